@@ -1,0 +1,81 @@
+#include "catalogue/menu.h"
+
+#include "catalogue/promessa.h"
+#include "draw/controller.h"
+
+namespace promessas {
+
+namespace {
+struct LabelMember {
+    std::string_view name;
+    TextLabel* Menu::*field;
+};
+const std::vector<LabelMember>& labelMembers() {
+    static const std::vector<LabelMember> m = {
+#define PROMESSAS_LABEL_MEMBER(name) {#name, &Menu::name},
+        PROMESSAS_MENU_LABELS(PROMESSAS_LABEL_MEMBER)
+#undef PROMESSAS_LABEL_MEMBER
+    };
+    return m;
+}
+// The catalogue list a label counts: its own name with a lower-case first letter, but
+// ReinoMessianico counts `reino`.
+std::string stemOfLabel(std::string_view label) {
+    if (label == "ReinoMessianico") return "reino";
+    std::string s(label);
+    if (!s.empty()) s[0] = static_cast<char>(s[0] - 'A' + 'a');
+    return s;
+}
+}  // namespace
+
+TextLabel** Menu::LabelField(std::string_view name) {
+    if (name == "Aleatorio") return &Aleatorio;
+    for (auto& m : labelMembers())
+        if (m.name == name) return &(this->*m.field);
+    return nullptr;
+}
+
+void Menu::Start() {
+    controller = scene().FindObjectOfType<Controller>();
+    DefinirQtd();
+}
+
+void Menu::DefinirQtd() {
+    Promessa* cat = Promessa::instance;
+    if (!cat) return;
+    // Look every list up before writing anything, so a missing list writes nothing.
+    std::vector<std::int32_t> counts;
+    counts.reserve(labelMembers().size());
+    for (auto& m : labelMembers()) {
+        auto* list = cat->Passagens(stemOfLabel(m.name));
+        if (!list) return;
+        counts.push_back(static_cast<std::int32_t>(list->size()));
+    }
+    std::int32_t total = 0;
+    for (auto c : counts) total += c;
+    services().settings->SetInt("TotalPromessas", total);
+    if (Aleatorio) Aleatorio->text = std::to_string(total);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (TextLabel* l = this->*labelMembers()[i].field) l->text = std::to_string(counts[i]);
+}
+
+void Menu::selecionar(const char* cor, const std::string& categoria) {
+    if (!controller) return;
+    controller->cor = cor;
+    controller->categoria = categoria;
+    controller->DefinirPalavra();
+    if (controller->painelMenu) controller->painelMenu->SetActive(false);
+    if (controller->painelPromessas) controller->painelPromessas->SetActive(true);
+}
+
+Json Menu::Fields() const {
+    Json j = Json::object();
+    j["controller"] = refJson(controller);
+    j["Aleatorio"] = refJson(Aleatorio);
+    for (auto& m : labelMembers()) j[std::string(m.name)] = refJson(this->*m.field);
+    j["subject"] = subject;
+    j["body"] = body;
+    return j;
+}
+
+}  // namespace promessas

@@ -1,0 +1,118 @@
+#include "catalogue/promessa.h"
+
+#include <filesystem>
+
+namespace promessas {
+
+Promessa* Promessa::instance = nullptr;
+
+namespace {
+std::string& passageFileOverride() {
+    static std::string path;
+    return path;
+}
+
+struct ListMembers {
+    std::string_view stem;
+    std::vector<std::string> Promessa::*l;
+    std::vector<std::string> Promessa::*v;
+};
+
+const std::vector<ListMembers>& members() {
+    static const std::vector<ListMembers> m = {
+#define PROMESSAS_MEMBER(stem) {#stem, &Promessa::l_##stem, &Promessa::v_##stem},
+        PROMESSAS_STEMS(PROMESSAS_MEMBER)
+#undef PROMESSAS_MEMBER
+    };
+    return m;
+}
+
+// Reads the imported passage file: {"stem": ["text", ...], ...}. Missing or damaged is not fatal.
+Json loadPassages(const std::string& path) {
+    auto bytes = readWholeFile(path);
+    if (!bytes) return Json::object();
+    Json j = Json::parse(*bytes, nullptr, false);
+    if (!j.is_object()) {
+        diagnostic("the passage file " + path + " is damaged; passages will be empty");
+        return Json::object();
+    }
+    return j;
+}
+}  // namespace
+
+std::string Promessa::arquivoDePassagens() {
+    if (!passageFileOverride().empty()) return passageFileOverride();
+    return (std::filesystem::path(pastaDeConteudo()) / "passagens.json").string();
+}
+
+void Promessa::DefinirArquivoDePassagens(std::string path) { passageFileOverride() = std::move(path); }
+
+void Promessa::Awake() {
+    if (instance == nullptr) {
+        instance = this;
+        scene().DontDestroyOnLoad(gameObject());
+    } else if (instance != this) {
+        scene().Destroy(gameObject());
+    }
+}
+
+void Promessa::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::vector<std::string>* Promessa::passagens(std::string_view stem) {
+    for (auto& m : members())
+        if (m.stem == stem) return &(this->*m.l);
+    return nullptr;
+}
+std::vector<std::string>* Promessa::referencias(std::string_view stem) {
+    for (auto& m : members())
+        if (m.stem == stem) return &(this->*m.v);
+    return nullptr;
+}
+const std::vector<std::string>* Promessa::Passagens(std::string_view stem) const {
+    return const_cast<Promessa*>(this)->passagens(stem);
+}
+const std::vector<std::string>* Promessa::Referencias(std::string_view stem) const {
+    return const_cast<Promessa*>(this)->referencias(stem);
+}
+
+void Promessa::CarregaPromessas() {
+    const std::string file = arquivoDePassagens();
+    Json texts = loadPassages(file);
+    int missing = 0;
+    for (auto& tema : temas()) {
+        auto* l = passagens(tema.stem);
+        auto* v = referencias(tema.stem);
+        const Json* list = nullptr;
+        if (auto it = texts.find(tema.stem); it != texts.end() && it->is_array()) list = &*it;
+        l->reserve(tema.references.size());
+        v->reserve(tema.references.size());
+        for (std::size_t i = 0; i < tema.references.size(); ++i) {
+            std::string text;
+            if (list && i < list->size() && (*list)[i].is_string()) text = (*list)[i].get<std::string>();
+            if (text.empty()) ++missing;
+            l->push_back(std::move(text));
+            v->push_back(tema.references[i]);
+        }
+    }
+    // Said once per run of the program: a missing text still shows its reference.
+    static bool told = false;
+    if (missing > 0 && !told) {
+        told = true;
+        diagnostic(std::to_string(missing) + " of 989 passage texts are missing (" + file +
+                   "); their references still show");
+    }
+}
+
+Json Promessa::Fields() const {
+    Json j = Json::object();
+    j["instance"] = instance ? refJson(instance) : Json(nullptr);
+    for (auto& m : members()) {
+        j["l_" + std::string(m.stem)] = this->*m.l;
+        j["v_" + std::string(m.stem)] = this->*m.v;
+    }
+    return j;
+}
+
+}  // namespace promessas

@@ -1,0 +1,40 @@
+#include "draw/caixinha.h"
+
+#include "draw/controller.h"
+
+namespace promessas {
+
+void Caixinha::Start() { controller = scene().FindObjectOfType<Controller>(); }
+
+void Caixinha::OnTap() {
+    if (!controller) return;
+    Controller& c = *controller;
+    c.mensagensSelecionadas.clear();
+    if (const CorBindings* b = bindingsDaCor(c.cor)) {
+        SceneObject* card = c.*b->card;
+        c.selecionado = card;
+        c.selecioadoComp = c.*b->comp;
+        c.mensagensSelecionadas.push_back(c.*b->compPassagem);
+        c.mensagensSelecionadas.push_back(labelDoFilho(card, 0));
+        c.mensagensSelecionadas.push_back(c.*b->compReferencia);
+        c.mensagensSelecionadas.push_back(labelDoFilho(card, 1));
+        if (Animator* a = c.*b->animacao) a->SetTrigger("saindo");
+    }
+    StartCoroutine(AparecerBotao());
+}
+
+Routine Caixinha::AparecerBotao() {
+    co_await Wait{1.0};
+    for (SceneObject* o : {btn_Salvar, btn_Lista, btn_compartilhar})
+        if (o) o->SetActive(true);
+    if (controller && controller->menuInferior) controller->menuInferior->SetBool("menu", true);
+}
+
+Json Caixinha::Fields() const {
+    return Json{{"controller", refJson(controller)},
+                {"btn_Salvar", refJson(btn_Salvar)},
+                {"btn_Lista", refJson(btn_Lista)},
+                {"btn_compartilhar", refJson(btn_compartilhar)}};
+}
+
+}  // namespace promessas

@@ -1,0 +1,187 @@
+#include "headless/driver.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "catalogue/catalogo.h"
+#include "scene/cena.h"
+
+namespace promessas {
+
+Driver::Driver(std::function<Services()> makeServices, std::ostream& out, std::ostream& err)
+    : makeServices_(std::move(makeServices)), out_(out), err_(err) {}
+
+Driver::~Driver() { Stop(); }
+
+void Driver::Start() {
+    services_ = std::make_unique<Services>(makeServices_());
+    scene_ = std::make_unique<Scene>(*services_);
+    construirCena(*scene_, carregarAssets(pastaDeConteudo()));
+    scene_->Frame(0);
+    if (onSceneBuilt) onSceneBuilt();
+}
+
+void Driver::Stop() {
+    scene_.reset();
+    services_.reset();
+}
+
+void Driver::Reload() {
+    scene_->UnloadScene();
+    construirCena(*scene_, carregarAssets(pastaDeConteudo()));
+    scene_->Frame(0);
+    if (onSceneBuilt) onSceneBuilt();
+}
+
+void Driver::Restart() {
+    Stop();
+    Start();
+}
+
+bool Driver::fail(int line, const std::string& text) {
+    err_ << "promessas-headless: line " << line << ": " << text << '\n';
+    return false;
+}
+
+namespace {
+std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+}  // namespace
+
+bool Driver::Execute(const std::string& rawLine, int n) {
+    std::string line = rawLine;
+    if (auto hash = line.find('#'); hash != std::string::npos) {
+        // `#3` inside a name path is an index, not a comment: a comment starts a word.
+        std::size_t pos = 0;
+        while ((pos = line.find('#', pos)) != std::string::npos) {
+            if (pos == 0 || line[pos - 1] == ' ' || line[pos - 1] == '\t') {
+                bool indexStep = pos > 0 && pos + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[pos + 1]));
+                if (!indexStep) {
+                    line = line.substr(0, pos);
+                    break;
+                }
+            }
+            ++pos;
+        }
+    }
+    line = trim(line);
+    if (line.empty()) return true;
+    std::string command = line, argument;
+    if (auto sp = line.find_first_of(" \t"); sp != std::string::npos) {
+        command = line.substr(0, sp);
+        argument = trim(line.substr(sp + 1));
+    }
+
+    auto needScene = [&]() {
+        if (!scene_) fail(n, "'" + command + "' before 'start': the scene is not running");
+        return scene_ != nullptr;
+    };
+    auto needArg = [&](const char* what) {
+        if (argument.empty()) fail(n, "'" + command + "' needs " + what);
+        return !argument.empty();
+    };
+    auto noArg = [&]() {
+        if (!argument.empty()) fail(n, "'" + command + "' takes no argument");
+        return argument.empty();
+    };
+
+    bool ok = true;
+    if (command == "start") {
+        if (!noArg()) return false;
+        if (scene_) return fail(n, "the scene is already running (use 'reload' or 'restart')");
+        Start();
+        return true;
+    } else if (command == "restart") {
+        if (!noArg() || !needScene()) return false;
+        Restart();
+        return true;
+    } else if (command == "reload") {
+        if (!noArg() || !needScene()) return false;
+        Reload();
+        return true;
+    } else if (command == "click" || command == "tap") {
+        if (!needArg("an object name") || !needScene()) return false;
+        SceneObject* o = scene_->Find(argument);
+        if (!o) return fail(n, "no object named '" + argument + "'");
+        if (!o->activeInHierarchy()) return fail(n, "'" + argument + "' is not shown, so it cannot be " +
+                                                        (command == "click" ? "clicked" : "tapped"));
+        if (command == "click") {
+            auto* b = o->GetComponent<Button>();
+            if (!b) return fail(n, "'" + argument + "' is not a button");
+            b->Press();
+        } else {
+            auto* t = o->GetComponent<TapArea>();
+            if (!t) return fail(n, "'" + argument + "' has no tap area");
+            t->Tap();
+        }
+    } else if (command == "wait") {
+        if (!needArg("a number of seconds") || !needScene()) return false;
+        double seconds = 0;
+        std::istringstream ss(argument);
+        if (!(ss >> seconds) || !(ss >> std::ws).eof() || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
+            return fail(n, "'wait' needs a number of seconds from 0 to 86400, not '" + argument + "'");
+        std::int64_t frames = std::llround(seconds * FrameClock::kTicksPerSecond);
+        if (waitHook) {
+            waitHook(frames);
+        } else {
+            for (std::int64_t i = 0; i < frames && scene_; ++i) scene_->Frame(1);
+        }
+    } else if (command == "dump") {
+        if (!needArg("an object name") || !needScene()) return false;
+        SceneObject* o = scene_->Find(argument);
+        if (!o) return fail(n, "no object named '" + argument + "'");
+        out_ << dumpObject(*o).dump() << '\n';
+    } else if (command == "fields") {
+        if (!needArg("a component type") || !needScene()) return false;
+        Component* c = scene_->FindComponentByTypeName(argument);
+        if (!c) return fail(n, "no component of type '" + argument + "'");
+        out_ << c->Fields().dump() << '\n';
+    } else if (command == "settings") {
+        if (!noArg() || !needScene()) return false;
+        Json j = Json::object();
+        for (auto& [k, v] : services_->settings->All()) j[k] = v;
+        out_ << j.dump() << '\n';
+    } else if (command == "events") {
+        if (!noArg() || !needScene()) return false;
+        out_ << services_->events->take().dump() << '\n';
+    } else if (command == "fail-capture") {
+        if (!needScene()) return false;
+        if (argument != "on" && argument != "off") return fail(n, "'fail-capture' takes 'on' or 'off'");
+        if (!services_->failCapture) return fail(n, "'fail-capture': this build has no capture service");
+        services_->failCapture(argument == "on");
+    } else {
+        std::string error;
+        if (extraCommand && extraCommand(command, argument, error)) {
+            if (!error.empty()) return fail(n, error);
+        } else {
+            return fail(n, "unknown command '" + command + "'");
+        }
+    }
+    out_.flush();
+    if (scene_) scene_->Frame(0);
+    return ok;
+}
+
+int Driver::Run(std::istream& in) {
+    int bad = 0, n = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++n;
+        try {
+            if (!Execute(line, n)) ++bad;
+        } catch (const std::exception& e) {
+            fail(n, std::string("failed: ") + e.what());
+            ++bad;
+        }
+    }
+    out_.flush();
+    return bad;
+}
+
+}  // namespace promessas

@@ -1,0 +1,48 @@
+#pragma once
+// The scriptable driver: runs the app's scene on headless services, one command a line.
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/scene.h"
+
+namespace promessas {
+
+// Runs commands on a scene. Scripts and the window share this interpreter.
+class Driver {
+public:
+    // `makeServices` builds a fresh service set (start and restart call it).
+    Driver(std::function<Services()> makeServices, std::ostream& out, std::ostream& err);
+    ~Driver();
+
+    // One script line; returns false for a bad line (reported on `err`).
+    bool Execute(const std::string& line, int lineNumber);
+    // Runs a whole stream; returns the number of bad lines.
+    int Run(std::istream& in);
+
+    Scene* scene() { return scene_.get(); }
+    Services* services() { return services_.get(); }
+
+    // Advances the clock by whole frames of 1/60 s; hooks let the window pace this in real time.
+    std::function<void(std::int64_t ticks)> waitHook;
+    // Extra commands of a front end (the window's `shot`); return true when handled.
+    std::function<bool(const std::string& command, const std::string& argument, std::string& error)> extraCommand;
+    // Called after the scene has been (re)built.
+    std::function<void()> onSceneBuilt;
+
+    void Start();
+    void Stop();
+    void Reload();
+    void Restart();
+
+private:
+    bool fail(int line, const std::string& text);
+    std::function<Services()> makeServices_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<Scene> scene_;
+};
+
+}  // namespace promessas

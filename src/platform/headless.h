@@ -1,0 +1,98 @@
+#pragma once
+// Deterministic services for the headless driver and the tests; each records what it was asked.
+#include <random>
+
+#include "platform/services.h"
+
+namespace promessas {
+
+// Integer settings kept in one small JSON file of the data folder, written atomically.
+class FileSettings : public Settings {
+public:
+    explicit FileSettings(std::filesystem::path file);
+    int GetInt(const std::string& key) const override;
+    void SetInt(const std::string& key, int value) override;
+    bool HasKey(const std::string& key) const override;
+    std::map<std::string, int> All() const override;
+
+private:
+    void save() const;
+    std::filesystem::path file_;
+    std::map<std::string, int> values_;
+};
+
+class FolderStorage : public Storage {
+public:
+    explicit FolderStorage(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    std::string DataPath() const override;
+
+private:
+    std::filesystem::path dir_;
+};
+
+class SeededRandom : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
+    int Range(int min, int max) override;
+
+private:
+    std::mt19937_64 engine_;
+};
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(LocalDateTime t) : now_(t) {}
+    LocalDateTime Now() const override { return now_; }
+    void Set(LocalDateTime t) { now_ = t; }
+
+private:
+    LocalDateTime now_;
+};
+
+class SystemClock : public Clock {
+public:
+    LocalDateTime Now() const override;
+};
+
+class RecordingScreen : public Screen {
+public:
+    RecordingScreen(std::shared_ptr<EventLog> events, int portraitWidth = 1080, int portraitHeight = 1920)
+        : events_(std::move(events)), w_(portraitWidth), h_(portraitHeight) {}
+    void SetOrientation(Orientation o) override;
+    Orientation GetOrientation() const override { return o_; }
+    int Width() const override { return o_ == Orientation::Portrait ? w_ : h_; }
+    int Height() const override { return o_ == Orientation::Portrait ? h_ : w_; }
+
+private:
+    std::shared_ptr<EventLog> events_;
+    Orientation o_ = Orientation::Portrait;
+    int w_, h_;
+};
+
+class RecordingLog : public DebugLog {
+public:
+    explicit RecordingLog(std::shared_ptr<EventLog> events) : events_(std::move(events)) {}
+    void Log(const std::string& text) override;
+
+private:
+    std::shared_ptr<EventLog> events_;
+};
+
+struct HeadlessOptions {
+    std::filesystem::path dataDir;
+    std::uint64_t seed = 1;
+    std::optional<LocalDateTime> now;  // system clock when absent
+};
+
+// Parses "YYYY-MM-DD HH:MM"; nullopt when malformed.
+std::optional<LocalDateTime> parseDateTime(const std::string& text);
+// $XDG_DATA_HOME/promessas, or ~/.local/share/promessas.
+std::filesystem::path defaultDataDir();
+
+// Builds the whole headless set. The services of later subsystems are added by their own
+// factories (see addHeadless* below) so this stays the one place that wires them.
+Services makeHeadlessServices(const HeadlessOptions& options);
+// Adds the capture, share, bridge and advert services of the headless set.
+void addHeadlessExtras(Services& services);
+
+}  // namespace promessas

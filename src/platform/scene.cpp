@@ -1,0 +1,431 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <iostream>
+
+namespace promessas {
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        diagnostic(std::string("a delayed routine failed: ") + e.what());
+    } catch (...) {
+        diagnostic("a delayed routine failed");
+    }
+}
+
+std::int64_t FrameClock::toTicks(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond));
+}
+
+// ---- Component ----
+
+Scene& Component::scene() const { return object_->scene(); }
+Services& Component::services() const { return object_->scene().services(); }
+void Component::StartCoroutine(Routine routine) {
+    if (!object_ || object_->destroyed() || !object_->activeInHierarchy()) return;
+    scene().startRoutine(this, std::move(routine));
+}
+
+void Button::Press() {
+    if (!handler) return;
+    try {
+        handler(*gameObject(), argument);
+    } catch (const std::exception& e) {
+        diagnostic("the handler " + handlerName + " failed: " + e.what());
+    }
+}
+
+void TapArea::Tap() {
+    if (!handler) return;
+    try {
+        handler(*gameObject());
+    } catch (const std::exception& e) {
+        diagnostic(std::string("the tap handler failed: ") + e.what());
+    }
+}
+
+// ---- SceneObject ----
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_ || o->destroyed_) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (!active) {
+        scene_->stopRoutinesUnder(*this);
+        std::function<void(SceneObject&)> rewind = [&](SceneObject& o) {
+            if (auto* a = o.GetComponent<Animator>()) a->state.clear();
+            for (auto& ch : o.children_) rewind(*ch);
+        };
+        rewind(*this);
+    } else {
+        scene_->AwakePending();  // objects that were never active get their creation callback now
+    }
+}
+
+SceneObject* SceneObject::child(std::size_t i) const {
+    return i < children_.size() ? children_[i].get() : nullptr;
+}
+
+SceneObject* SceneObject::AddChild(std::string name) {
+    auto o = std::make_unique<SceneObject>(*scene_, std::move(name));
+    o->parent_ = this;
+    children_.push_back(std::move(o));
+    return children_.back().get();
+}
+
+SceneObject* SceneObject::FindChild(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    scene_->registerComponent(raw);
+}
+
+std::string SceneObject::Path() const {
+    std::string p = name_;
+    for (const SceneObject* o = parent_; o && o->parent_; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
+}
+
+// ---- Scene ----
+
+Scene::Scene(Services& services)
+    : services_(services),
+      root_(std::make_unique<SceneObject>(*this, "")),
+      persistent_(std::make_unique<SceneObject>(*this, "")) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    UnloadAll();
+}
+
+void Scene::registerComponent(Component* c) {
+    c->sequence_ = nextSequence_++;
+    toAwake_.push_back(c);
+}
+
+static bool byOrder(const Component* a, const Component* b) {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    return a->creationSequence() < b->creationSequence();
+}
+
+void Scene::AwakePending() {
+    // Awake may create or destroy objects; take what is due now and keep the rest.
+    std::vector<Component*> due;
+    std::vector<Component*> later;
+    for (Component* c : toAwake_) {
+        if (c->object_->destroyed()) continue;
+        (c->object_->activeInHierarchy() ? due : later).push_back(c);
+    }
+    toAwake_ = std::move(later);
+    std::stable_sort(due.begin(), due.end(), byOrder);
+    for (Component* c : due) {
+        if (c->object_->destroyed() || c->awoken_) continue;
+        c->awoken_ = true;
+        try {
+            c->Awake();
+        } catch (const std::exception& e) {
+            diagnostic(std::string(c->TypeName()) + " failed at creation: " + e.what());
+        }
+        if (!c->object_->destroyed()) toStart_.push_back(c);
+    }
+}
+
+void Scene::Frame(std::int64_t ticks) {
+    AwakePending();
+    std::vector<Component*> due;
+    std::vector<Component*> later;
+    for (Component* c : toStart_) {
+        if (c->object_->destroyed()) continue;
+        (c->object_->activeInHierarchy() ? due : later).push_back(c);
+    }
+    toStart_ = std::move(later);
+    std::stable_sort(due.begin(), due.end(), byOrder);
+    for (Component* c : due) {
+        if (c->object_->destroyed() || c->started_) continue;
+        c->started_ = true;
+        try {
+            c->Start();
+        } catch (const std::exception& e) {
+            diagnostic(std::string(c->TypeName()) + " failed before its first frame: " + e.what());
+        }
+    }
+    clock_.advance(ticks);
+    for (auto& l : services_.frameListeners) l->OnFrame(clock_.ticks());
+    resumeDue();
+    for (auto& l : services_.frameListeners) l->OnEndOfFrame();
+    freeGraveyard();
+}
+
+void Scene::startRoutine(Component* owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    h.promise().clock = &clock_;
+    h.resume();
+    if (h.done()) {
+        h.destroy();
+        return;
+    }
+    routines_.push_back({owner, h});
+}
+
+void Scene::resumeDue() {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
+        Running r = routines_[i];
+        if (!r.owner || !r.handle || r.handle.done()) continue;
+        if (r.handle.promise().resumeAt > clock_.ticks()) continue;
+        r.handle.resume();
+    }
+    // Drop finished routines and those stopped while they ran.
+    auto it = std::remove_if(routines_.begin(), routines_.end(), [](Running& r) {
+        if (!r.owner || !r.handle || r.handle.done()) {
+            if (r.handle) r.handle.destroy();
+            return true;
+        }
+        return false;
+    });
+    routines_.erase(it, routines_.end());
+}
+
+void Scene::stopRoutinesUnder(SceneObject& object) {
+    for (auto& r : routines_) {
+        if (!r.owner) continue;
+        for (SceneObject* o = r.owner->object_; o; o = o->parent_) {
+            if (o == &object) {
+                r.owner = nullptr;  // freed when the frame drops finished routines
+                break;
+            }
+        }
+    }
+    // A cancelled routine never resumes again: mark it done for the resume loop.
+    for (auto& r : routines_) {
+        if (!r.owner && r.handle && !r.handle.done()) r.handle.promise().resumeAt = INT64_MAX;
+    }
+}
+
+static void markDestroyed(SceneObject& o, std::vector<Component*>& components) {
+    for (auto& c : o.components()) components.push_back(c.get());
+    for (auto& ch : o.children()) markDestroyed(*ch, components);
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (!object || object->destroyed() || object == root_.get() || object == persistent_.get()) return;
+    SceneObject* parent = object->parent_;
+    if (!parent) return;
+    auto& siblings = parent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
+    if (it == siblings.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    destroyNow(std::move(owned));
+}
+
+void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
+    stopRoutinesUnder(*object);
+    std::vector<Component*> comps;
+    markDestroyed(*object, comps);
+    std::function<void(SceneObject&)> flag = [&](SceneObject& o) {
+        o.destroyed_ = true;
+        for (auto& ch : o.children_) flag(*ch);
+    };
+    flag(*object);
+    auto drop = [&](std::vector<Component*>& list) {
+        std::erase_if(list, [&](Component* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); });
+    };
+    drop(toAwake_);
+    drop(toStart_);
+    for (Component* c : comps) {
+        if (!c->awoken_) continue;
+        try {
+            c->OnDestroy();
+        } catch (...) {
+        }
+    }
+    object->parent_ = nullptr;
+    graveyard_.push_back(std::move(object));
+}
+
+void Scene::freeGraveyard() {
+    // Routines of destroyed owners were cancelled; drop them before their frames go away.
+    auto it = std::remove_if(routines_.begin(), routines_.end(), [](Running& r) {
+        if (!r.owner) {
+            if (r.handle) r.handle.destroy();
+            return true;
+        }
+        return false;
+    });
+    routines_.erase(it, routines_.end());
+    graveyard_.clear();
+}
+
+void Scene::DontDestroyOnLoad(SceneObject* object) {
+    if (!object || object->destroyed() || object->parent_ == persistent_.get()) return;
+    SceneObject* parent = object->parent_;
+    if (!parent) return;
+    auto& siblings = parent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
+    if (it == siblings.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    owned->parent_ = persistent_.get();
+    persistent_->children_.push_back(std::move(owned));
+}
+
+void Scene::UnloadScene() {
+    while (!root_->children_.empty()) Destroy(root_->children_.back().get());
+    freeGraveyard();
+}
+
+void Scene::UnloadAll() {
+    UnloadScene();
+    while (!persistent_->children_.empty()) Destroy(persistent_->children_.back().get());
+    freeGraveyard();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject& parent) {
+    std::function<void(const SceneObject&, SceneObject&)> copyInto = [&](const SceneObject& from, SceneObject& to) {
+        to.active_ = from.active_;
+        to.scale_ = from.scale_;
+        for (auto& c : from.components_) to.attach(c->Clone());
+        for (auto& ch : from.children_) copyInto(*ch, *to.AddChild(ch->name_));
+    };
+    SceneObject* copy = parent.AddChild(original.name_);
+    copyInto(original, *copy);
+    AwakePending();
+    return copy;
+}
+
+void Scene::visitAll(const std::function<void(SceneObject&)>& fn) const {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        fn(o);
+        for (auto& ch : o.children_) walk(*ch);
+    };
+    for (auto& ch : root_->children_) walk(*ch);
+    for (auto& ch : persistent_->children_) walk(*ch);
+}
+
+Component* Scene::FindComponentByTypeName(std::string_view type) const {
+    Component* found = nullptr;
+    visitAll([&](SceneObject& o) {
+        if (found) return;
+        for (auto& c : o.components())
+            if (c->TypeName() == type) {
+                found = c.get();
+                return;
+            }
+    });
+    return found;
+}
+
+static SceneObject* findDepthFirst(const SceneObject& from, std::string_view name) {
+    for (auto& ch : from.children()) {
+        if (ch->name() == name) return ch.get();
+        if (auto* f = findDepthFirst(*ch, name)) return f;
+    }
+    return nullptr;
+}
+
+static SceneObject* step(const SceneObject& from, std::string_view seg, bool deep) {
+    if (!seg.empty() && seg[0] == '#') {
+        std::size_t idx = 0;
+        auto [p, ec] = std::from_chars(seg.data() + 1, seg.data() + seg.size(), idx);
+        if (ec != std::errc() || p != seg.data() + seg.size() || seg.size() == 1) return nullptr;
+        return from.child(idx);
+    }
+    if (auto* c = from.FindChild(seg)) return c;
+    return deep ? findDepthFirst(from, seg) : nullptr;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    SceneObject* cur = nullptr;
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (seg.empty()) return nullptr;
+        if (first) {
+            cur = step(*root_, seg, true);
+            if (!cur && seg[0] != '#') cur = step(*persistent_, seg, true);
+            first = false;
+        } else {
+            cur = step(*cur, seg, true);
+        }
+        if (!cur) return nullptr;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return cur;
+}
+
+// ---- JSON ----
+
+Json toJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json toJson(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json refJson(const SceneObject* o) { return o ? Json(o->name()) : Json(nullptr); }
+Json refJson(const Component* c) { return c && c->gameObject() ? Json(c->gameObject()->name()) : Json(nullptr); }
+Json toJson(const PicturePtr& p) { return p ? Json(p->name) : Json(nullptr); }
+Json toJson(const FontPtr& f) { return f ? Json(f->family) : Json(nullptr); }
+Json toJson(const MaterialPtr& m) { return m ? Json(m->name) : Json(nullptr); }
+
+Json dumpObject(const SceneObject& o) {
+    Json j = Json::object();
+    j["name"] = o.name();
+    j["active"] = o.activeSelf();
+    j["activeInHierarchy"] = o.activeInHierarchy();
+    j["scale"] = toJson(o.scale());
+    Json apps = Json::object();
+    for (auto& c : o.components()) {
+        if (auto* t = dynamic_cast<const TextLabel*>(c.get())) {
+            j["text"] = t->text;
+            j["color"] = toJson(t->color);
+            j["font"] = toJson(t->font);
+        } else if (auto* im = dynamic_cast<const Image*>(c.get())) {
+            j["picture"] = toJson(im->picture);
+            if (!j.contains("color")) j["color"] = toJson(im->color);
+        } else if (auto* s = dynamic_cast<const Surface*>(c.get())) {
+            j["material"] = toJson(s->material);
+        } else if (auto* a = dynamic_cast<const Animator*>(c.get())) {
+            Json trig = Json::object();
+            for (auto& [k, v] : a->triggers) trig[k] = v;
+            Json bools = Json::object();
+            for (auto& [k, v] : a->bools) bools[k] = v;
+            j["animator"] = {{"triggers", trig}, {"bools", bools}};
+        } else if (auto* l = dynamic_cast<const ListLayout*>(c.get())) {
+            j["reversed"] = l->reversed;
+        } else if (c->IsAppComponent()) {
+            apps[std::string(c->TypeName())] = c->Fields();
+        }
+    }
+    if (!apps.empty()) j["components"] = apps;
+    Json children = Json::array();
+    for (auto& ch : o.children()) children.push_back(dumpObject(*ch));
+    j["children"] = children;
+    return j;
+}
+
+}  // namespace promessas

@@ -1,0 +1,284 @@
+#pragma once
+// A small retained scene tree: objects with a name, an active flag, a scale, ordered children
+// and attached components, plus the lifecycle a component framework gives its components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/routine.h"
+#include "platform/services.h"
+#include "platform/types.h"
+
+namespace promessas {
+
+class Scene;
+class SceneObject;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    virtual std::string_view TypeName() const = 0;
+    // Copies the component with its field values, for copies of a template object.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+
+    // Lifecycle: at creation, before the first frame, when destroyed.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void OnDestroy() {}
+    // Lower runs earlier among the callbacks of one stage (the catalogue fills before the menu counts).
+    virtual int ExecutionOrder() const { return 0; }
+
+    // Fields as the driver prints them (`fields TYPE`, `components` of a dump).
+    virtual Json Fields() const { return Json::object(); }
+    // True for the app's own components (listed under "components" in a dump).
+    virtual bool IsAppComponent() const { return true; }
+
+    SceneObject* gameObject() const { return object_; }
+    std::uint64_t creationSequence() const { return sequence_; }
+    Scene& scene() const;
+    Services& services() const;
+
+    // Starts a delayed routine owned by this component; it runs at once up to its first wait.
+    void StartCoroutine(Routine routine);
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+    std::uint64_t sequence_ = 0;
+};
+
+// Implements the boilerplate of a component type from its copy constructor and kType.
+template <class T>
+class ComponentOf : public Component {
+public:
+    std::string_view TypeName() const override { return T::kType; }
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};
+
+class SceneObject {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    Vec3 scale() const { return scale_; }
+    void SetScale(Vec3 s) { scale_ = s; }
+    bool destroyed() const { return destroyed_; }
+
+    SceneObject* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    SceneObject* child(std::size_t i) const;  // nullptr when out of range
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    SceneObject* AddChild(std::string name);
+    SceneObject* FindChild(std::string_view name) const;  // direct child by name
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Scene& scene() const { return *scene_; }
+    std::string Path() const;
+
+private:
+    friend class Scene;
+    void attach(std::unique_ptr<Component> c);
+
+    Scene* scene_;
+    std::string name_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    Vec3 scale_{};
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Built-in components of the framework. They print as properties of their object.
+class TextLabel : public ComponentOf<TextLabel> {
+public:
+    static constexpr std::string_view kType = "TextLabel";
+    bool IsAppComponent() const override { return false; }
+    std::string text;
+    Color color{0, 0, 0, 255};
+    FontPtr font;
+    bool richText = true;
+};
+
+class Image : public ComponentOf<Image> {
+public:
+    static constexpr std::string_view kType = "Image";
+    bool IsAppComponent() const override { return false; }
+    PicturePtr picture;
+    Color color{};
+};
+
+class Surface : public ComponentOf<Surface> {
+public:
+    static constexpr std::string_view kType = "Surface";
+    bool IsAppComponent() const override { return false; }
+    MaterialPtr material;
+};
+
+// Vertical list layout; reversed lays the children out from the last to the first.
+class ListLayout : public ComponentOf<ListLayout> {
+public:
+    static constexpr std::string_view kType = "ListLayout";
+    bool IsAppComponent() const override { return false; }
+    bool reversed = false;
+};
+
+// Animation state machine: records the triggers fired and the booleans set.
+class Animator : public ComponentOf<Animator> {
+public:
+    static constexpr std::string_view kType = "Animator";
+    bool IsAppComponent() const override { return false; }
+    void SetTrigger(const std::string& name) {
+        ++triggers[name];
+        state = name;
+    }
+    void SetBool(const std::string& name, bool value) { bools[name] = value; }
+    bool GetBool(const std::string& name) const {
+        auto it = bools.find(name);
+        return it != bools.end() && it->second;
+    }
+    int TriggerCount(const std::string& name) const {
+        auto it = triggers.find(name);
+        return it == triggers.end() ? 0 : it->second;
+    }
+    std::map<std::string, int> triggers;
+    std::map<std::string, bool> bools;
+    // The state a fired trigger leads to; back to the default state when the object is hidden,
+    // as an animation state machine restarts when its object becomes inactive.
+    std::string state;
+};
+
+// A pressable control: runs its bound handler with its fixed argument.
+class Button : public ComponentOf<Button> {
+public:
+    static constexpr std::string_view kType = "Button";
+    using Handler = std::function<void(SceneObject& self, const std::string& argument)>;
+    bool IsAppComponent() const override { return false; }
+    std::string handlerName;  // for diagnostics and the window's accessible names
+    std::string argument;
+    std::string label;        // what a user reads on it (window)
+    Handler handler;
+    void Press();
+};
+
+// The box's tap area.
+class TapArea : public ComponentOf<TapArea> {
+public:
+    static constexpr std::string_view kType = "TapArea";
+    bool IsAppComponent() const override { return false; }
+    std::function<void(SceneObject& self)> handler;
+    void Tap();
+};
+
+class Scene {
+public:
+    explicit Scene(Services& services);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Services& services() { return services_; }
+    FrameClock& clock() { return clock_; }
+    SceneObject& root() { return *root_; }
+    SceneObject& persistentRoot() { return *persistent_; }
+
+    // Copy of a template object (with its subtree and components) as the last child of parent.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject& parent);
+    // Removes the object from its parent at once; freed at the end of the frame.
+    void Destroy(SceneObject* object);
+    // Moves an object to the part of the scene that survives a reload.
+    void DontDestroyOnLoad(SceneObject* object);
+
+    // Runs the creation callbacks of every object made since the last call (builder or copies).
+    void AwakePending();
+    // One frame of `ticks` length: pending before-first-frame callbacks, then routines due,
+    // then end-of-frame work of the services.
+    void Frame(std::int64_t ticks = 0);
+
+    // Destroys every object outside the persistent part (a scene reload does this first).
+    void UnloadScene();
+    // Destroys everything, the persistent part included.
+    void UnloadAll();
+
+    template <class T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        visitAll([&](SceneObject& o) {
+            if (found || o.destroyed_) return;
+            if (auto* c = o.GetComponent<T>()) found = c;
+        });
+        return found;
+    }
+    Component* FindComponentByTypeName(std::string_view type) const;
+    // NAME, A/B or #3 path from the root, names found depth-first.
+    SceneObject* Find(std::string_view path) const;
+    std::size_t pendingRoutines() const { return routines_.size(); }
+
+    // internal
+    void registerComponent(Component* c);
+    void startRoutine(Component* owner, Routine routine);
+    void stopRoutinesUnder(SceneObject& object);
+
+private:
+    struct Running {
+        Component* owner;
+        Routine::Handle handle;
+    };
+    void visitAll(const std::function<void(SceneObject&)>& fn) const;
+    void resumeDue();
+    void freeGraveyard();
+    void destroyNow(std::unique_ptr<SceneObject> object);
+
+    Services& services_;
+    FrameClock clock_;
+    std::unique_ptr<SceneObject> root_;
+    std::unique_ptr<SceneObject> persistent_;
+    std::vector<Component*> toAwake_;
+    std::vector<Component*> toStart_;
+    std::vector<Running> routines_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::uint64_t nextSequence_ = 0;
+    bool tearingDown_ = false;
+};
+
+// Field encoders shared by the app's components and the driver.
+Json toJson(const Color& c);
+Json toJson(const Vec3& v);
+Json refJson(const SceneObject* o);
+Json refJson(const Component* c);
+Json toJson(const PicturePtr& p);
+Json toJson(const FontPtr& f);
+Json toJson(const MaterialPtr& m);
+// The subtree of an object as the driver prints it.
+Json dumpObject(const SceneObject& o);
+
+}  // namespace promessas

@@ -1,0 +1,187 @@
+#pragma once
+// What the app reaches outside its own logic. Each front end provides its own set:
+// the headless driver and tests use recording implementations, the window real ones.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace promessas {
+
+using Json = nlohmann::ordered_json;
+
+// Every service call a user could observe, in order; the driver prints them as `events`.
+class EventLog {
+public:
+    void record(Json event) { events_.push_back(std::move(event)); }
+    Json take();
+    const std::vector<Json>& all() const { return events_; }
+
+private:
+    std::vector<Json> events_;
+};
+
+// Integer settings; an absent key reads 0.
+class Settings {
+public:
+    virtual ~Settings() = default;
+    virtual int GetInt(const std::string& key) const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual std::map<std::string, int> All() const = 0;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // The app's private data folder, without a trailing separator; created on demand.
+    virtual std::string DataPath() const = 0;
+};
+
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Uniform integer in [min, max); returns min when the range is empty.
+    virtual int Range(int min, int max) = 0;
+};
+
+struct LocalDateTime {
+    int year = 2024, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDateTime Now() const = 0;
+};
+
+enum class Orientation { Portrait, LandscapeLeft };
+const char* orientationName(Orientation o);
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual void SetOrientation(Orientation o) = 0;
+    virtual Orientation GetOrientation() const = 0;
+    // Size in pixels in the current orientation.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+};
+
+// The app's debug log (one line of its own); diagnostics of ours go to standard error instead.
+class DebugLog {
+public:
+    virtual ~DebugLog() = default;
+    virtual void Log(const std::string& text) = 0;
+};
+
+// A loaded capture; empty pointer means the load failed.
+struct CapturedImage {
+    int width = 0;
+    int height = 0;
+    std::string path;
+};
+using ImagePtr = std::shared_ptr<const CapturedImage>;
+
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+    // Captures the frame being drawn into FullPath() when it ends; one second later loads it
+    // back and calls the callback (empty pointer on failure) on the main loop.
+    virtual void CaptureScreenshot(std::function<void(ImagePtr)> callback) = 0;
+    virtual std::string FullPath() const = 0;
+};
+
+class ShareSheet {
+public:
+    virtual ~ShareSheet() = default;
+    virtual void ShareImage(const std::string& path) = 0;
+    virtual void ShareText(const std::string& text) = 0;
+};
+
+// A bridge to the platform's objects (classes, static fields, construction, calls by name).
+struct BridgeObject;
+using BridgeRef = std::shared_ptr<BridgeObject>;
+using BridgeArg = std::variant<std::string, BridgeRef>;
+
+class PlatformBridge {
+public:
+    virtual ~PlatformBridge() = default;
+    virtual BridgeRef FindClass(const std::string& name) = 0;
+    virtual std::string GetStaticString(const BridgeRef& cls, const std::string& field) = 0;
+    virtual BridgeRef NewObject(const BridgeRef& cls) = 0;
+    virtual void Call(const BridgeRef& target, const std::string& method, const std::vector<BridgeArg>& args) = 0;
+    virtual BridgeRef CurrentActivity() = 0;
+};
+
+// The advertising SDK as the advert component sees it.
+struct AdSize {
+    std::string kind;  // "adaptive-full-width"
+    Orientation orientation = Orientation::Portrait;
+};
+enum class AdPosition { Bottom };
+struct AdRequest {};
+using AdHandle = int;  // 0 means none
+
+class AdsSdk {
+public:
+    virtual ~AdsSdk() = default;
+    virtual AdSize AnchoredAdaptiveFullWidth(Orientation o) = 0;
+    virtual AdRequest BuildRequest() = 0;
+    virtual AdHandle CreateBanner(const std::string& unit, const AdSize& size, AdPosition position) = 0;
+    virtual void LoadBanner(AdHandle banner, const AdRequest& request) = 0;
+    virtual void HideBanner(AdHandle banner) = 0;
+    virtual void ShowBanner(AdHandle banner) = 0;
+    virtual void DestroyBanner(AdHandle banner) = 0;
+    virtual AdHandle CreateInterstitial(const std::string& unit) = 0;
+    virtual void OnInterstitialClosed(AdHandle interstitial, std::function<void()> handler) = 0;
+    virtual void LoadInterstitial(AdHandle interstitial, const AdRequest& request) = 0;
+    virtual bool IsInterstitialLoaded(AdHandle interstitial) const = 0;
+    virtual void ShowInterstitial(AdHandle interstitial) = 0;
+};
+
+// Services that need to act on frames (capture load-back, simulated ad loading).
+class FrameListener {
+public:
+    virtual ~FrameListener() = default;
+    virtual void OnFrame(std::int64_t ticks) { (void)ticks; }
+    virtual void OnEndOfFrame() {}
+};
+
+struct Services {
+    std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<Storage> storage;
+    std::shared_ptr<RandomSource> random;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Screen> screen;
+    std::shared_ptr<DebugLog> log;
+    std::shared_ptr<ScreenCapture> capture;
+    std::shared_ptr<ShareSheet> share;
+    std::shared_ptr<PlatformBridge> bridge;
+    std::shared_ptr<AdsSdk> ads;
+    // Advert unit identifiers are configuration, not code.
+    std::string bannerUnit;
+    std::string interstitialUnit;
+    std::string appId;
+    std::vector<std::shared_ptr<FrameListener>> frameListeners;
+    // Makes later capture load-backs fail (true) or succeed; empty where not supported.
+    std::function<void(bool)> failCapture;
+};
+
+// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so a crash
+// never leaves a half-written file. Returns false (and says why on standard error) on failure.
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// Reports a fault of ours (damaged file, missing asset) on standard error.
+void diagnostic(const std::string& text);
+
+}  // namespace promessas

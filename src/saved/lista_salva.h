@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+#include "platform/scene.h"
+#include "saved/save_load.h"
+
+namespace promessas {
+
+class Controller;
+
+// The saved list screen: holds the store, saves the current draw and rebuilds the rows.
+class ListaSalva : public ComponentOf<ListaSalva> {
+public:
+    static constexpr std::string_view kType = "ListaSalva";
+
+    SaveLoad saveLoad;
+    SceneObject* modelo = nullptr;
+    SceneObject* localInstanciar = nullptr;
+    TextLabel* qtd_promessas = nullptr;
+    std::vector<SceneObject*> instanciados;
+
+    void Start() override;
+    Json Fields() const override;
+
+    void CarregaLista();
+    void Btn_Salvar();
+
+private:
+    Controller* controller = nullptr;
+};
+
+// The remove button of a row; also the list's second way back to the box view.
+class BtnRemover : public ComponentOf<BtnRemover> {
+public:
+    static constexpr std::string_view kType = "BtnRemover";
+
+    std::int32_t posicao = 0;
+
+    void Start() override;
+    Json Fields() const override;
+
+    void Btn_Remover();
+    void Btn_Voltar();
+
+private:
+    ListaSalva* lista = nullptr;
+    Controller* controller = nullptr;
+};
+
+}  // namespace promessas

@@ -1,0 +1,380 @@
+#include "scene/cena.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "ads/admob.h"
+#include "catalogue/catalogo.h"
+#include "catalogue/menu.h"
+#include "catalogue/promessa.h"
+#include "draw/caixinha.h"
+#include "draw/controller.h"
+#include "saved/lista_salva.h"
+#include "share/compartilhar.h"
+
+namespace promessas {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFundosImagem = 145;
+constexpr int kFontes = 112;
+
+Json lerJson(const fs::path& file) {
+    auto bytes = readWholeFile(file);
+    if (!bytes) return nullptr;
+    Json j = Json::parse(*bytes, nullptr, false);
+    if (j.is_discarded()) {
+        diagnostic("the asset file " + file.string() + " is damaged; using placeholders");
+        return nullptr;
+    }
+    return j;
+}
+
+Color corDe(const Json& j, Color fallback) {
+    if (!j.is_array() || j.size() < 3) return fallback;
+    auto c = [&](std::size_t i, int def) {
+        return i < j.size() && j[i].is_number_integer() ? static_cast<std::uint8_t>(std::clamp(j[i].get<int>(), 0, 255))
+                                                         : static_cast<std::uint8_t>(def);
+    };
+    return Color{c(0, 0), c(1, 0), c(2, 0), c(3, 255)};
+}
+
+std::string tresDigitos(int i) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03d", i);
+    return buf;
+}
+
+// Group colours, used for placeholders and the menu's group headers.
+const Color kCorGrupo[5] = {{166, 0, 0, 255}, {245, 150, 0, 255}, {40, 150, 40, 255}, {110, 0, 200, 255}, {0, 120, 210, 255}};
+
+}  // namespace
+
+SceneAssets assetsProvisorios() {
+    SceneAssets a;
+    for (int i = 0; i < 18; ++i) {
+        auto v = static_cast<std::uint8_t>(i * 14);
+        a.cores.push_back(i == 0 ? Color{0, 0, 0, 255} : i == 1 ? Color{255, 255, 255, 255} : Color{v, v, v, 255});
+    }
+    for (int i = 0; i < kFontes; ++i) a.fontes.push_back(makeFont(i == 111 ? "DejaVu Sans" : "Fonte " + std::to_string(i)));
+    const char* nomes[5] = {"vermelho", "laranja", "verde", "roxo", "azul"};
+    for (int i = 0; i < 5; ++i) a.materiais.push_back(makeMaterial(std::string("cartao_") + nomes[i], kCorGrupo[i]));
+    for (int i = 0; i < 5; ++i) a.solidos.push_back({1000 + i, std::string("solido_") + nomes[i], kCorGrupo[i]});
+    for (int i = 0; i < kFundosImagem; ++i) {
+        a.fundosCompartilhar.push_back(makePicture("fundo_" + tresDigitos(i)));
+        a.fundosBotoes.push_back(makePicture("miniatura_" + tresDigitos(i)));
+        a.nomesFundos.push_back("Fundo " + std::to_string(i));
+    }
+    a.telas.push_back(makePicture("tela_0"));
+    return a;
+}
+
+SceneAssets carregarAssets(const std::string& folder) {
+    SceneAssets a = assetsProvisorios();
+    const fs::path dir(folder);
+    if (Json p = lerJson(dir / "paleta.json"); p.is_object() && p.contains("cores") && p["cores"].is_array()) {
+        for (std::size_t i = 0; i < p["cores"].size() && i < a.cores.size(); ++i) a.cores[i] = corDe(p["cores"][i], a.cores[i]);
+        for (std::size_t i = a.cores.size(); i < p["cores"].size(); ++i) a.cores.push_back(corDe(p["cores"][i], {}));
+    }
+    if (Json f = lerJson(dir / "fontes.json"); f.is_object() && f.contains("fontes") && f["fontes"].is_array()) {
+        std::vector<FontPtr> fontes;
+        for (auto& n : f["fontes"])
+            if (n.is_string()) fontes.push_back(makeFont(n.get<std::string>()));
+        if (fontes.size() >= kFontes)
+            a.fontes = std::move(fontes);
+        else
+            diagnostic("fontes.json lists fewer than 112 fonts; using placeholders");
+    }
+    if (Json m = lerJson(dir / "materiais.json"); m.is_object()) {
+        if (m.contains("materiais") && m["materiais"].is_array())
+            for (std::size_t i = 0; i < m["materiais"].size() && i < a.materiais.size(); ++i) {
+                auto& e = m["materiais"][i];
+                if (!e.is_object()) continue;
+                a.materiais[i]->color = corDe(e.value("cor", Json()), a.materiais[i]->color);
+                if (e.contains("nome") && e["nome"].is_string()) a.materiais[i]->name = e["nome"].get<std::string>();
+            }
+        if (m.contains("solidos") && m["solidos"].is_array())
+            for (std::size_t i = 0; i < m["solidos"].size() && i < a.solidos.size(); ++i) {
+                auto& e = m["solidos"][i];
+                if (!e.is_object()) continue;
+                a.solidos[i].cor = corDe(e.value("cor", Json()), a.solidos[i].cor);
+                if (e.contains("nome") && e["nome"].is_string()) a.solidos[i].nome = e["nome"].get<std::string>();
+            }
+    }
+    int telas = 1;
+    if (Json f = lerJson(dir / "fundos.json"); f.is_object()) {
+        if (f.contains("fundos") && f["fundos"].is_array())
+            for (auto& e : f["fundos"])
+                if (e.is_object() && e.contains("id") && e["id"].is_number_integer() && e.contains("nome") &&
+                    e["nome"].is_string()) {
+                    int id = e["id"].get<int>();
+                    if (id >= 0 && id < kFundosImagem) a.nomesFundos[static_cast<std::size_t>(id)] = e["nome"].get<std::string>();
+                }
+        if (f.contains("telas") && f["telas"].is_number_integer()) telas = std::clamp(f["telas"].get<int>(), 1, 64);
+    }
+    for (int i = 0; i < kFundosImagem; ++i) {
+        const std::string n = tresDigitos(i);
+        a.fundosCompartilhar[static_cast<std::size_t>(i)] = makePicture("fundo_" + n, (dir / "fundos" / (n + ".png")).string());
+        a.fundosBotoes[static_cast<std::size_t>(i)] = makePicture("miniatura_" + n, (dir / "fundos" / "miniaturas" / (n + ".png")).string());
+    }
+    a.telas.clear();
+    for (int i = 0; i < telas; ++i)
+        a.telas.push_back(makePicture("tela_" + std::to_string(i), (dir / "telas" / (std::to_string(i) + ".png")).string()));
+    return a;
+}
+
+namespace {
+
+struct Builder {
+    Scene& scene;
+    const SceneAssets& assets;
+
+    SceneObject* obj(SceneObject* parent, const std::string& name, bool active = true) {
+        SceneObject* o = parent->AddChild(name);
+        o->SetActive(active);
+        return o;
+    }
+    TextLabel* label(SceneObject* parent, const std::string& name, const std::string& text = {}, Color color = {0, 0, 0, 255}) {
+        auto* l = obj(parent, name)->AddComponent<TextLabel>();
+        l->text = text;
+        l->color = color;
+        return l;
+    }
+    template <class F>
+    SceneObject* button(SceneObject* parent, const std::string& name, const std::string& handlerName,
+                        const std::string& text, F&& fn, const std::string& argument = {}, bool active = true) {
+        SceneObject* o = obj(parent, name, active);
+        auto* b = o->AddComponent<Button>();
+        b->handlerName = handlerName;
+        b->label = text;
+        b->argument = argument;
+        b->handler = std::forward<F>(fn);
+        return o;
+    }
+};
+
+}  // namespace
+
+void construirCena(Scene& scene, const SceneAssets& assets) {
+    Builder b{scene, assets};
+    SceneObject* root = &scene.root();
+    Services& sv = scene.services();
+
+    // Components found by type live on objects that are active from the start.
+    auto* controller = b.obj(root, "Controller")->AddComponent<Controller>();
+    b.obj(root, "Promessa")->AddComponent<Promessa>();
+    {
+        auto* ad = b.obj(root, "AdMob")->AddComponent<AdMob>();
+        ad->idBanner = sv.bannerUnit;
+        ad->idApp = sv.appId;
+    }
+    auto* lista = b.obj(root, "lista")->AddComponent<ListaSalva>();
+    SceneObject* fCompObj = b.obj(root, "fComp");
+    auto* fComp = fCompObj->AddComponent<FundosCompartilhar>();
+    b.obj(root, "Compartilhar")->AddComponent<Compartilhar>();
+    controller->fComp = fComp;
+
+    // Style asset lists.
+    fComp->pVermelha = b.label(fCompObj, "fundos_pVermelha");
+    fComp->vVermelha = b.label(fCompObj, "fundos_vVermelha");
+    fComp->personalizado = makeMaterial("personalizado");
+    fComp->fundosCompartilhar = assets.fundosCompartilhar;
+    fComp->fundosBotoes = assets.fundosBotoes;
+    fComp->fontes = assets.fontes;
+    fComp->cores = assets.cores;
+    fComp->material = assets.materiais;
+
+    // Main screen background.
+    controller->fundo = b.obj(root, "fundo")->AddComponent<Image>();
+    controller->fundos = assets.telas;
+
+    SceneObject* menuPrincipal = b.obj(root, "menu_Principal");
+    controller->menu_Principal = menuPrincipal;
+
+    // Category menu.
+    SceneObject* painelMenu = b.obj(menuPrincipal, "painelMenu");
+    controller->painelMenu = painelMenu;
+    auto* menu = painelMenu->AddComponent<Menu>();
+    {
+        SceneObject* btn = b.button(painelMenu, "tema_aleatorio", "Btn_SelecionarAleatorio", "Tema aleatório",
+                                    [menu](SceneObject&, const std::string& a) { menu->Btn_SelecionarAleatorio(a); },
+                                    "Aleatorio");
+        menu->Aleatorio = b.label(btn, "Aleatorio", "", {255, 255, 255, 255});
+    }
+    using Handler = void (Menu::*)(const std::string&);
+    const Handler handlers[5] = {&Menu::Btn_SelecionarVermelho, &Menu::Btn_SelecionarLaranja, &Menu::Btn_SelecionarVerde,
+                                 &Menu::Btn_SelecionarRoxo, &Menu::Btn_SelecionarAzul};
+    for (int g = 0; g < 5; ++g) {
+        SceneObject* grupo = b.obj(painelMenu, "grupo_" + std::string(kCores[g]));
+        std::vector<const Tema*> doGrupo(static_cast<std::size_t>(kTemasPorGrupo[g]), nullptr);
+        for (auto& t : temas())
+            if (t.color == kCores[g] && t.index >= 0 && t.index < kTemasPorGrupo[g]) doGrupo[static_cast<std::size_t>(t.index)] = &t;
+        for (const Tema* t : doGrupo) {
+            if (!t) continue;
+            Handler h = handlers[g];
+            SceneObject* btn = b.button(grupo, "tema_" + t->stem, "Btn_Selecionar" + std::string(kCores[g]), t->title,
+                                        [menu, h](SceneObject&, const std::string& a) { (menu->*h)(a); }, t->key);
+            if (TextLabel** field = menu->LabelField(t->label)) *field = b.label(btn, t->label, "", {255, 255, 255, 255});
+        }
+    }
+    b.button(painelMenu, "btnConvidar", "BtnCompartilhar", "Convidar amigos",
+             [menu](SceneObject&, const std::string&) { menu->BtnCompartilhar(); });
+
+    // Promise panel: the box, the five cards and the lower menu.
+    SceneObject* painelPromessas = b.obj(menuPrincipal, "painelPromessas", false);
+    controller->painelPromessas = painelPromessas;
+    SceneObject* caixa = b.obj(painelPromessas, "promessaCaixinha");
+    controller->promessaCaixinha = caixa;
+    SceneObject* caixinhaObj = b.obj(caixa, "caixinha");
+    auto* caixinha = caixinhaObj->AddComponent<Caixinha>();
+    caixinhaObj->AddComponent<TapArea>()->handler = [](SceneObject& self) {
+        if (auto* c = self.GetComponent<Caixinha>()) c->OnTap();
+    };
+    const char* animNames[5] = {"promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"};
+    const char* cardNames[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
+    for (int g = 0; g < 5; ++g) {
+        const CorBindings& cb = kCorBindings[g];
+        SceneObject* animObj = b.obj(caixa, animNames[g]);
+        controller->*cb.animacao = animObj->AddComponent<Animator>();
+        SceneObject* card = b.obj(animObj, cardNames[g]);
+        card->AddComponent<Surface>();
+        b.label(card, std::string(cardNames[g]) + "_passagem");
+        b.label(card, std::string(cardNames[g]) + "_referencia");
+        controller->*cb.card = card;
+    }
+    b.button(painelPromessas, "btnVoltar", "Btn_Voltar", "Voltar",
+             [controller](SceneObject&, const std::string&) { controller->Btn_Voltar(); });
+    controller->btnVoltar = painelPromessas->FindChild("btnVoltar");
+    SceneObject* inferior = b.obj(painelPromessas, "menuInferior");
+    controller->menuInferior = inferior->AddComponent<Animator>();
+    SceneObject* btnSalvar = b.button(inferior, "btnSalvar", "Btn_Salvar", "Salvar",
+                                      [lista](SceneObject&, const std::string&) { lista->Btn_Salvar(); }, {}, false);
+    SceneObject* btnLista = b.button(inferior, "btnLista", "Btn_Lista", "Minhas promessas",
+                                     [controller](SceneObject&, const std::string&) { controller->Btn_Lista(); }, {}, false);
+    SceneObject* btnCompartilhar =
+        b.button(inferior, "btnCompartilhar", "Btn_Compartilhar", "Compartilhar",
+                 [controller](SceneObject&, const std::string&) { controller->Btn_Compartilhar(); }, {}, false);
+    b.button(inferior, "btnPersonalizarFundos", "Btn_Personalizar", "Fundos",
+             [controller](SceneObject&, const std::string& a) { controller->Btn_Personalizar(a); }, "fundos");
+    b.button(inferior, "btnPersonalizarFontes", "Btn_Personalizar", "Fontes",
+             [controller](SceneObject&, const std::string& a) { controller->Btn_Personalizar(a); }, "fontes");
+    controller->btnSalvar = controller->btn_salvar = caixinha->btn_Salvar = btnSalvar;
+    controller->btnLista = caixinha->btn_Lista = btnLista;
+    controller->btnCompartilhar = controller->btn_compartilhar = caixinha->btn_compartilhar = btnCompartilhar;
+
+    // Saved list view (outside the main interface, so a row's share keeps running while that is hidden).
+    SceneObject* salvas = b.obj(root, "promessasSalvas", false);
+    controller->promessasSalvas = salvas;
+    lista->qtd_promessas = b.label(salvas, "qtd_promessas", "0/0", {255, 255, 255, 255});
+    controller->btnOrdem = b.button(salvas, "btnOrdem", "Btn_Ordem", "Inverter ordem",
+                                    [controller](SceneObject&, const std::string&) { controller->Btn_Ordem(); }, {}, false);
+    controller->btnVoltarLista =
+        b.button(salvas, "btnVoltarLista", "Btn_VoltarLista", "Voltar",
+                 [controller](SceneObject&, const std::string&) { controller->Btn_VoltarLista(); }, {}, false);
+    {
+        SceneObject* o = b.button(salvas, "btnVoltarListaSalvar", "Btn_Voltar", "Voltar à promessa", [](SceneObject& self, const std::string&) {
+            if (auto* r = self.GetComponent<BtnRemover>()) r->Btn_Voltar();
+        });
+        o->AddComponent<BtnRemover>();
+    }
+    SceneObject* container = b.obj(salvas, "listaAdicionada");
+    container->AddComponent<ListLayout>();
+    controller->listaAdicionada = container;
+    lista->localInstanciar = container;
+
+    // Remove confirmation.
+    SceneObject* remover = b.obj(root, "painelRemover", false);
+    controller->painelRemover = remover;
+    b.label(remover, "tituloRemover", "Remover esta promessa?", {255, 255, 255, 255});
+    controller->versiculoDeletar = b.label(remover, "versiculoDeletar", "", {255, 255, 255, 255});
+    b.button(remover, "btnRemoverConfirma", "Btn_RemoverConfirma", "Remover",
+             [controller](SceneObject&, const std::string&) { controller->Btn_RemoverConfirma(); });
+    b.button(remover, "btnCancelarRemover", "Btn_CancelarRemover", "Cancelar",
+             [controller](SceneObject&, const std::string&) { controller->Btn_CancelarRemover(); });
+
+    // Share presentation: one share card per colour group.
+    SceneObject* animComp = b.obj(root, "anim_compartilhar");
+    controller->anim_compartilhar = animComp->AddComponent<Animator>();
+    SceneObject* painelComp = b.obj(animComp, "painelCompartilhar");
+    controller->painelCompartilhar = painelComp;
+    const char* compNames[5] = {"comp_vermelo", "comp_amarelo", "comp_verde", "comp_roxo", "comp_azul"};
+    const char* compSuffix[5] = {"Vermelho", "Amarelo", "Verde", "Roxo", "Azul"};
+    for (int g = 0; g < 5; ++g) {
+        const CorBindings& cb = kCorBindings[g];
+        SceneObject* comp = b.obj(painelComp, compNames[g], false);
+        comp->AddComponent<Surface>();
+        controller->*cb.comp = comp;
+        controller->*cb.compPassagem = b.label(comp, std::string("txt_menCompartilhar") + compSuffix[g]);
+        controller->*cb.compReferencia = b.label(comp, std::string("txt_verCompartilhar") + compSuffix[g]);
+    }
+
+    // Personalisation menu.
+    SceneObject* config = b.obj(root, "menuConfig");
+    controller->menuConfig = config->AddComponent<Animator>();
+    SceneObject* persoFundos = b.obj(config, "perso_fundos", false);
+    SceneObject* persoFontes = b.obj(config, "perso_fontes", false);
+    controller->perso_fundos = persoFundos;
+    controller->perso_fontes = persoFontes;
+    const char* solidNames[5] = {"Vermelho", "Laranja", "Verde", "Roxo", "Azul"};
+    for (std::size_t i = 0; i < assets.solidos.size() && i < 5; ++i) {
+        const FundoSolido& s = assets.solidos[i];
+        SceneObject* o = b.button(persoFundos, "corSolida" + std::to_string(s.id), "Btn_SetaFundo",
+                                  std::string("Cor sólida: ") + solidNames[i], [](SceneObject& self, const std::string&) {
+                                      if (auto* f = self.GetComponent<BtnFundos>()) f->Btn_SetaFundo();
+                                  });
+        o->AddComponent<Image>()->color = s.cor;
+        auto* bf = o->AddComponent<BtnFundos>();
+        bf->id = s.id;
+        bf->corSolida = makeMaterial(s.nome, s.cor);
+    }
+    fComp->localInstanciarFundos = b.obj(persoFundos, "localInstanciarFundos");
+    fComp->localInstanciarFontes = b.obj(persoFontes, "localInstanciarFontes");
+    SceneObject* fundosComp = b.obj(root, "fundosComp", false);
+    controller->fundosComp = fundosComp;
+    b.label(fundosComp, "fundosComp_texto", "Estilo aplicado", {255, 255, 255, 255});
+
+    // Templates, inactive, after everything else so that a search by name finds the copies first.
+    SceneObject* modelos = b.obj(root, "modelos", false);
+    {
+        SceneObject* row = b.obj(modelos, "modelo");
+        row->AddChild("linha_fundo")->AddComponent<Image>();
+        b.label(row, "linha_passagem");
+        b.label(row, "linha_versiculo");
+        SceneObject* botoes = b.obj(row, "linha_botoes");
+        SceneObject* share = b.button(botoes, "linha_compartilhar", "Btn_Compartilhar", "Compartilhar", [](SceneObject& self, const std::string&) {
+            if (auto* c = self.GetComponent<BtnCompartilhar>()) c->Btn_Compartilhar();
+        });
+        share->AddComponent<BtnCompartilhar>();
+        SceneObject* rem = b.button(botoes, "linha_remover", "Btn_Remover", "Remover", [](SceneObject& self, const std::string&) {
+            if (auto* r = self.GetComponent<BtnRemover>()) r->Btn_Remover();
+        });
+        rem->AddComponent<BtnRemover>();
+        b.label(row, "linha_data", "", {90, 90, 90, 255});
+        lista->modelo = row;
+    }
+    {
+        SceneObject* t = b.button(modelos, "modeloFundos", "Btn_SetaFundo", "Fundo", [](SceneObject& self, const std::string&) {
+            if (auto* f = self.GetComponent<BtnFundos>()) f->Btn_SetaFundo();
+        });
+        t->AddComponent<Image>();
+        t->AddComponent<BtnFundos>();
+        b.label(t, "modeloFundos_numero", "0", {255, 255, 255, 255});
+        fComp->modeloFundos = t;
+    }
+    {
+        SceneObject* t = b.button(modelos, "modeloFontes", "Btn_Fontes", "Fonte", [](SceneObject& self, const std::string&) {
+            if (auto* f = self.GetComponent<BtnFontes>()) f->Btn_Fontes();
+        });
+        t->AddComponent<BtnFontes>();
+        b.label(t, "modeloFontes_amostra", "Promessas — Ação é fé", {255, 255, 255, 255});
+        b.label(t, "modeloFontes_numero", "0", {200, 200, 200, 255});
+        fComp->modeloFontes = t;
+    }
+
+    scene.AwakePending();
+}
+
+}  // namespace promessas

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+
+#include "platform/scene.h"
+
+namespace promessas {
+
+class Controller;
+class ListaSalva;
+class FundosCompartilhar;
+
+// The share button of a saved list row.
+class BtnCompartilhar : public ComponentOf<BtnCompartilhar> {
+public:
+    static constexpr std::string_view kType = "BtnCompartilhar";
+
+    std::int32_t posicao = 0;
+    std::string cor;
+    std::string passagem;
+    std::string versiculo;
+
+    void Start() override;
+    Json Fields() const override;
+
+    void Btn_Compartilhar();
+    void ScreenshotCaptured(ImagePtr image);
+
+private:
+    Routine Compartilhar();
+    ListaSalva* lista = nullptr;
+    Controller* controller = nullptr;
+};
+
+// A background button of the personalisation menu.
+class BtnFundos : public ComponentOf<BtnFundos> {
+public:
+    static constexpr std::string_view kType = "BtnFundos";
+
+    FundosCompartilhar* fundos = nullptr;
+    Controller* controller = nullptr;
+    MaterialPtr corSolida;
+    std::int32_t id = 0;
+
+    void Start() override;
+    Json Fields() const override;
+    void Btn_SetaFundo();
+
+private:
+    void SetaCores();
+};
+
+// A font button of the personalisation menu.
+class BtnFontes : public ComponentOf<BtnFontes> {
+public:
+    static constexpr std::string_view kType = "BtnFontes";
+
+    Controller* controller = nullptr;
+    FundosCompartilhar* fCompartilhar = nullptr;
+    std::int32_t id = 0;
+
+    void Start() override;
+    Json Fields() const override;
+    void Btn_Fontes();
+};
+
+// The plain capture component: captures the screen into the share image and shares nothing.
+class Compartilhar : public ComponentOf<Compartilhar> {
+public:
+    static constexpr std::string_view kType = "Compartilhar";
+    void TakeScreenshot();
+    void ScreenshotCaptured(ImagePtr image);
+};
+
+}  // namespace promessas
