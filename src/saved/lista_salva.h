@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/scene.h"
@@ -7,6 +8,9 @@
 namespace promessas {
 
 class Controller;
+
+// The date text of a save: "dd/MM/yyy - HH:mm", for example "05/03/2024 - 14:07".
+std::string textoDaData(const LocalDateTime& t);
 
 // The saved list screen: holds the store, saves the current draw and rebuilds the rows.
 class ListaSalva : public ComponentOf<ListaSalva> {

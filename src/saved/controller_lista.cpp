@@ -1,0 +1,66 @@
+// The controller's handlers of the saved list: screen switching, order and removal.
+#include "draw/controller.h"
+#include "saved/lista_salva.h"
+
+namespace promessas {
+
+namespace {
+void mostrar(SceneObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+void Controller::Btn_Lista() {
+    mostrar(promessaCaixinha, false);
+    mostrar(promessasSalvas, true);
+    mostrar(btnSalvar, false);
+    mostrar(btnLista, false);
+    mostrar(btnVoltar, false);
+    mostrar(btnVoltarLista, true);
+    mostrar(btnOrdem, true);
+    mostrar(btnCompartilhar, false);
+    if (lista) lista->CarregaLista();
+}
+
+void Controller::Btn_VoltarLista() {
+    mostrar(promessaCaixinha, true);
+    mostrar(promessasSalvas, false);
+    mostrar(btnSalvar, false);
+    mostrar(btnLista, true);
+    mostrar(btnVoltar, true);
+    mostrar(btnVoltarLista, false);
+    mostrar(btnOrdem, false);
+    mostrar(btnCompartilhar, true);
+}
+
+void Controller::Btn_Ordem() {
+    const bool antes = ordenarLista;
+    ordenarLista = !antes;
+    services().settings->SetInt("Ordenar", antes ? 1 : 0);
+    if (listaAdicionada)
+        if (auto* layout = listaAdicionada->GetComponent<ListLayout>()) layout->reversed = ordenarLista;
+}
+
+void Controller::Btn_CancelarRemover() {
+    mostrar(painelRemover, false);
+    aRemover = 0;
+}
+
+void Controller::Btn_RemoverConfirma() {
+    if (!lista) return;
+    SaveLoad& store = lista->saveLoad;
+    // An index beyond the store (nothing pending any more) removes nothing.
+    if (aRemover < 0 || static_cast<std::size_t>(aRemover) >= store.passagem.size()) return;
+    const auto i = static_cast<std::size_t>(aRemover);
+    for (auto* l : {&store.passagem, &store.versiculo, &store.cor, &store.data})
+        if (i < l->size()) l->erase(l->begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < lista->instanciados.size()) {
+        if (SceneObject* row = lista->instanciados[i]) scene().Destroy(row);
+        lista->instanciados.erase(lista->instanciados.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    store.Save();  // a failure is reported there; the rows below still follow the store
+    lista->CarregaLista();
+    mostrar(painelRemover, false);
+}
+
+}  // namespace promessas

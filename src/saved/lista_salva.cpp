@@ -1,0 +1,108 @@
+#include "saved/lista_salva.h"
+
+#include <cstdio>
+
+#include "draw/controller.h"
+#include "share/compartilhar.h"
+
+namespace promessas {
+
+namespace {
+
+struct CoresDaLinha {
+    std::string_view chave;
+    Color fundo, passagem, referencia;
+};
+// Checked in colour-key order; a key outside the five keeps the template's colours.
+constexpr CoresDaLinha kCoresDaLinha[5] = {
+    {"Vermelho", {166, 0, 0, 255}, {255, 255, 255, 255}, {155, 166, 0, 255}},
+    {"Laranja", {245, 239, 0, 255}, {106, 0, 0, 255}, {151, 0, 255, 255}},
+    {"Verde", {87, 245, 0, 255}, {255, 255, 255, 255}, {255, 0, 0, 255}},
+    {"Roxo", {138, 0, 245, 255}, {255, 255, 255, 255}, {255, 166, 0, 255}},
+    {"Azul", {0, 159, 245, 255}, {53, 0, 43, 255}, {99, 3, 0, 255}},
+};
+
+// Element i, or empty when a list is shorter than the others.
+const std::string& elemento(const std::vector<std::string>& lista, std::size_t i) {
+    static const std::string vazio;
+    return i < lista.size() ? lista[i] : vazio;
+}
+
+template <class T>
+T* componenteEm(SceneObject* row, std::size_t filho, std::size_t neto) {
+    SceneObject* a = row ? row->child(filho) : nullptr;
+    SceneObject* b = a ? a->child(neto) : nullptr;
+    return b ? b->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+std::string textoDaData(const LocalDateTime& t) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%03d - %02d:%02d", t.day, t.month, t.year, t.hour, t.minute);
+    return buf;
+}
+
+void ListaSalva::Start() {
+    controller = scene().FindObjectOfType<Controller>();
+    saveLoad = SaveLoad{};
+    saveLoad.Load(*services().storage);
+}
+
+void ListaSalva::Btn_Salvar() {
+    if (!controller) return;
+    saveLoad.cor.push_back(controller->cor);
+    saveLoad.passagem.push_back(controller->pal);
+    saveLoad.versiculo.push_back(controller->ver);
+    saveLoad.data.push_back(textoDaData(services().clock->Now()));
+    saveLoad.Save();  // a failure is reported there; the entry stays and the next write carries it
+    if (controller->btnSalvar) controller->btnSalvar->SetActive(false);
+}
+
+void ListaSalva::CarregaLista() {
+    for (SceneObject* row : instanciados)
+        if (row && !row->destroyed()) scene().Destroy(row);
+    instanciados.clear();
+
+    if (modelo && localInstanciar) {
+        // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
+        for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) {
+            SceneObject* row = scene().Instantiate(*modelo, *localInstanciar);
+            instanciados.push_back(row);
+            const auto pos = static_cast<std::int32_t>(i);
+            const std::string& cor = elemento(saveLoad.cor, i);
+            if (auto* t = labelDoFilho(row, 1)) t->text = saveLoad.passagem[i];
+            if (auto* t = labelDoFilho(row, 2)) t->text = elemento(saveLoad.versiculo, i);
+            if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
+            if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
+            if (auto* t = labelDoFilho(row, 4)) t->text = elemento(saveLoad.data, i);
+            if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
+            for (const auto& cores : kCoresDaLinha) {
+                if (cores.chave != cor) continue;
+                SceneObject* fundo = row->child(0);
+                if (auto* img = fundo ? fundo->GetComponent<Image>() : nullptr) img->color = cores.fundo;
+                if (auto* t = labelDoFilho(row, 1)) t->color = cores.passagem;
+                if (auto* t = labelDoFilho(row, 2)) t->color = cores.referencia;
+                break;
+            }
+        }
+    }
+    if (qtd_promessas)
+        qtd_promessas->text = std::to_string(instanciados.size()) + "/" +
+                              std::to_string(services().settings->GetInt("TotalPromessas"));
+}
+
+Json ListaSalva::Fields() const {
+    Json j = Json::object();
+    j["saveLoad"] = saveLoad.ToJson();
+    j["controller"] = refJson(controller);
+    j["modelo"] = refJson(modelo);
+    j["localInstanciar"] = refJson(localInstanciar);
+    j["qtd_promessas"] = refJson(qtd_promessas);
+    Json rows = Json::array();
+    for (SceneObject* r : instanciados) rows.push_back(refJson(r));
+    j["instanciados"] = rows;
+    return j;
+}
+
+}  // namespace promessas

@@ -1,0 +1,41 @@
+#include "draw/controller.h"
+#include "saved/lista_salva.h"
+
+namespace promessas {
+
+void BtnRemover::Start() {
+    lista = scene().FindObjectOfType<ListaSalva>();
+    controller = scene().FindObjectOfType<Controller>();
+}
+
+void BtnRemover::Btn_Remover() {
+    if (!lista || !controller) return;
+    // A stale position (no such row) opens nothing rather than pointing at another promise.
+    if (posicao < 0 || static_cast<std::size_t>(posicao) >= lista->instanciados.size()) return;
+    SceneObject* row = lista->instanciados[static_cast<std::size_t>(posicao)];
+    if (controller->versiculoDeletar)
+        if (auto* ref = labelDoFilho(row, 2)) controller->versiculoDeletar->text = ref->text;
+    if (controller->painelRemover) controller->painelRemover->SetActive(true);
+    controller->aRemover = posicao;
+}
+
+void BtnRemover::Btn_Voltar() {
+    if (!controller) return;
+    auto mostrar = [](SceneObject* o, bool on) {
+        if (o) o->SetActive(on);
+    };
+    mostrar(controller->promessaCaixinha, true);
+    mostrar(controller->promessasSalvas, false);
+    mostrar(controller->btnSalvar, true);
+    mostrar(controller->btnLista, true);
+}
+
+Json BtnRemover::Fields() const {
+    Json j = Json::object();
+    j["lista"] = refJson(lista);
+    j["controller"] = refJson(controller);
+    j["posicao"] = posicao;
+    return j;
+}
+
+}  // namespace promessas
