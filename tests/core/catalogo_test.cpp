@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "../support/app.h"
+#include "catalogue/menu.h"
+
+using namespace promessas;
+using promessas::testing::App;
+
+TEST(Catalogo, ThemeSizesAndTotals) {
+    App app;
+    Promessa* p = Promessa::instance;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->l_provisao.size(), 43u);
+    EXPECT_EQ(p->v_provisao.size(), 43u);
+    EXPECT_EQ(p->l_amizade.size(), 3u);
+    std::size_t total = 0;
+    std::map<std::string, std::size_t> byGroup;
+    for (auto& t : temas()) {
+        const auto* l = p->Passagens(t.stem);
+        const auto* v = p->Referencias(t.stem);
+        ASSERT_NE(l, nullptr) << t.stem;
+        EXPECT_EQ(l->size(), v->size()) << t.stem;
+        EXPECT_GE(l->size(), 3u) << t.stem;
+        EXPECT_LE(l->size(), 43u) << t.stem;
+        total += l->size();
+        byGroup[t.color] += l->size();
+    }
+    EXPECT_EQ(temas().size(), 71u);
+    EXPECT_EQ(total, 989u);
+    EXPECT_EQ(byGroup["Vermelho"], 165u);
+    EXPECT_EQ(byGroup["Laranja"], 187u);
+    EXPECT_EQ(byGroup["Verde"], 156u);
+    EXPECT_EQ(byGroup["Roxo"], 281u);
+    EXPECT_EQ(byGroup["Azul"], 200u);
+}
+
+TEST(Catalogo, ReferencesInOrderWithRepeatsKept) {
+    App app;
+    Promessa* p = Promessa::instance;
+    EXPECT_EQ(p->v_aflicao.front(), "(Gênesis 16:12)");
+    EXPECT_EQ(p->v_aflicao.at(21), "(II Coríntios 12:9)");
+    ASSERT_EQ(p->v_evangelista.size(), 20u);
+    EXPECT_EQ(p->v_evangelista[10], p->v_evangelista[0]);
+    EXPECT_EQ(p->v_crianca[4], p->v_crianca[1]);
+    // Passage i travels with reference i.
+    EXPECT_EQ(p->l_vidaEterna[14], "vidaEterna 14");
+}
+
+TEST(Catalogo, GroupTablesCoverEveryThemeIndexOnce) {
+    for (int g = 0; g < 5; ++g)
+        for (int i = 0; i < kTemasPorGrupo[g]; ++i) EXPECT_NE(temaPorIndice(g, i), nullptr) << g << "/" << i;
+    EXPECT_EQ(temaPorIndice(4, 12)->stem, "temor");  // after velhice, as the draw numbers them
+    EXPECT_EQ(temaPorIndice(0, 14), nullptr);
+    EXPECT_EQ(temaPorChave("Laranja", "Felicida de Deus")->stem, "felicidadeDeus");
+    EXPECT_EQ(temaPorChave("Azul", "Reino")->stem, "reino");
+}
+
+TEST(Catalogo, SecondCatalogueRemovesItselfOnReload) {
+    App app;
+    Promessa* first = Promessa::instance;
+    app.scene->UnloadScene();
+    construirCena(*app.scene, assetsProvisorios());
+    app.scene->Frame(0);
+    EXPECT_EQ(Promessa::instance, first);
+    int catalogues = 0;
+    std::function<void(SceneObject&)> count = [&](SceneObject& o) {
+        if (o.GetComponent<Promessa>()) ++catalogues;
+        for (auto& c : o.children()) count(*c);
+    };
+    count(app.scene->root());
+    count(app.scene->persistentRoot());
+    EXPECT_EQ(catalogues, 1);
+    EXPECT_EQ(first->l_provisao.size(), 43u);  // not filled a second time
+    EXPECT_EQ(app.text("Aleatorio"), "989");
+}
+
+TEST(Catalogo, MissingPassageFileStillRunsWithReferences) {
+    Promessa::DefinirArquivoDePassagens("/nonexistent/passagens.json");
+    {
+        App app;
+        EXPECT_EQ(Promessa::instance->l_aflicao.size(), 22u);
+        EXPECT_EQ(Promessa::instance->l_aflicao[0], "");
+        app.click("tema_aflicao");
+        EXPECT_FALSE(app.text("pVermelha_referencia").empty());
+    }
+    Promessa::DefinirArquivoDePassagens({});
+}
+
+TEST(Menu, CountsTotalAndSetting) {
+    App app;
+    app.services.settings->SetInt("TotalPromessas", 5);  // left by an earlier run
+    app.scene->UnloadAll();
+    app.Start();
+    EXPECT_EQ(app.services.settings->GetInt("TotalPromessas"), 989);
+    EXPECT_EQ(app.text("Aleatorio"), "989");
+    int sum = 0;
+    Menu* menu = app.scene->FindObjectOfType<Menu>();
+    for (auto& t : temas()) {
+        TextLabel* l = *menu->LabelField(t.label);
+        ASSERT_NE(l, nullptr) << t.label;
+        EXPECT_EQ(l->text, std::to_string(t.references.size())) << t.label;
+        sum += std::stoi(l->text);
+    }
+    EXPECT_EQ(sum, 989);
+    EXPECT_EQ(app.text("ReinoMessianico"), "21");
+    // Labels declared in another order than the catalogue still show their own theme.
+    for (auto [label, n] : std::vector<std::pair<std::string, const char*>>{
+             {"Amizade", "3"}, {"Amor", "8"}, {"AmorDeus", "13"}, {"Anjo", "13"}, {"Ansiedade", "4"}})
+        EXPECT_EQ(app.text(label), n) << label;
+}
+
+TEST(Menu, EmptyThemeShowsZeroAndReferenceListsPlayNoPart) {
+    App app;
+    Promessa::instance->l_luto.clear();                 // 4 fewer
+    Promessa::instance->v_amor.push_back("(Extra 1:1)");  // references are not counted
+    app.scene->UnloadScene();                           // the menu counts again on reload
+    construirCena(*app.scene, assetsProvisorios());
+    app.scene->Frame(0);
+    EXPECT_EQ(app.text("Luto"), "0");
+    EXPECT_EQ(app.text("Amor"), "8");
+    EXPECT_EQ(app.text("Aleatorio"), "985");
+    EXPECT_EQ(app.services.settings->GetInt("TotalPromessas"), 985);
+    // Drawing from the emptied theme finds nothing to show and does not fail.
+    app.click("tema_luto");
+    EXPECT_EQ(app.controller().cor, "Verde");
+}
+
+TEST(Menu, SelectionSetsDrawThenSwapsPanels) {
+    App app;
+    app.click("tema_misericordia");
+    Controller& c = app.controller();
+    EXPECT_EQ(c.cor, "Verde");
+    EXPECT_EQ(c.categoria, "Misericordia");
+    EXPECT_EQ(c.ver, app.text("pVerde_referencia"));
+    EXPECT_EQ(c.pal.rfind("misericordia ", 0), 0u);
+    EXPECT_FALSE(app.shown("painelMenu"));
+    EXPECT_TRUE(app.shown("painelPromessas"));
+}
+
+TEST(Menu, RandomSelectionNeverLeavesAleatorio) {
+    App app(42);
+    for (int i = 0; i < 50; ++i) {
+        app.click("tema_aleatorio");
+        EXPECT_NE(indiceCor(app.controller().cor), -1) << app.controller().cor;
+        EXPECT_EQ(app.controller().categoria, "Aleatorio");
+        app.click("btnVoltar");
+    }
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "../support/app.h"
+
+using namespace promessas;
+using promessas::testing::App;
+
+TEST(Controller, OrderSettingDecidesNewestFirst) {
+    for (auto [stored, expected] : std::vector<std::pair<int, bool>>{{-1, true}, {0, true}, {1, false}, {7, false}}) {
+        auto dir = promessas::testing::freshDir("ordem");
+        {
+            App seed(1, dir, false);
+            if (stored >= 0) seed.services.settings->SetInt("Ordenar", stored);
+        }
+        {
+            App app(1, dir);
+            EXPECT_EQ(app.controller().ordenarLista, expected) << stored;
+            EXPECT_EQ(app.find("listaAdicionada")->GetComponent<ListLayout>()->reversed, expected) << stored;
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(Controller, ResetGivesEveryCardItsDefaultLook) {
+    App app;
+    Controller& c = app.controller();
+    FundosCompartilhar& f = *c.fComp;
+    for (auto& b : kCorBindings) {
+        SceneObject* card = c.*b.card;
+        EXPECT_EQ(card->GetComponent<Surface>()->material, f.material[static_cast<std::size_t>(b.material)]) << b.key;
+        EXPECT_EQ(labelDoFilho(card, 0)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
+        EXPECT_EQ(labelDoFilho(card, 1)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
+        EXPECT_EQ((c.*b.compPassagem)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
+        EXPECT_EQ((c.*b.compReferencia)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
+        for (TextLabel* l : {labelDoFilho(card, 0), labelDoFilho(card, 1), c.*b.compPassagem, c.*b.compReferencia})
+            EXPECT_EQ(l->font, f.fontes[111]) << b.key;
+    }
+    // The table itself: material, passage and reference palette indices per colour.
+    const int expected[5][3] = {{0, 1, 17}, {1, 4, 7}, {2, 0, 4}, {3, 1, 5}, {4, 0, 8}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(kCorBindings[i].material, expected[i][0]);
+        EXPECT_EQ(kCorBindings[i].corPassagem, expected[i][1]);
+        EXPECT_EQ(kCorBindings[i].corReferencia, expected[i][2]);
+    }
+}
+
+TEST(Controller, BackRestoresMenuAndLookButKeepsDraw) {
+    App app;
+    app.click("tema_fe");
+    app.tap("caixinha");
+    app.wait(1);
+    Controller& c = app.controller();
+    const std::string pal = c.pal, ver = c.ver;
+    // Restyle the orange cards, then go back.
+    c.txt_menCompartilharAmarelo->font = c.fComp->fontes[3];
+    labelDoFilho(c.pLaranja, 0)->color = Color{1, 2, 3, 255};
+    auto background = makeMaterial("escolhido");
+    c.comp_amarelo->GetComponent<Surface>()->material = background;
+    app.click("btnVoltar");
+    EXPECT_TRUE(app.shown("painelMenu"));
+    EXPECT_FALSE(app.find("painelPromessas")->activeSelf());
+    EXPECT_FALSE(app.find("btnSalvar")->activeSelf());
+    EXPECT_FALSE(app.find("btnCompartilhar")->activeSelf());
+    EXPECT_EQ(c.txt_menCompartilharAmarelo->font, c.fComp->fontes[111]);
+    EXPECT_EQ(labelDoFilho(c.pLaranja, 0)->color, c.fComp->cores[4]);
+    EXPECT_EQ(c.comp_amarelo->GetComponent<Surface>()->material, background);  // a chosen background stays
+    EXPECT_EQ(c.pal, pal);
+    EXPECT_EQ(c.ver, ver);
+}
+
+TEST(Controller, BackgroundPickedFromTheList) {
+    SceneAssets one = assetsProvisorios();
+    one.telas = {makePicture("so_esta")};
+    for (int seed = 1; seed < 6; ++seed) {
+        App app(static_cast<std::uint64_t>(seed), {}, false);
+        app.Start(one);
+        EXPECT_EQ(app.find("fundo")->GetComponent<Image>()->picture->name, "so_esta");
+    }
+    SceneAssets none = assetsProvisorios();
+    none.telas.clear();
+    App app(1, {}, false);
+    app.Start(none);
+    EXPECT_EQ(app.find("fundo")->GetComponent<Image>()->picture, nullptr);
+}
+
+TEST(Controller, ShortStyleListsAreSkippedNotFatal) {
+    SceneAssets small = assetsProvisorios();
+    small.fontes.resize(10);
+    small.cores.resize(3);
+    small.materiais.resize(2);
+    App app(1, {}, false);
+    app.Start(small);
+    Controller& c = app.controller();
+    EXPECT_EQ(c.pVermelha->GetComponent<Surface>()->material, small.materiais[0]);
+    EXPECT_EQ(c.pVerde->GetComponent<Surface>()->material, nullptr);
+    EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->color, small.cores[1]);
+    EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->font, nullptr);
+    app.click("tema_ajuda");
+    app.click("btnVoltar");
+}
+
+TEST(Caixinha, TapRecordsTheRevealedColourInOrder) {
+    App app;
+    app.click("tema_fe");
+    app.tap("caixinha");
+    Controller& c = app.controller();
+    EXPECT_EQ(c.selecionado, c.pLaranja);
+    EXPECT_EQ(c.selecioadoComp, c.comp_amarelo);
+    EXPECT_EQ(c.mensagensSelecionadas,
+              (std::vector<TextLabel*>{c.txt_menCompartilharAmarelo, labelDoFilho(c.pLaranja, 0), c.txt_verCompartilharAmarelo,
+                                       labelDoFilho(c.pLaranja, 1)}));
+    for (auto& b : kCorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), b.key == "Laranja" ? 1 : 0) << b.key;
+    app.tap("caixinha");
+    EXPECT_EQ(c.mensagensSelecionadas.size(), 4u);
+    EXPECT_EQ(c.promessa_laranja->TriggerCount("saindo"), 2);
+}
+
+TEST(Caixinha, ButtonsAppearOneSecondAfterTheTap) {
+    App app;
+    app.click("tema_paz");
+    app.tap("caixinha");
+    for (const char* b : {"btnSalvar", "btnLista", "btnCompartilhar"}) EXPECT_FALSE(app.shown(b)) << b;
+    app.wait(59.0 / 60);
+    EXPECT_FALSE(app.shown("btnSalvar"));
+    EXPECT_FALSE(app.controller().menuInferior->GetBool("menu"));
+    app.wait(1.0 / 60);
+    for (const char* b : {"btnSalvar", "btnLista", "btnCompartilhar"}) EXPECT_TRUE(app.shown(b)) << b;
+    EXPECT_TRUE(app.controller().menuInferior->GetBool("menu"));
+}
+
+TEST(Caixinha, TapWithoutColourStillRevealsButtons) {
+    for (const char* cor : {"", "Aleatorio"}) {
+        App app;
+        app.click("tema_amor");
+        Controller& c = app.controller();
+        c.cor = cor;
+        c.selecionado = c.pAzul;
+        app.tap("caixinha");
+        EXPECT_TRUE(c.mensagensSelecionadas.empty());
+        EXPECT_EQ(c.selecionado, c.pAzul);
+        for (auto& b : kCorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), 0);
+        app.wait(1);
+        EXPECT_TRUE(app.shown("btnSalvar")) << cor;
+    }
+}
+
+TEST(Caixinha, NewSelectionThenTapSwitchesColour) {
+    App app;
+    app.click("tema_reino");
+    app.tap("caixinha");
+    app.click("btnVoltar");
+    app.click("tema_luto");
+    app.tap("caixinha");
+    Controller& c = app.controller();
+    EXPECT_EQ(c.selecionado, c.pVerde);
+    EXPECT_EQ(c.mensagensSelecionadas[0], c.txt_menCompartilharVerde);
+    EXPECT_EQ(c.mensagensSelecionadas[3], labelDoFilho(c.pVerde, 1));
+}
+
+TEST(Caixinha, RevealStopsWhenTheBoxIsHidden) {
+    App app;
+    app.click("tema_cura");
+    app.tap("caixinha");
+    app.click("btnVoltar");  // hides the promise panel, and so the box
+    app.wait(2);
+    EXPECT_FALSE(app.find("btnSalvar")->activeSelf());
+    EXPECT_FALSE(app.controller().menuInferior->GetBool("menu"));
+}

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+#include "platform/scene.h"
+
+#include <fstream>
+
+using namespace promessas;
+
+namespace {
+
+struct Recorder : ComponentOf<Recorder> {
+    static constexpr std::string_view kType = "Recorder";
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+    int order = 0;
+    int ExecutionOrder() const override { return order; }
+    void Awake() override { log->push_back("awake " + tag); }
+    void Start() override { log->push_back("start " + tag); }
+    Routine Tick(int* steps) {
+        ++*steps;
+        co_await Wait{1.0};
+        ++*steps;
+        co_await Wait{0.5};
+        ++*steps;
+    }
+};
+
+struct SceneTest : ::testing::Test {
+    Services services;
+    Scene scene{services};
+    std::vector<std::string> log;
+    Recorder* add(SceneObject* o, std::string tag, int order = 0) {
+        auto* r = o->AddComponent<Recorder>();
+        r->log = &log;
+        r->tag = std::move(tag);
+        r->order = order;
+        return r;
+    }
+};
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsEveryAncestor) {
+    SceneObject* a = scene.root().AddChild("a");
+    SceneObject* b = a->AddChild("b");
+    a->SetActive(false);
+    EXPECT_TRUE(b->activeSelf());
+    EXPECT_FALSE(b->activeInHierarchy());
+    a->SetActive(true);
+    EXPECT_TRUE(b->activeInHierarchy());
+}
+
+TEST_F(SceneTest, CallbacksRunByExecutionOrderThenCreationAndOnlyWhenActive) {
+    SceneObject* hidden = scene.root().AddChild("hidden");
+    hidden->SetActive(false);
+    add(scene.root().AddChild("menu"), "menu");
+    add(scene.root().AddChild("catalogue"), "catalogue", -100);
+    add(hidden->AddChild("later"), "later");
+    scene.AwakePending();
+    scene.Frame(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake catalogue", "awake menu", "start catalogue", "start menu"}));
+    log.clear();
+    hidden->SetActive(true);
+    scene.Frame(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake later", "start later"}));
+}
+
+TEST_F(SceneTest, InstantiateCopiesSubtreeAndFieldsAsLastChild) {
+    SceneObject* holder = scene.root().AddChild("modelos");
+    holder->SetActive(false);
+    SceneObject* tpl = holder->AddChild("row");
+    tpl->AddChild("label")->AddComponent<TextLabel>()->text = "template";
+    SceneObject* parent = scene.root().AddChild("list");
+    parent->AddChild("first");
+    scene.AwakePending();
+    SceneObject* copy = scene.Instantiate(*tpl, *parent);
+    ASSERT_EQ(parent->childCount(), 2u);
+    EXPECT_EQ(parent->child(1), copy);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    TextLabel* l = copy->child(0)->GetComponent<TextLabel>();
+    ASSERT_NE(l, nullptr);
+    l->text = "copy";
+    EXPECT_EQ(tpl->child(0)->GetComponent<TextLabel>()->text, "template");
+}
+
+TEST_F(SceneTest, DestroyRemovesFromParentAtOnce) {
+    SceneObject* list = scene.root().AddChild("list");
+    SceneObject* a = list->AddChild("a");
+    list->AddChild("b");
+    scene.Destroy(a);
+    ASSERT_EQ(list->childCount(), 1u);
+    EXPECT_EQ(list->child(0)->name(), "b");
+    scene.Frame(0);  // freed here, without trouble
+    EXPECT_EQ(scene.Find("a"), nullptr);
+}
+
+TEST_F(SceneTest, FindWalksNamesDepthFirstAndIndices) {
+    SceneObject* a = scene.root().AddChild("a");
+    SceneObject* b = a->AddChild("b");
+    SceneObject* c = b->AddChild("c");
+    a->AddChild("c2");
+    EXPECT_EQ(scene.Find("c"), c);
+    EXPECT_EQ(scene.Find("a/b/c"), c);
+    EXPECT_EQ(scene.Find("a/#0/#0"), c);
+    EXPECT_EQ(scene.Find("a/#1")->name(), "c2");
+    for (const char* bad : {"", "a/", "/a", "a//b", "a/#", "a/#x", "a/#9", "zz", "a/#-1"}) EXPECT_EQ(scene.Find(bad), nullptr) << bad;
+}
+
+TEST_F(SceneTest, RoutineRunsToFirstWaitThenResumesOnWholeFrames) {
+    SceneObject* o = scene.root().AddChild("owner");
+    auto* r = add(o, "r");
+    scene.AwakePending();
+    int steps = 0;
+    r->StartCoroutine(r->Tick(&steps));
+    EXPECT_EQ(steps, 1);
+    for (int i = 0; i < 59; ++i) scene.Frame(1);
+    EXPECT_EQ(steps, 1);
+    scene.Frame(1);
+    EXPECT_EQ(steps, 2);
+    for (int i = 0; i < 29; ++i) scene.Frame(1);
+    EXPECT_EQ(steps, 2);
+    scene.Frame(1);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(scene.pendingRoutines(), 0u);
+}
+
+TEST_F(SceneTest, RoutineStopsForGoodWhenOwnerHiddenOrDestroyed) {
+    SceneObject* parent = scene.root().AddChild("parent");
+    auto* hiddenOwner = add(parent->AddChild("owner"), "h");
+    auto* destroyedOwner = add(scene.root().AddChild("gone"), "d");
+    scene.AwakePending();
+    int hiddenSteps = 0, destroyedSteps = 0;
+    hiddenOwner->StartCoroutine(hiddenOwner->Tick(&hiddenSteps));
+    destroyedOwner->StartCoroutine(destroyedOwner->Tick(&destroyedSteps));
+    parent->SetActive(false);
+    scene.Destroy(scene.Find("gone"));
+    for (int i = 0; i < 30; ++i) scene.Frame(1);
+    parent->SetActive(true);  // showing it again does not bring the routine back
+    for (int i = 0; i < 120; ++i) scene.Frame(1);
+    EXPECT_EQ(hiddenSteps, 1);
+    EXPECT_EQ(destroyedSteps, 1);
+    EXPECT_EQ(scene.pendingRoutines(), 0u);
+}
+
+TEST_F(SceneTest, HiddenObjectRewindsItsAnimatorState) {
+    SceneObject* panel = scene.root().AddChild("panel");
+    auto* anim = panel->AddChild("card")->AddComponent<Animator>();
+    anim->SetTrigger("saindo");
+    anim->SetBool("menu", true);
+    panel->SetActive(false);
+    EXPECT_EQ(anim->state, "");
+    EXPECT_EQ(anim->TriggerCount("saindo"), 1);
+    EXPECT_TRUE(anim->GetBool("menu"));
+}
+
+TEST(Headless, SettingsSurviveInTheDataFolderAndAbsentReadsZero) {
+    auto dir = std::filesystem::temp_directory_path() / "promessas-settings-test";
+    std::filesystem::remove_all(dir);
+    {
+        FileSettings s(dir / "configuracoes.json");
+        EXPECT_EQ(s.GetInt("Ordenar"), 0);
+        EXPECT_FALSE(s.HasKey("Ordenar"));
+        s.SetInt("Ordenar", 1);
+    }
+    FileSettings again(dir / "configuracoes.json");
+    EXPECT_EQ(again.GetInt("Ordenar"), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Headless, DamagedSettingsFileStartsEmpty) {
+    auto dir = std::filesystem::temp_directory_path() / "promessas-settings-damaged";
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "configuracoes.json") << "{ not json"; }
+    FileSettings s(dir / "configuracoes.json");
+    EXPECT_EQ(s.GetInt("TotalPromessas"), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Headless, DateParsingAcceptsOnlyTheDocumentedForm) {
+    auto ok = parseDateTime("2024-03-05 14:07");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->day, 5);
+    EXPECT_EQ(ok->minute, 7);
+    for (const char* bad : {"", "2024-13-05 14:07", "2024-03-05", "2024-03-05 24:00", "2024-03-05 14:07x", "hoje"})
+        EXPECT_FALSE(parseDateTime(bad)) << bad;
+}
+
+TEST(Headless, RandomRangeIsHalfOpenAndSeeded) {
+    SeededRandom a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        int x = a.Range(0, 5);
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 5);
+        EXPECT_EQ(x, b.Range(0, 5));
+    }
+    EXPECT_EQ(a.Range(3, 3), 3);
+}
+
+}  // namespace
