@@ -120,6 +120,14 @@ void SaveLoad::Load(const Storage& storage) {
     data.clear();
 
     std::error_code ec;
+    // A crash in the middle of a write leaves its temporary file behind (the save file itself
+    // is intact); nothing else writes these names, so clear them.
+    const std::string prefixo = fs::path(path).filename().string() + ".tmp-";
+    std::vector<fs::path> restos;
+    for (fs::directory_iterator it(fs::path(path).parent_path(), ec), fim; !ec && it != fim; it.increment(ec))
+        if (it->path().filename().string().rfind(prefixo, 0) == 0) restos.push_back(it->path());
+    for (const auto& r : restos) fs::remove(r, ec);
+    ec.clear();
     if (!fs::exists(fs::symlink_status(path, ec))) {
         Save();  // first start: an empty store
         return;
