@@ -25,6 +25,9 @@ int FileSettings::GetInt(const std::string& key) const {
 }
 
 void FileSettings::SetInt(const std::string& key, int value) {
+    // Start-up rewrites the catalogue total every time; skip the disk when nothing changed.
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
     values_[key] = value;
     save();
 }
