@@ -1,0 +1,132 @@
+#pragma once
+// Headless capture, share sheet, platform bridge and advertising SDK. Each records what the app
+// asked of it in the event log, in the shapes the driver prints.
+#include <vector>
+
+#include "platform/services.h"
+
+namespace promessas {
+
+// A platform object as the headless bridge models it: a class or an instance of one, with the
+// state an intent needs (action, type, extras in the order they were put).
+struct BridgeObject {
+    enum class Kind { Class, Object, Activity } kind = Kind::Object;
+    std::string className;
+    std::string action;
+    std::string type;
+    std::vector<std::pair<std::string, std::string>> extras;
+};
+
+// Writes a PNG of the screen size when the requesting frame ends and loads it back one second
+// (60 frames) after the request; the callback then runs on the main loop.
+class HeadlessCapture : public ScreenCapture, public FrameListener {
+public:
+    static constexpr std::int64_t kLoadDelayTicks = 60;
+    HeadlessCapture(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage, std::shared_ptr<Screen> screen);
+
+    void CaptureScreenshot(std::function<void(ImagePtr)> callback) override;
+    std::string FullPath() const override;
+    void OnFrame(std::int64_t ticks) override;
+    void OnEndOfFrame() override;
+
+    void SetFailing(bool fail) { failing_ = fail; }
+    std::size_t pending() const { return pending_.size(); }
+
+private:
+    struct Pending {
+        std::int64_t loadAt;
+        bool written;
+        std::function<void(ImagePtr)> callback;
+    };
+    std::shared_ptr<EventLog> events_;
+    std::shared_ptr<Storage> storage_;
+    std::shared_ptr<Screen> screen_;
+    std::vector<Pending> pending_;
+    std::int64_t now_ = 0;
+    bool failing_ = false;
+};
+
+class HeadlessShareSheet : public ShareSheet {
+public:
+    explicit HeadlessShareSheet(std::shared_ptr<EventLog> events) : events_(std::move(events)) {}
+    void ShareImage(const std::string& path) override;
+    void ShareText(const std::string& text) override;
+
+private:
+    std::shared_ptr<EventLog> events_;
+};
+
+// Stands for the Android bridge: knows the intent class with the platform's constant values and
+// the current activity; startActivity of an intent is recorded as the event.
+class HeadlessBridge : public PlatformBridge {
+public:
+    explicit HeadlessBridge(std::shared_ptr<EventLog> events) : events_(std::move(events)) {}
+    BridgeRef FindClass(const std::string& name) override;
+    std::string GetStaticString(const BridgeRef& cls, const std::string& field) override;
+    BridgeRef NewObject(const BridgeRef& cls) override;
+    void Call(const BridgeRef& target, const std::string& method, const std::vector<BridgeArg>& args) override;
+    BridgeRef CurrentActivity() override;
+
+    // Every bridge call in order, e.g. `FindClass android.content.Intent`, `Call setType text/plain`.
+    const std::vector<std::string>& calls() const { return calls_; }
+
+private:
+    std::shared_ptr<EventLog> events_;
+    std::vector<std::string> calls_;
+    BridgeRef activity_;
+};
+
+// A simulated SDK: banners and interstitials finish loading kLoadDelayTicks frames after the load.
+class HeadlessAds : public AdsSdk, public FrameListener {
+public:
+    static constexpr std::int64_t kLoadDelayTicks = 30;
+    explicit HeadlessAds(std::shared_ptr<EventLog> events) : events_(std::move(events)) {}
+
+    AdSize AnchoredAdaptiveFullWidth(Orientation o) override;
+    AdRequest BuildRequest() override;
+    AdHandle CreateBanner(const std::string& unit, const AdSize& size, AdPosition position) override;
+    void LoadBanner(AdHandle banner, const AdRequest& request) override;
+    void HideBanner(AdHandle banner) override;
+    void ShowBanner(AdHandle banner) override;
+    void DestroyBanner(AdHandle banner) override;
+    AdHandle CreateInterstitial(const std::string& unit) override;
+    void OnInterstitialClosed(AdHandle interstitial, std::function<void()> handler) override;
+    void LoadInterstitial(AdHandle interstitial, const AdRequest& request) override;
+    bool IsInterstitialLoaded(AdHandle interstitial) const override;
+    void ShowInterstitial(AdHandle interstitial) override;
+    void OnFrame(std::int64_t ticks) override;
+
+    // The user closes the interstitial on screen: raises its closed event. False when none is shown.
+    bool CloseInterstitial();
+
+    struct Ad {
+        bool banner = true;
+        std::string unit;
+        AdSize size;
+        bool loading = false, loaded = false, hidden = false, destroyed = false, showing = false;
+        std::int64_t loadedAt = 0;
+        std::vector<std::function<void()>> closed;
+    };
+    const Ad* ad(AdHandle h) const;
+    // The banners that are loaded, not hidden and not destroyed.
+    int visibleBanners() const;
+
+private:
+    Ad* find(AdHandle h);
+    std::shared_ptr<EventLog> events_;
+    std::vector<Ad> ads_;  // handle = index + 1
+    std::int64_t now_ = 0;
+};
+
+// Advert unit identifiers: compiled-in defaults (data/anuncios.json), overridden by
+// PROMESSAS_AD_BANNER, PROMESSAS_AD_INTERSTITIAL and PROMESSAS_AD_APP when well formed.
+struct AdConfig {
+    std::string banner;
+    std::string interstitial;
+    std::string app;
+};
+AdConfig adConfig();
+// "ca-app-pub-" + 16 digits + separator + 10 digits.
+bool isAdUnitId(const std::string& id, char separator = '/');
+
+}  // namespace promessas
