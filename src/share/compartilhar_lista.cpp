@@ -1,0 +1,80 @@
+// Picture share of a saved promise, from the share button of its row.
+#include "draw/controller.h"
+#include "saved/lista_salva.h"
+#include "share/compartilhar.h"
+#include "share/compartilhar_comum.h"
+
+namespace promessas {
+
+void BtnCompartilhar::Start() {
+    lista = scene().FindObjectOfType<ListaSalva>();
+    controller = scene().FindObjectOfType<Controller>();
+}
+
+void BtnCompartilhar::Btn_Compartilhar() {
+    if (!lista) {
+        diagnostic("a row's share button has no saved list: nothing is shared");
+        return;
+    }
+    if (posicao < 0 || static_cast<std::size_t>(posicao) >= lista->instanciados.size() || !lista->instanciados[static_cast<std::size_t>(posicao)]) {
+        diagnostic("a row's share button points at row " + std::to_string(posicao) + " of " +
+                   std::to_string(lista->instanciados.size()) + ": nothing is shared");
+        return;
+    }
+    SceneObject* row = lista->instanciados[static_cast<std::size_t>(posicao)];
+    TextLabel* pass = labelDoFilho(row, 1);
+    TextLabel* ref = labelDoFilho(row, 2);
+    if (!pass || !ref) {
+        diagnostic("row " + std::to_string(posicao) + " has no passage or reference label: nothing is shared");
+        return;
+    }
+    passagem = pass->text;
+    versiculo = ref->text;
+    StartCoroutine(Compartilhar());
+}
+
+Routine BtnCompartilhar::Compartilhar() {
+    if (!controller) {
+        diagnostic("a row's share button found no controller: nothing is shared");
+        co_return;
+    }
+    Controller& c = *controller;
+    BannerDaPartilha banner(scene());
+    if (const CorBindings* b = bindingsDaCor(cor)) {
+        if (TextLabel* t = c.*b->compPassagem) t->text = passagem;
+        if (TextLabel* t = c.*b->compReferencia) t->text = versiculo;
+        for (auto& other : kCorBindings)
+            if (SceneObject* o = c.*other.comp) o->SetActive(&other == b);
+    }
+    if (c.anim_compartilhar) c.anim_compartilhar->SetBool("compartilhar", true);
+    // The list stays present with its rows, at zero size, so this button's routine keeps running.
+    if (c.promessasSalvas) c.promessasSalvas->SetScale({0, 0, 0});
+    if (c.menu_Principal) c.menu_Principal->SetActive(false);
+    banner.Esconder();
+    orientar(services(), Orientation::LandscapeLeft);
+    co_await Wait{1.0};
+
+    pedirCaptura(this, &BtnCompartilhar::ScreenshotCaptured);
+    co_await Wait{3.0};
+
+    if (c.anim_compartilhar) c.anim_compartilhar->SetBool("compartilhar", false);
+    orientar(services(), Orientation::Portrait);
+    if (c.menu_Principal) c.menu_Principal->SetActive(true);
+    if (c.promessasSalvas) c.promessasSalvas->SetScale({1, 1, 1});
+    banner.Mostrar();
+}
+
+void BtnCompartilhar::ScreenshotCaptured(ImagePtr image) { compartilharCaptura(services(), image); }
+
+Json BtnCompartilhar::Fields() const {
+    Json j = Json::object();
+    j["lista"] = refJson(lista);
+    j["controller"] = refJson(controller);
+    j["posicao"] = posicao;
+    j["cor"] = cor;
+    j["passagem"] = passagem;
+    j["versiculo"] = versiculo;
+    return j;
+}
+
+}  // namespace promessas

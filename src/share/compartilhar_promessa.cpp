@@ -1,0 +1,52 @@
+// Picture share of the drawn promise, and the plain capture component.
+#include "draw/controller.h"
+#include "share/compartilhar.h"
+#include "share/compartilhar_comum.h"
+
+namespace promessas {
+
+void Controller::Btn_Compartilhar() {
+    // Each press runs its own routine, even while another share is under way.
+    StartCoroutine(Compart());
+}
+
+void Controller::MsgCompartilhar(SceneObject* comp) {
+    for (auto& b : kCorBindings)
+        if (SceneObject* o = this->*b.comp) o->SetActive(false);
+    if (comp) comp->SetActive(true);
+}
+
+Routine Controller::Compart() {
+    BannerDaPartilha banner(scene());
+    if (const CorBindings* b = bindingsDaCor(cor)) {
+        if (TextLabel* t = this->*b->compPassagem) t->text = pal;
+        if (TextLabel* t = this->*b->compReferencia) t->text = ver;
+        MsgCompartilhar(this->*b->comp);
+    }
+    if (anim_compartilhar) anim_compartilhar->SetBool("compartilhar", true);
+    if (promessaCaixinha) promessaCaixinha->SetActive(false);
+    if (menu_Principal) menu_Principal->SetActive(false);
+    banner.Esconder();
+    orientar(services(), Orientation::LandscapeLeft);
+    co_await Wait{1.0};
+
+    pedirCaptura(this, &Controller::ScreenshotCaptured);
+    co_await Wait{3.0};
+
+    if (anim_compartilhar) anim_compartilhar->SetBool("compartilhar", false);
+    orientar(services(), Orientation::Portrait);
+    if (menu_Principal) menu_Principal->SetActive(true);
+    if (promessaCaixinha) promessaCaixinha->SetActive(true);
+    banner.Mostrar();
+}
+
+void Controller::ScreenshotCaptured(ImagePtr image) { compartilharCaptura(services(), image); }
+
+void Compartilhar::TakeScreenshot() { pedirCaptura(this, &Compartilhar::ScreenshotCaptured); }
+
+void Compartilhar::ScreenshotCaptured(ImagePtr image) {
+    // Only captures: the image is checked for arrival and not shared.
+    (void)static_cast<bool>(image);
+}
+
+}  // namespace promessas
