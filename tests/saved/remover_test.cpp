@@ -1,0 +1,159 @@
+// Removing a saved promise: the panel, confirmation, cancel and the indices after a rebuild.
+#include <gtest/gtest.h>
+
+#include "app_salva.h"
+#include "share/compartilhar.h"
+
+namespace promessas::salva {
+namespace {
+
+class Remocao : public ::testing::Test {
+protected:
+    void abrir(SaveLoad s) {
+        s.path = p.arquivo().string();
+        ASSERT_TRUE(s.Save());
+        app = std::make_unique<App>(p.dir);
+        app->sortear();
+        app->click("btnLista");
+    }
+    std::vector<std::string> refsNasLinhas() const {
+        std::vector<std::string> out;
+        for (SceneObject* r : app->lista().instanciados) out.push_back(labelDoFilho(r, 2)->text);
+        return out;
+    }
+    // Every row's buttons carry its index, and the rows are the container's children.
+    void indicesConferem() const {
+        const auto& rows = app->lista().instanciados;
+        ASSERT_EQ(rows.size(), app->store().passagem.size());
+        ASSERT_EQ(app->linhas(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->child(3)->child(1)->GetComponent<BtnRemover>()->posicao, static_cast<int>(i));
+            EXPECT_EQ(rows[i]->child(3)->child(0)->GetComponent<BtnCompartilhar>()->posicao, static_cast<int>(i));
+            EXPECT_EQ(rows[i]->child(3)->child(0)->GetComponent<BtnCompartilhar>()->cor, app->store().cor[i]);
+            EXPECT_EQ(app->find("listaAdicionada")->child(i), rows[i]);
+        }
+    }
+    Json noArquivo() const { return Json::parse(lerArquivo(p.arquivo())); }
+
+    Pasta p;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(Remocao, TheFirstOfThree) {
+    abrir(storeDeTeste(3, p.arquivo()));
+    app->remover(0);
+    EXPECT_TRUE(app->shown("painelRemover"));
+    EXPECT_EQ(app->text("versiculoDeletar"), "(Ref 0)");
+    EXPECT_EQ(app->controller().aRemover, 0);
+    app->click("btnRemoverConfirma");
+
+    EXPECT_FALSE(app->shown("painelRemover"));
+    EXPECT_EQ(app->store().passagem, (std::vector<std::string>{"promessa 1", "promessa 2"}));
+    EXPECT_EQ(app->store().cor, (std::vector<std::string>{"Laranja", "Verde"}));
+    EXPECT_EQ(refsNasLinhas(), (std::vector<std::string>{"(Ref 1)", "(Ref 2)"}));
+    EXPECT_EQ(app->text("qtd_promessas"), "2/989");
+    indicesConferem();
+    Json j = noArquivo();
+    EXPECT_EQ(j["versiculo"], (Json{"(Ref 1)", "(Ref 2)"}));
+    EXPECT_EQ(j["data"].size(), 2u);
+    EXPECT_EQ(app->controller().aRemover, 0);
+
+    // The remaining rows' buttons act on their new entries.
+    app->remover(1);
+    EXPECT_EQ(app->text("versiculoDeletar"), "(Ref 2)");
+    app->click("btnRemoverConfirma");
+    EXPECT_EQ(app->store().passagem, std::vector<std::string>{"promessa 1"});
+    EXPECT_EQ(app->controller().aRemover, 1);  // not reset on confirmation
+    indicesConferem();
+}
+
+TEST_F(Remocao, APromiseStoredTwiceLosesOnlyTheRowRemoved) {
+    SaveLoad s = storeDeTeste(3, p.arquivo());
+    s.passagem[2] = s.passagem[0], s.versiculo[2] = s.versiculo[0], s.cor[2] = s.cor[0];
+    abrir(s);
+    app->remover(2);
+    app->click("btnRemoverConfirma");
+    EXPECT_EQ(app->store().passagem, (std::vector<std::string>{"promessa 0", "promessa 1"}));
+    EXPECT_EQ(app->store().data, (std::vector<std::string>{"00/01/2024 - 10:00", "01/01/2024 - 10:00"}));
+    indicesConferem();
+}
+
+TEST_F(Remocao, SwitchingRowsWhileThePanelIsOpenTargetsTheLastRowTapped) {
+    abrir(storeDeTeste(3, p.arquivo()));
+    app->remover(0);
+    app->remover(2);
+    EXPECT_EQ(app->text("versiculoDeletar"), "(Ref 2)");
+    EXPECT_EQ(app->controller().aRemover, 2);
+    app->click("btnRemoverConfirma");
+    EXPECT_EQ(app->store().versiculo, (std::vector<std::string>{"(Ref 0)", "(Ref 1)"}));
+    indicesConferem();
+}
+
+TEST_F(Remocao, CancelChangesNothing) {
+    abrir(storeDeTeste(3, p.arquivo()));
+    const std::string antes = lerArquivo(p.arquivo());
+    const auto linhas = app->lista().instanciados;
+    app->remover(1);
+    app->click("btnCancelarRemover");
+    EXPECT_FALSE(app->shown("painelRemover"));
+    EXPECT_EQ(app->controller().aRemover, 0);
+    EXPECT_EQ(app->store().passagem.size(), 3u);
+    EXPECT_EQ(lerArquivo(p.arquivo()), antes);
+    EXPECT_EQ(app->lista().instanciados, linhas);
+}
+
+TEST_F(Remocao, TheOnlyPromiseLeavesAnEmptyListAndFile) {
+    abrir(storeDeTeste(1, p.arquivo()));
+    app->remover(0);
+    app->click("btnRemoverConfirma");
+    EXPECT_EQ(app->linhas(), 0u);
+    EXPECT_EQ(app->text("qtd_promessas"), "0/989");
+    Json j = noArquivo();
+    for (const char* k : {"passagem", "versiculo", "cor", "data"}) EXPECT_EQ(j[k], Json::array()) << k;
+}
+
+TEST_F(Remocao, IndicesBeyondTheListsDoNothing) {
+    abrir(storeDeTeste(2, p.arquivo()));
+    const std::string antes = lerArquivo(p.arquivo());
+    for (int i : {2, 7, -1}) {
+        SCOPED_TRACE(i);
+        app->controller().aRemover = i;
+        app->find("painelRemover")->SetActive(true);
+        app->click("btnRemoverConfirma");
+        EXPECT_EQ(app->store().passagem.size(), 2u);
+        EXPECT_EQ(lerArquivo(p.arquivo()), antes);
+        EXPECT_EQ(app->linhas(), 2u);
+        app->find("painelRemover")->SetActive(false);
+
+        // A remove button whose position names no row opens nothing.
+        auto* b = app->lista().instanciados[0]->child(3)->child(1)->GetComponent<BtnRemover>();
+        b->posicao = i;
+        app->controller().aRemover = 0;
+        b->Btn_Remover();
+        EXPECT_FALSE(app->shown("painelRemover"));
+        EXPECT_EQ(app->controller().aRemover, 0);
+        b->posicao = 0;
+    }
+}
+
+TEST_F(Remocao, AFailedWriteStillRebuildsRowsThatMatchTheStore) {
+    abrir(storeDeTeste(3, p.arquivo()));
+    const std::string caminho = app->store().path;
+    escreverArquivo(p.dir / "bloqueio", "x");
+    app->store().path = (p.dir / "bloqueio" / "Promessas.txt").string();
+    app->remover(0);
+    testing::internal::CaptureStderr();
+    app->click("btnRemoverConfirma");
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(app->store().passagem.size(), 2u);
+    indicesConferem();
+    EXPECT_EQ(noArquivo()["passagem"].size(), 3u);
+
+    app->store().path = caminho;  // the next write carries the removal
+    app->remover(0);
+    app->click("btnRemoverConfirma");
+    EXPECT_EQ(noArquivo()["passagem"], Json{"promessa 2"});
+}
+
+}  // namespace
+}  // namespace promessas::salva
