@@ -310,8 +310,8 @@ void estiloMontanhas(Ctx& c) {
     cordilheira(p, w, h * (0.55 + 0.1 * k), h * (0.16 - 0.02 * k), cor, static_cast<uint32_t>(rng.next()), h,
                 3 + k * 1.5);
     // mist between the ridges
-    gradienteVertical(p, QRectF(0, h * (0.5 + 0.1 * k), w, h * 0.12),
-                      {{0, alfa(t.brilho, 0)}, {1, alfa(t.brilho, 0.06)}});
+    gradienteVertical(p, QRectF(0, h * (0.5 + 0.1 * k), w, h * 0.16),
+                      {{0, alfa(t.brilho, 0)}, {0.7, alfa(t.brilho, 0.06)}, {1, alfa(t.brilho, 0)}});
   }
 }
 
@@ -513,7 +513,8 @@ void estiloFloresta(Ctx& c) {
     p.fillRect(QRectF(0, base - 2, w, h - base + 2), cor);
     for (double x = rng.range(-30, 0); x < w + 30; x += alt * rng.range(0.25, 0.5))
       pinheiro(p, x, base + rng.range(0, 10), alt * rng.range(0.7, 1.2), cor);
-    gradienteVertical(p, QRectF(0, base - alt, w, alt), {{0, alfa(t.brilho, 0)}, {1, alfa(t.brilho, 0.05)}});
+    gradienteVertical(p, QRectF(0, base - alt, w, alt * 1.2),
+                      {{0, alfa(t.brilho, 0)}, {0.8, alfa(t.brilho, 0.05)}, {1, alfa(t.brilho, 0)}});
   }
 }
 
@@ -638,19 +639,23 @@ void estiloDunas(Ctx& c) {
 void estiloLinho(Ctx& c) {
   auto& [p, w, h, t, rng, v] = c;
   QLinearGradient g(0, 0, w, h);
-  g.setColorAt(0, t.meio);
-  g.setColorAt(1, mistura(t.meio, t.fundo, 0.7));
+  g.setColorAt(0, mistura(t.meio, t.acento, 0.4));
+  g.setColorAt(1, mistura(t.meio, t.fundo, 0.6));
   p.fillRect(QRectF(0, 0, w, h), g);
-  // the weave: faint threads both ways
-  for (int y = 0; y < h; y += 3) {
-    p.setPen(QPen(alfa(y % 2 ? t.brilho : t.fundo, rng.range(0.02, 0.07)), 1));
+  brilhoRadial(p, QPointF(w * rng.range(0.2, 0.8), h * rng.range(0.2, 0.8)), w * 0.55, t.brilho, 0.35);
+  // the weave: threads both ways, each a little uneven in strength
+  for (int y = 0; y < h; y += 4) {
+    p.setPen(QPen(alfa(t.brilho, rng.range(0.04, 0.1)), 1.2));
     p.drawLine(0, y, w, y);
+    p.setPen(QPen(alfa(t.fundo, rng.range(0.08, 0.16)), 1.2));
+    p.drawLine(0, y + 2, w, y + 2);
   }
-  for (int x = 0; x < w; x += 3) {
-    p.setPen(QPen(alfa(x % 2 ? t.brilho : t.fundo, rng.range(0.02, 0.06)), 1));
+  for (int x = 0; x < w; x += 4) {
+    p.setPen(QPen(alfa(t.brilho, rng.range(0.03, 0.08)), 1.2));
     p.drawLine(x, 0, x, h);
+    p.setPen(QPen(alfa(t.fundo, rng.range(0.06, 0.12)), 1.2));
+    p.drawLine(x + 2, 0, x + 2, h);
   }
-  brilhoRadial(p, QPointF(w * rng.range(0.2, 0.8), h * rng.range(0.2, 0.8)), w * 0.5, t.acento, 0.3);
 }
 
 void estiloSeda(Ctx& c) {
@@ -670,9 +675,18 @@ void estiloSeda(Ctx& c) {
 void estiloMalha(Ctx& c) {
   auto& [p, w, h, t, rng, v] = c;
   p.fillRect(QRectF(0, 0, w, h), t.fundo);
-  const QColor cores[] = {t.meio, t.acento, mistura(t.acento, t.brilho, 0.4), t.meio, t.acento};
-  for (const auto& cor : cores)
-    brilhoRadial(p, QPointF(rng.range(-0.1, 1.1) * w, rng.range(-0.1, 1.1) * h), w * rng.range(0.35, 0.7), cor, 0.7);
+  // big overlapping pools of colour, the brightest ones small
+  const QColor cores[] = {t.meio, t.acento, t.meio, mistura(t.acento, t.brilho, 0.5), t.acento, t.brilho};
+  for (size_t i = 0; i < std::size(cores); ++i) {
+    const double r = w * (i < 3 ? rng.range(0.45, 0.75) : rng.range(0.2, 0.4));
+    brilhoRadial(p, QPointF(rng.range(-0.1, 1.1) * w, rng.range(-0.1, 1.1) * h), r, cores[i], i < 3 ? 0.9 : 0.45);
+  }
+  // a soft diagonal sheen ties the pools together
+  QLinearGradient g(0, 0, w, h);
+  g.setColorAt(0, alfa(t.brilho, 0));
+  g.setColorAt(rng.range(0.35, 0.65), alfa(t.brilho, 0.12));
+  g.setColorAt(1, alfa(t.brilho, 0));
+  p.fillRect(QRectF(0, 0, w, h), g);
 }
 
 void estiloConstelacao(Ctx& c) {
