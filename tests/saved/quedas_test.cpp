@@ -1,0 +1,88 @@
+// A writer killed at random points while saving: the file left behind always parses and holds
+// every save that had finished.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "app_salva.h"
+#include "platform/headless.h"
+
+namespace promessas::salva {
+namespace {
+
+void acrescentar(SaveLoad& s) {
+    const SaveLoad modelo = storeDeTeste(s.passagem.size() + 1, s.path);
+    s.passagem.push_back(modelo.passagem.back());
+    s.versiculo.push_back(modelo.versiculo.back());
+    s.cor.push_back(modelo.cor.back());
+    s.data.push_back(modelo.data.back());
+}
+
+// Saves forever, reporting each finished save's entry count on `fd`.
+[[noreturn]] void escritor(const std::filesystem::path& dir, int fd) {
+    FolderStorage storage(dir);
+    SaveLoad s;
+    s.Load(storage);
+    for (;;) {
+        acrescentar(s);
+        if (!s.Save()) _exit(3);
+        const std::uint64_t n = s.passagem.size();
+        if (::write(fd, &n, sizeof n) != sizeof n) _exit(4);
+    }
+}
+
+TEST(QuedaDuranteASalva, NeverLosesAFinishedSaveNorLeavesAHalfFile) {
+    Pasta p;
+    // Large enough that a kill often lands inside a write.
+    ASSERT_TRUE(storeDeTeste(400, p.arquivo()).Save());
+    std::uint64_t garantidas = 400;
+    std::mt19937 rng(20240305);
+    const auto inicio = std::chrono::steady_clock::now();
+    int rodadas = 0;
+    for (; rodadas < 300 && (rodadas < 30 || std::chrono::steady_clock::now() - inicio < std::chrono::seconds(3)); ++rodadas) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            escritor(p.dir, fds[1]);
+        }
+        ::close(fds[1]);
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(rng));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+        std::uint64_t n = 0, terminadas = 0;
+        while (::read(fds[0], &n, sizeof n) == sizeof n) terminadas = n;
+        ::close(fds[0]);
+
+        SCOPED_TRACE("round " + std::to_string(rodadas));
+        SaveLoad lido;
+        ASSERT_EQ(SaveLoad::Ler(lerArquivo(p.arquivo()), lido).estado, LeituraSalva::Estado::Ok);
+        const std::uint64_t tem = lido.passagem.size();
+        ASSERT_GE(tem, std::max(garantidas, terminadas));
+        ASSERT_LE(tem, std::max(garantidas, terminadas) + 1);  // at most the save in progress
+        const SaveLoad esperado = storeDeTeste(tem, p.arquivo());
+        ASSERT_EQ(lido.passagem, esperado.passagem);
+        ASSERT_EQ(lido.versiculo, esperado.versiculo);
+        ASSERT_EQ(lido.cor, esperado.cor);
+        ASSERT_EQ(lido.data, esperado.data);
+        garantidas = tem;
+    }
+    EXPECT_GT(garantidas, 400u) << "no save finished in " << rodadas << " rounds";
+    // The next start clears what the killed writers left half-done.
+    FolderStorage storage(p.dir);
+    SaveLoad s;
+    s.Load(storage);
+    for (auto& e : std::filesystem::directory_iterator(p.dir))
+        EXPECT_EQ(e.path().filename(), "Promessas.txt") << "left behind: " << e.path();
+}
+
+}  // namespace
+}  // namespace promessas::salva
