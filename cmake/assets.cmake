@@ -21,7 +21,10 @@ add_custom_target(promessas_look_data ALL DEPENDS ${_promessas_look_copies})
 
 if(PROMESSAS_HAVE_QT_GUI)
   set(_promessas_fundos_stamp ${CMAKE_BINARY_DIR}/gerar_fundos.stamp)
+  # A few real outputs beside the stamp, so a deleted asset folder is drawn again.
   add_custom_command(OUTPUT ${_promessas_fundos_stamp}
+      ${PROMESSAS_ASSET_DIR}/icone.png ${PROMESSAS_ASSET_DIR}/fundos/000.png
+      ${PROMESSAS_ASSET_DIR}/fundos/miniaturas/144.png ${PROMESSAS_ASSET_DIR}/telas/0.png
     COMMAND gerar_fundos --dados ${CMAKE_SOURCE_DIR}/data --saida ${PROMESSAS_ASSET_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${_promessas_fundos_stamp}
     DEPENDS gerar_fundos ${CMAKE_SOURCE_DIR}/data/paleta.json ${CMAKE_SOURCE_DIR}/data/esquemas_cores.json
