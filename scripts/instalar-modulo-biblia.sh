@@ -41,6 +41,12 @@ if has_module "$sword_dir"; then
     echo "Módulo $module já instalado em $sword_dir."
     exit 0
 fi
+# Beside a checkout with the zipped module the build unpacks it itself: nothing to install.
+shared_zip="$(cd "$(dirname "$0")/.." && pwd)/../shared/biblia/$module.zip"
+if [ -z "$zip" ] && [ -f "$shared_zip" ]; then
+    echo "O build usa o módulo $module de $shared_zip; nada a instalar."
+    exit 0
+fi
 
 if ! command -v installmgr >/dev/null 2>&1; then
     cat >&2 <<MSG
