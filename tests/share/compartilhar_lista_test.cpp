@@ -1,0 +1,117 @@
+// Share from a row of the saved list: the row read by `posicao`, the list at zero size, restore.
+#include <gtest/gtest.h>
+
+#include "partilha.h"
+#include "saved/lista_salva.h"
+#include "share/compartilhar.h"
+
+using namespace promessas;
+using namespace promessas::testing;
+
+namespace {
+
+// Saves one promise of each listed group, then opens the saved list.
+ListaSalva& salvarEAbrir(App& app, std::initializer_list<int> grupos) {
+    for (int g : grupos) {
+        revelar(app, g);
+        app.click("btnSalvar");
+        app.click("btnVoltar");
+    }
+    revelar(app, 0);
+    app.click("btnLista");
+    return *app.scene->FindObjectOfType<ListaSalva>();
+}
+
+BtnCompartilhar* botaoDaLinha(SceneObject* row) { return row->child(3)->child(0)->GetComponent<BtnCompartilhar>(); }
+
+TEST(PartilhaDaLista, ReadsThePressedRowByPosicaoWithTheListNewestFirst) {
+    App app;
+    ListaSalva& lista = salvarEAbrir(app, {0, 1, 4});
+    Controller& c = app.controller();
+    ASSERT_TRUE(c.ordenarLista);  // newest first: the layout shows the rows reversed
+    ASSERT_TRUE(app.find("listaAdicionada")->GetComponent<ListLayout>()->reversed);
+    ASSERT_EQ(lista.instanciados.size(), 3u);
+    const std::vector<SceneObject*> antes = lista.instanciados;
+    eventos(app);
+
+    // The orange promise, saved second: row 1 whatever the order shown.
+    botaoDaLinha(lista.instanciados[1])->gameObject()->GetComponent<Button>()->Press();
+    app.scene->Frame(0);
+    EXPECT_EQ(app.text("txt_menCompartilharAmarelo"), lista.saveLoad.passagem[1]);
+    EXPECT_EQ(app.text("txt_verCompartilharAmarelo"), lista.saveLoad.versiculo[1]);
+    EXPECT_TRUE(app.shown("comp_amarelo"));
+    for (const char* other : {"comp_vermelo", "comp_verde", "comp_roxo", "comp_azul"}) EXPECT_FALSE(app.shown(other)) << other;
+    EXPECT_EQ(c.promessasSalvas->scale(), (Vec3{0, 0, 0}));
+    EXPECT_TRUE(c.promessasSalvas->activeSelf());  // present, only at zero size
+    EXPECT_FALSE(app.shown("menu_Principal"));
+    EXPECT_TRUE(c.anim_compartilhar->GetBool("compartilhar"));
+
+    app.wait(4.0);
+    EXPECT_EQ(chamadas(eventos(app)), Json({"ads:banner-hide", "screen:orientation", "capture:request", "capture:loaded",
+                                            "share:image", "screen:orientation", "ads:banner-show"}));
+    EXPECT_EQ(c.promessasSalvas->scale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(lista.instanciados, antes);  // same rows, same order
+    EXPECT_TRUE(app.shown("menu_Principal"));
+    EXPECT_FALSE(c.anim_compartilhar->GetBool("compartilhar"));
+    EXPECT_EQ(orientationName(app.services.screen->GetOrientation()), std::string("portrait"));
+    EXPECT_TRUE(app.shown("comp_amarelo"));  // stays until the next switch
+}
+
+TEST(PartilhaDaLista, ADrawnShareAfterAListShareOfTheSameColourShowsTheDrawAgain) {
+    App app;
+    ListaSalva& lista = salvarEAbrir(app, {0});
+    Controller& c = app.controller();
+    // A different red promise is drawn now.
+    c.pal = "a promessa sorteada";
+    c.ver = "(Salmo 1:1)";
+    botaoDaLinha(lista.instanciados[0])->gameObject()->GetComponent<Button>()->Press();
+    app.wait(4.0);
+    EXPECT_EQ(app.text("txt_menCompartilharVermelho"), lista.saveLoad.passagem[0]);
+    c.Btn_Compartilhar();
+    app.scene->Frame(0);
+    EXPECT_EQ(app.text("txt_menCompartilharVermelho"), "a promessa sorteada");
+    EXPECT_EQ(app.text("txt_verCompartilharVermelho"), "(Salmo 1:1)");
+}
+
+TEST(PartilhaDaLista, ARowIndexOutsideTheListSharesNothing) {
+    App app;
+    ListaSalva& lista = salvarEAbrir(app, {2});
+    BtnCompartilhar* b = botaoDaLinha(lista.instanciados[0]);
+    eventos(app);
+    for (int posicao : {1, -1}) {
+        b->posicao = posicao;
+        b->Btn_Compartilhar();
+        app.wait(4.0);
+        EXPECT_TRUE(eventos(app).empty()) << posicao;
+    }
+    EXPECT_EQ(app.controller().promessasSalvas->scale(), (Vec3{1, 1, 1}));
+}
+
+TEST(PartilhaDaLista, ARowRebuiltAwayBeforeTheLoadBackDoesNotCrash) {
+    App app;
+    ListaSalva& lista = salvarEAbrir(app, {3});
+    botaoDaLinha(lista.instanciados[0])->gameObject()->GetComponent<Button>()->Press();
+    app.wait(1.0);  // capture requested by the row's button
+    lista.CarregaLista();  // the rows are made anew: the old button is gone
+    app.scene->Frame(0);
+    eventos(app);
+    app.wait(3.0);
+    EXPECT_EQ(chamadas(eventos(app)), Json({"capture:loaded"}));
+}
+
+TEST(PartilhaDaLista, FieldsListEveryDeclaredField) {
+    App app;
+    ListaSalva& lista = salvarEAbrir(app, {1});
+    BtnCompartilhar* b = botaoDaLinha(lista.instanciados[0]);
+    b->Btn_Compartilhar();
+    Json f = b->Fields();
+    std::vector<std::string> keys;
+    for (auto& [k, v] : f.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"lista", "controller", "posicao", "cor", "passagem", "versiculo"}));
+    EXPECT_EQ(f["lista"], "lista");
+    EXPECT_EQ(f["controller"], "Controller");
+    EXPECT_EQ(f["cor"], "Laranja");
+    EXPECT_EQ(f["passagem"], lista.saveLoad.passagem[0]);
+}
+
+}  // namespace
