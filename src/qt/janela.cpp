@@ -1,0 +1,262 @@
+#include "qt/janela.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "catalogue/catalogo.h"
+#include "headless/driver.h"
+#include "platform/scene.h"
+#include "qt/ponte_cena.h"
+#include "qt/servicos_qt.h"
+
+// The screens live in this static library's resources, which need pulling in by hand.
+static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
+
+namespace promessas {
+
+std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString& error, bool& help) {
+    WindowOptions o;
+    help = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto value = [&](QString& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == "--data-dir") {
+            if (!value(v) || v.isEmpty()) return error = "--data-dir needs a folder", std::nullopt;
+            o.headless.dataDir = v.toStdString();
+        } else if (a == "--seed") {
+            bool ok = false;
+            if (!value(v)) return error = "--seed needs a number", std::nullopt;
+            const qulonglong n = v.toULongLong(&ok);
+            if (!ok) return error = "--seed needs a whole number, not '" + v + "'", std::nullopt;
+            o.headless.seed = n;
+            o.seedGiven = true;
+        } else if (a == "--now") {
+            if (!value(v)) return error = "--now needs \"YYYY-MM-DD HH:MM\"", std::nullopt;
+            o.headless.now = parseDateTime(v.toStdString());
+            if (!o.headless.now) return error = "--now needs \"YYYY-MM-DD HH:MM\", not '" + v + "'", std::nullopt;
+        } else if (a == "--script") {
+            if (!value(v) || v.isEmpty()) return error = "--script needs a file", std::nullopt;
+            o.script = v.toStdString();
+        } else if (a == "--screenshot-dir") {
+            if (!value(v) || v.isEmpty()) return error = "--screenshot-dir needs a folder", std::nullopt;
+            o.screenshotDir = v.toStdString();
+        } else if (a == "--exit-after-first-frame") {
+            o.exitAfterFirstFrame = true;
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+            return o;
+        } else {
+            return error = "unknown argument " + a, std::nullopt;
+        }
+    }
+    return o;
+}
+
+QString AppInfo::version() const { return QStringLiteral(PROMESSAS_VERSION); }
+
+QString AppInfo::credit() const {
+    // The credit text of the imported Bible; the installed copy first, then the source tree's.
+    const QStringList candidates = {QString::fromStdString(pastaDeConteudo()) + "/creditos.txt",
+                                    QStringLiteral(PROMESSAS_DATA_SOURCE_DIR "/creditos.txt")};
+    for (const QString& path : candidates) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QString text = QString::fromUtf8(f.readAll()).trimmed();
+            if (!text.isEmpty()) return text;
+        }
+    }
+    return QStringLiteral("Textos bíblicos: Bíblia Livre, licença CC BY 3.0 BR.");
+}
+
+QUrl AppInfo::icon() const {
+    const QString path = QString::fromStdString(pastaDeConteudo()) + "/icone.png";
+    return QFile::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
+}
+
+AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+    screen_ = std::make_shared<QtScreen>();
+    capture_ = std::make_shared<QtCapture>();
+    share_ = std::make_shared<QtShareSheet>();
+    platform_ = std::make_shared<QtPlatformBridge>();
+    ads_ = std::make_shared<QtAds>();
+    if (!options_.seedGiven) options_.headless.seed = std::random_device{}();
+    driver_ = std::make_unique<Driver>([this] { return makeServices(); }, std::cout, std::cerr);
+    bridge_ = new SceneBridge([this] { return driver_->scene(); }, this);
+    info_ = new AppInfo(this);
+    driver_->onSceneBuilt = [this] { bridge_->rebuilt(); };
+
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(16);
+    connect(&frameTimer_, &QTimer::timeout, this, &AppWindow::tick);
+    // The capture waits until the frame that asked for it is on screen.
+    connect(bridge_, &SceneBridge::revisionChanged, capture_.get(), &QtCapture::grabIfPending, Qt::QueuedConnection);
+    connect(ads_.get(), &QtAds::sceneTouched, this, [this] { runFrames(0); bridge_->touched(); });
+}
+
+AppWindow::~AppWindow() {
+    frameTimer_.stop();
+    // The scene goes first: its components still talk to the services while they unload.
+    driver_->Stop();
+    engine_.reset();
+}
+
+Services AppWindow::makeServices() {
+    Services s = makeHeadlessServices(options_.headless);
+    screen_->reset(s.events);
+    capture_->reset(s.events, s.storage->DataPath());
+    share_->reset(s.events);
+    platform_->reset(s.events);
+    ads_->reset(s.events);
+    s.screen = screen_;
+    s.capture = capture_;
+    s.share = share_;
+    s.bridge = platform_;
+    s.ads = ads_;
+    s.frameListeners = {capture_, ads_};
+    s.failCapture = [cap = capture_](bool on) { cap->setFailLoads(on); };
+    return s;
+}
+
+bool AppWindow::open() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
+    const bool scripted = !options_.script.empty();
+    if (scripted) {
+        std::ifstream in(options_.script);
+        if (!in) {
+            std::cerr << "promessas: cannot read the script " << options_.script << '\n';
+            return false;
+        }
+        for (std::string line; std::getline(in, line);) lines_.push_back(line);
+        if (options_.screenshotDir.empty()) options_.screenshotDir = ".";
+        driver_->waitHook = [this](std::int64_t frames) {
+            // Real time: the window keeps drawing while the scene's clock runs the wait.
+            budget_ = frames;
+            ticksRun_ = 0;
+            elapsed_.restart();
+            frameTimer_.start();
+            QEventLoop loop;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (budget_ <= 0) loop.quit();
+            });
+            poll.start(4);
+            if (budget_ > 0) loop.exec();
+            frameTimer_.stop();
+            budget_ = 0;
+        };
+        driver_->extraCommand = [this](const std::string& command, const std::string& argument, std::string& error) {
+            if (command != "shot") return false;
+            shot(argument, error);
+            return true;
+        };
+    } else {
+        driver_->Start();
+    }
+
+    carregarRecursos();
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Cena", bridge_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ecra", screen_.get());
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Partilha", share_.get());
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
+    qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
+    engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    if (engine_->rootObjects().isEmpty()) {
+        std::cerr << "promessas: the window's screens could not be loaded\n";
+        return false;
+    }
+    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+    if (!window_) {
+        std::cerr << "promessas: the window's screens have no window\n";
+        return false;
+    }
+    if (const QUrl icon = info_->icon(); !icon.isEmpty()) window_->setIcon(QIcon(icon.toLocalFile()));
+    screen_->setWindow(window_);
+    capture_->setWindow(window_);
+
+    connect(window_, &QQuickWindow::frameSwapped, this, [this, scripted] {
+        if (sawFirstFrame_) return;
+        sawFirstFrame_ = true;
+        emit firstFrameShown();
+        if (options_.exitAfterFirstFrame) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        }
+        if (scripted)
+            QTimer::singleShot(0, this, &AppWindow::runNextLine);
+        else {
+            elapsed_.start();
+            frameTimer_.start();
+        }
+    });
+    window_->show();
+    return true;
+}
+
+void AppWindow::tick() {
+    const std::int64_t target = elapsed_.nsecsElapsed() * 60 / 1'000'000'000;
+    std::int64_t n = target - ticksRun_;
+    if (budget_ >= 0) n = std::min(n, budget_);
+    if (n <= 0) return;
+    ticksRun_ += n;
+    if (budget_ >= 0) budget_ -= n;
+    runFrames(n);
+}
+
+void AppWindow::runFrames(std::int64_t ticks) { bridge_->frame(ticks); }
+
+void AppWindow::runNextLine() {
+    if (nextLine_ >= lines_.size()) {
+        exitCode_ = badLines_ > 0 ? 2 : 0;
+        std::cout.flush();
+        emit scriptFinished(exitCode_);
+        QCoreApplication::exit(exitCode_);
+        return;
+    }
+    const std::size_t i = nextLine_++;
+    if (!driver_->Execute(lines_[i], static_cast<int>(i + 1))) ++badLines_;
+    bridge_->touched();
+    // Let the window draw what the line changed before the next one.
+    QTimer::singleShot(0, this, &AppWindow::runNextLine);
+}
+
+bool AppWindow::shot(const std::string& name, std::string& error) {
+    // The name becomes a file name in the screenshot folder and nothing else.
+    static const QRegularExpression kNome(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,63}$"));
+    const QString n = QString::fromStdString(name);
+    if (!kNome.match(n).hasMatch() || n.contains(QStringLiteral(".."))) {
+        error = "'shot' needs a plain name (letters, digits, '-', '_', '.'), not '" + name + "'";
+        return false;
+    }
+    if (!window_) return error = "'shot': no window", false;
+    QDir().mkpath(QString::fromStdString(options_.screenshotDir));
+    const QString file = QDir(QString::fromStdString(options_.screenshotDir)).filePath(n + ".png");
+    const QImage image = window_->grabWindow();
+    if (image.isNull() || !image.save(file, "PNG")) {
+        error = "'shot': could not write " + file.toStdString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace promessas

@@ -1,0 +1,60 @@
+import QtQuick
+import Promessas
+import "."
+
+// The simulated adverts: a clearly labelled placeholder banner and the interstitial overlay.
+Item {
+    id: raiz
+    property alias bannerHeight: faixa.height
+
+    Rectangle {
+        id: faixa
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 50
+        visible: Anuncios.bannerVisible
+        color: "#f4f1e8"
+        border.color: "#d6cfbd"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: "Anúncio de demonstração"
+        Row {
+            anchors.centerIn: parent
+            spacing: 10
+            Rectangle {
+                width: 30; height: 18; radius: 4; color: "#e0b000"
+                anchors.verticalCenter: parent.verticalCenter
+                Text { anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+            }
+            Text { text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    FocusScope {
+        id: intersticial
+        anchors.fill: parent
+        visible: Anuncios.interstitialVisible
+        onVisibleChanged: if (visible) fechar.forceActiveFocus()
+        Rectangle { anchors.fill: parent; color: "#f0101020" }
+        MouseArea { anchors.fill: parent }
+        Column {
+            anchors.centerIn: parent
+            spacing: 14
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
+        }
+        FocusScope {
+            id: fechar
+            width: 120; height: 44
+            anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 16
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: "Fechar anúncio"
+            Keys.onReturnPressed: Anuncios.closeInterstitial()
+            Keys.onSpacePressed: Anuncios.closeInterstitial()
+            Rectangle { anchors.fill: parent; radius: 22; color: t.pressed ? "#666" : "#444"; border.width: fechar.activeFocus ? 3 : 0; border.color: Tema.foco }
+            Text { anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
+            MouseArea { id: t; anchors.fill: parent; onClicked: Anuncios.closeInterstitial() }
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import Promessas
+import "."
+
+// A control bound to a button of the scene by name: shown while the object is active in the
+// hierarchy, pressed by click, Enter or Space; the label comes from the scene unless given.
+FocusScope {
+    id: root
+    property string objeto: ""
+    property string rotulo: ""
+    property string icone: ""
+    property color cor: Tema.superficie
+    property color corTexto: Tema.texto
+    property int tamanhoTexto: 15
+    property bool negrito: true
+    property bool aEsquerda: false   // label at the left, leaving the right for a badge
+    property alias conteudo: extra.data
+    readonly property int rev: Cena.revision
+    readonly property bool ativo: objeto !== "" && Cena.shown(objeto, rev)
+    readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
+    signal acionado()
+
+    visible: ativo
+    implicitWidth: Math.max(120, etiqueta.implicitWidth + 36)
+    implicitHeight: 48
+    activeFocusOnTab: ativo
+
+    Accessible.role: Accessible.Button
+    Accessible.name: textoVisivel
+    Accessible.onPressAction: root.premir()
+
+    function premir() {
+        if (Cena.click(objeto)) root.acionado()
+    }
+
+    Keys.onReturnPressed: premir()
+    Keys.onEnterPressed: premir()
+    Keys.onSpacePressed: premir()
+
+    Rectangle {
+        id: fundo
+        anchors.fill: parent
+        radius: Tema.raio
+        color: toque.pressed ? Qt.darker(root.cor, 1.35) : (toque.containsMouse ? Qt.lighter(root.cor, 1.12) : root.cor)
+        border.width: root.activeFocus ? 3 : 0
+        border.color: Tema.foco
+        scale: toque.pressed ? 0.96 : 1.0
+        Behavior on scale { NumberAnimation { duration: 90 } }
+        Behavior on color { ColorAnimation { duration: 90 } }
+    }
+    Row {
+        x: root.aEsquerda ? 14 : (root.width - width) / 2
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        Text {
+            visible: root.icone !== ""
+            text: root.icone
+            color: root.corTexto
+            font.pixelSize: root.tamanhoTexto + 3
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            id: etiqueta
+            text: root.textoVisivel
+            color: root.corTexto
+            font.family: Tema.fonte
+            font.pixelSize: root.tamanhoTexto
+            font.bold: root.negrito
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, root.width - (root.aEsquerda ? 56 : 20))
+            elide: Text.ElideRight
+        }
+    }
+    Item { id: extra; anchors.fill: parent }
+    MouseArea {
+        id: toque
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: { root.forceActiveFocus(); root.premir() }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import Promessas
+import "."
+
+// The remove confirmation over the list.
+FocusScope {
+    id: tela
+    readonly property int rev: Cena.revision
+    visible: Cena.shown("painelRemover", rev)
+    onVisibleChanged: if (visible) confirmar.forceActiveFocus()
+
+    Rectangle { anchors.fill: parent; color: "#b0000000" }
+    MouseArea { anchors.fill: parent }  // nothing under the dialog takes the tap
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        height: col.height + 40
+        radius: 20
+        color: Tema.superficie
+        border.color: "#30ffffff"
+        scale: tela.visible ? 1 : 0.9
+        Behavior on scale { NumberAnimation { duration: 160; easing.type: Easing.OutBack } }
+        Column {
+            id: col
+            width: parent.width - 40
+            x: 20; y: 20
+            spacing: 14
+            TextoCena { objeto: "tituloRemover"; width: parent.width; font.pixelSize: 19; font.bold: true; usarFonteDaCena: false }
+            TextoCena { objeto: "versiculoDeletar"; width: parent.width; font.pixelSize: 16; font.italic: true; usarFonteDaCena: false }
+            Row {
+                spacing: 10
+                anchors.horizontalCenter: parent.horizontalCenter
+                BotaoCena { id: cancelar; objeto: "btnCancelarRemover"; width: (col.width - 10) / 2; cor: "#4a5070" }
+                BotaoCena { id: confirmar; objeto: "btnRemoverConfirma"; width: (col.width - 10) / 2; cor: "#c0392b"; icone: "✕" }
+            }
+        }
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import Promessas
+import "."
+
+// The desktop's share sheet: copy, open in the viewer or save under Pictures; nothing runs
+// until the user picks it.
+FocusScope {
+    id: tela
+    visible: Partilha.open
+    onVisibleChanged: if (visible) copiar.forceActiveFocus()
+
+    Rectangle { anchors.fill: parent; color: "#a0000000" }
+    MouseArea { anchors.fill: parent; onClicked: Partilha.close() }
+
+    Rectangle {
+        id: folha
+        width: Math.min(parent.width - 24, 460)
+        height: col.height + 36
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: tela.visible ? parent.height - height - 16 : parent.height
+        Behavior on y { NumberAnimation { duration: Tema.duracao; easing.type: Easing.OutCubic } }
+        radius: 22
+        color: Tema.superficieClara
+        MouseArea { anchors.fill: parent }
+        Column {
+            id: col
+            width: parent.width - 36
+            x: 18; y: 18
+            spacing: 10
+            Text { text: "Compartilhar imagem"; font.family: Tema.fonteTitulo; font.pixelSize: 20; font.bold: true; color: Tema.textoEscuro }
+            Image {
+                width: parent.width
+                height: Math.min(width * 9 / 16, tela.height * 0.28)
+                fillMode: Image.PreserveAspectFit
+                source: Partilha.imageUrl
+                cache: false
+                asynchronous: true
+            }
+            Repeater {
+                model: [
+                    { "id": "copiar", "txt": "Copiar imagem", "ic": "⧉" },
+                    { "id": "abrir", "txt": "Abrir no visualizador", "ic": "⤢" },
+                    { "id": "salvar", "txt": "Salvar em Imagens", "ic": "⤓" },
+                    { "id": "fechar", "txt": "Fechar", "ic": "✕" }
+                ]
+                delegate: FocusScope {
+                    id: opcao
+                    required property var modelData
+                    required property int index
+                    width: col.width
+                    height: 46
+                    activeFocusOnTab: true
+                    Component.onCompleted: if (index === 0) copiar.alvo = opcao
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.txt
+                    function agir() {
+                        if (modelData.id === "copiar") Partilha.copyImage()
+                        else if (modelData.id === "abrir") Partilha.openImage()
+                        else if (modelData.id === "salvar") Partilha.saveToPictures()
+                        else Partilha.close()
+                    }
+                    Keys.onReturnPressed: agir()
+                    Keys.onEnterPressed: agir()
+                    Keys.onSpacePressed: agir()
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 12
+                        color: toque.pressed ? "#ddd6c8" : (opcao.index === 3 ? "#ebe6dc" : "#ffffff")
+                        border.width: opcao.activeFocus ? 3 : 1
+                        border.color: opcao.activeFocus ? "#b07d00" : "#e2dccf"
+                    }
+                    Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
+                    MouseArea { id: toque; anchors.fill: parent; onClicked: opcao.agir() }
+                }
+            }
+            Text {
+                width: parent.width
+                visible: Partilha.message !== ""
+                text: Partilha.message
+                wrapMode: Text.Wrap
+                color: "#3d5a2a"
+                font.pixelSize: 13
+            }
+        }
+    }
+    QtObject {
+        id: copiar
+        property Item alvo: null
+        function forceActiveFocus() { if (alvo) alvo.forceActiveFocus() }
+    }
+}

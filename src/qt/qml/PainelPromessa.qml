@@ -1,0 +1,191 @@
+import QtQuick
+import Promessas
+import "."
+
+// The promise panel: the box, the card of the drawn group sliding out of it on "saindo",
+// the back button and the lower menu.
+FocusScope {
+    id: painel
+    readonly property int rev: Cena.revision
+    visible: Cena.shown("painelPromessas", rev)
+    readonly property var animadores: ["promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"]
+    readonly property var cartoes: ["pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"]
+    readonly property bool aberta: {
+        for (var i = 0; i < animadores.length; ++i)
+            if (Cena.animState(animadores[i], rev) === "saindo") return true
+        return false
+    }
+    readonly property real alturaCartao: Math.max(200, Math.min(painel.height - 64 - 230, 460))
+    readonly property bool caixaVisivel: Cena.shown("promessaCaixinha", rev)
+
+    BotaoCena {
+        id: voltar
+        objeto: "btnVoltar"
+        x: 12; y: 10
+        width: 116; height: 42
+        icone: "‹"
+        cor: "#33ffffff"
+        tamanhoTexto: 15
+    }
+
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: caixa.y - 44
+        visible: painel.caixaVisivel && !painel.aberta
+        text: "Toque na caixinha para abrir sua promessa"
+        color: Tema.texto
+        font.family: Tema.fonte
+        font.pixelSize: 15
+        style: Text.Raised
+        styleColor: "#60000000"
+    }
+
+    // The cards: each follows its own state machine.
+    Repeater {
+        model: 5
+        delegate: Item {
+            id: slot
+            required property int index
+            readonly property string animador: painel.animadores[index]
+            readonly property string cartao: painel.cartoes[index]
+            readonly property bool saiu: Cena.animState(animador, painel.rev) === "saindo"
+            readonly property real s: Cena.scale(cartao, painel.rev)
+            visible: Cena.shown(cartao, painel.rev) && (saiu || fora.running)
+            z: 2
+            width: painel.width - 40
+            height: painel.alturaCartao
+            x: 20
+            y: saiu ? 64 : caixa.y + 20
+            scale: (saiu ? 1.0 : 0.25) * s
+            opacity: saiu ? 1 : 0
+            Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
+            Behavior on scale { NumberAnimation { duration: 620; easing.type: Easing.OutCubic } }
+            Behavior on opacity { NumberAnimation { duration: 260 } }
+
+            Rectangle {
+                id: face
+                anchors.fill: parent
+                radius: 18
+                color: {
+                    var c = Cena.materialColor(slot.cartao, painel.rev)
+                    var semFigura = Cena.materialPictureMissing(slot.cartao, painel.rev)
+                    return c.a > 0 && !semFigura ? c : Qt.darker(Tema.corGrupo(Tema.grupos[slot.index]), 1.25)
+                }
+                clip: true
+                border.color: "#40ffffff"
+                border.width: 1
+                Image {
+                    anchors.fill: parent
+                    source: Cena.materialPicture(slot.cartao, painel.rev)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: false
+                    visible: source != ""
+                }
+                Flickable {
+                    id: leitura
+                    anchors.fill: parent
+                    anchors.margins: 22
+                    contentHeight: textos.height
+                    clip: true
+                    interactive: contentHeight > height
+                    Column {
+                        id: textos
+                        width: leitura.width
+                        y: Math.max(0, (leitura.height - height) / 2)
+                        spacing: 16
+                        TextoCena {
+                            objeto: slot.cartao + "/#0"
+                            width: parent.width
+                            font.pixelSize: 20
+                            lineHeight: 1.15
+                        }
+                        TextoCena {
+                            objeto: slot.cartao + "/#1"
+                            width: parent.width
+                            font.pixelSize: 16
+                            font.italic: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The box: a tap reveals the card.
+    FocusScope {
+        id: caixa
+        width: 170; height: 130
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 1
+        // Open, the box stays just under the card it let out.
+        y: painel.aberta ? 64 + painel.alturaCartao - 58 : (painel.height - height) / 2 + 20
+        Behavior on y { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
+        visible: painel.caixaVisivel && Cena.shown("caixinha", painel.rev)
+        activeFocusOnTab: visible
+        focus: true
+        Accessible.role: Accessible.Button
+        Accessible.name: "Abrir a caixinha"
+        function tocar() { Cena.tap("caixinha") }
+        Keys.onReturnPressed: tocar()
+        Keys.onEnterPressed: tocar()
+        Keys.onSpacePressed: tocar()
+        scale: toqueCaixa.pressed ? 0.94 : (painel.aberta ? 0.8 : 1)
+        Behavior on scale { NumberAnimation { duration: 120 } }
+
+        Rectangle {  // glow
+            anchors.centerIn: parent
+            width: parent.width * 1.5; height: width
+            radius: width / 2
+            color: "#30ffe9a8"
+            visible: !painel.aberta
+            SequentialAnimation on scale {
+                running: !painel.aberta && caixa.visible
+                loops: Animation.Infinite
+                NumberAnimation { from: 0.9; to: 1.05; duration: 1100; easing.type: Easing.InOutSine }
+                NumberAnimation { from: 1.05; to: 0.9; duration: 1100; easing.type: Easing.InOutSine }
+            }
+        }
+        Rectangle {  // body
+            x: 10; y: 44; width: parent.width - 20; height: parent.height - 44
+            radius: 10
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#f2b43a" }
+                GradientStop { position: 1; color: "#c47a18" }
+            }
+        }
+        Rectangle {  // lid
+            x: 0; width: parent.width; height: 34
+            y: painel.aberta ? 4 : 16
+            rotation: painel.aberta ? -14 : 0
+            transformOrigin: Item.Left
+            Behavior on rotation { NumberAnimation { duration: 300 } }
+            Behavior on y { NumberAnimation { duration: 300 } }
+            radius: 8
+            color: "#f7c95a"
+        }
+        Rectangle { x: parent.width / 2 - 12; y: 16; width: 24; height: parent.height - 16; color: "#a8161b"; visible: !painel.aberta }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -6
+            radius: 16
+            color: "transparent"
+            border.width: caixa.activeFocus ? 3 : 0
+            border.color: Tema.foco
+        }
+        MouseArea {
+            id: toqueCaixa
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: { caixa.forceActiveFocus(); caixa.tocar() }
+        }
+    }
+
+    signal salvo()
+    MenuInferior {
+        onSalvo: painel.salvo()
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+    }
+}

@@ -1,0 +1,183 @@
+import QtQuick
+import Promessas
+import "."
+
+// The category menu: the random theme, the five colour groups with their themes and counts,
+// the invitation and the Sobre screen.
+Item {
+    id: tela
+    signal abrirSobre()
+    readonly property int rev: Cena.revision
+    visible: Cena.shown("painelMenu", rev)
+
+    function mostrar(item) {
+        // Keeps the focused control in view while Tab walks the menu.
+        var p = item.mapToItem(coluna, 0, 0)
+        if (p.y < flick.contentY + 8) flick.contentY = Math.max(0, p.y - 8)
+        else if (p.y + item.height > flick.contentY + flick.height - 8)
+            flick.contentY = Math.min(flick.contentHeight - flick.height, p.y + item.height - flick.height + 8)
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: coluna.height + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: coluna
+            width: flick.width - 32
+            x: 16
+            y: 12
+            spacing: 14
+
+            Column {
+                width: parent.width
+                spacing: 2
+                Text {
+                    text: "Promessas"
+                    color: Tema.texto
+                    font.family: Tema.fonteTitulo
+                    font.pixelSize: 34
+                    font.bold: true
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Text {
+                    text: "Escolha um tema e receba uma promessa"
+                    color: Tema.textoSuave
+                    font.family: Tema.fonte
+                    font.pixelSize: 14
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+            }
+
+            BotaoCena {
+                id: aleatorio
+                objeto: "tema_aleatorio"
+                width: parent.width
+                height: 64
+                cor: Tema.destaque
+                corTexto: Tema.textoEscuro
+                tamanhoTexto: 18
+                icone: "✦"
+                onActiveFocusChanged: if (activeFocus) tela.mostrar(aleatorio)
+                Accessible.name: textoVisivel + ", " + Cena.plainText("Aleatorio", rev) + " promessas"
+                conteudo: Rectangle {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(40, contagem.implicitWidth + 16)
+                    height: 26
+                    radius: 13
+                    color: "#33000000"
+                    Text {
+                        id: contagem
+                        anchors.centerIn: parent
+                        text: Cena.plainText("Aleatorio", rev)
+                        color: Tema.textoEscuro
+                        font.pixelSize: 13
+                        font.bold: true
+                    }
+                }
+            }
+
+            Repeater {
+                model: Tema.grupos
+                delegate: Column {
+                    id: grupo
+                    required property string modelData
+                    readonly property color corGrupo: Tema.corGrupo(modelData)
+                    width: coluna.width
+                    spacing: 8
+                    Row {
+                        spacing: 8
+                        Rectangle { width: 14; height: 14; radius: 7; color: Qt.lighter(grupo.corGrupo, 1.6); anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: Tema.nomesGrupos[grupo.modelData]
+                            color: Tema.textoSuave
+                            font.family: Tema.fonte
+                            font.pixelSize: 13
+                            font.bold: true
+                            font.capitalization: Font.AllUppercase
+                            font.letterSpacing: 1
+                        }
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: ChildListModel { bridge: Cena; container: "grupo_" + grupo.modelData }
+                            delegate: BotaoCena {
+                                id: botaoTema
+                                required property string path
+                                objeto: path
+                                width: (coluna.width - 8) / 2
+                                height: 52
+                                cor: grupo.corGrupo
+                                tamanhoTexto: 14
+                                aEsquerda: true
+                                onActiveFocusChanged: if (activeFocus) tela.mostrar(botaoTema)
+                                Accessible.name: textoVisivel + ", " + Cena.plainText(path + "/#0", rev) + " promessas"
+                                conteudo: Rectangle {
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.max(26, n.implicitWidth + 10)
+                                    height: 22
+                                    radius: 11
+                                    color: "#40000000"
+                                    Text {
+                                        id: n
+                                        anchors.centerIn: parent
+                                        text: Cena.plainText(botaoTema.path + "/#0", botaoTema.rev)
+                                        color: "white"
+                                        font.pixelSize: 12
+                                        font.bold: true
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Row {
+                width: parent.width
+                spacing: 8
+                BotaoCena {
+                    id: convidar
+                    objeto: "btnConvidar"
+                    width: (parent.width - 8) * 0.6
+                    icone: "✉"
+                    cor: "#3b4a8a"
+                    onActiveFocusChanged: if (activeFocus) tela.mostrar(convidar)
+                }
+                FocusScope {
+                    id: sobre
+                    width: (parent.width - 8) * 0.4
+                    height: 48
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Sobre"
+                    onActiveFocusChanged: if (activeFocus) tela.mostrar(sobre)
+                    Keys.onReturnPressed: tela.abrirSobre()
+                    Keys.onEnterPressed: tela.abrirSobre()
+                    Keys.onSpacePressed: tela.abrirSobre()
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: Tema.raio
+                        color: sobreToque.pressed ? Qt.darker("#3b4a8a", 1.35) : "#2e3766"
+                        border.width: sobre.activeFocus ? 3 : 0
+                        border.color: Tema.foco
+                        scale: sobreToque.pressed ? 0.96 : 1
+                        Behavior on scale { NumberAnimation { duration: 90 } }
+                    }
+                    Text { anchors.centerIn: parent; text: "ⓘ  Sobre"; color: Tema.texto; font.pixelSize: 15; font.bold: true }
+                    MouseArea { id: sobreToque; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tela.abrirSobre() }
+                }
+            }
+        }
+    }
+}

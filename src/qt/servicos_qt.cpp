@@ -1,0 +1,394 @@
+#include "qt/servicos_qt.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QUrlQuery>
+#include <filesystem>
+
+namespace promessas {
+
+// ---- screen ----
+
+void QtScreen::reset(std::shared_ptr<EventLog> events) {
+    events_ = std::move(events);
+    if (o_ != Orientation::Portrait) SetOrientation(Orientation::Portrait);
+    o_ = Orientation::Portrait;
+}
+
+void QtScreen::SetOrientation(Orientation o) {
+    if (events_) events_->record(Json{{"service", "screen"}, {"call", "orientation"}, {"value", orientationName(o)}});
+    if (o == o_) return;
+    o_ = o;
+    if (window_) {
+        // Turn the window as a phone turns: the long side becomes the width.
+        const int w = window_->width(), h = window_->height();
+        const bool wantWide = o == Orientation::LandscapeLeft;
+        if ((w > h) != wantWide) window_->resize(h, w);
+    }
+    emit orientationChanged();
+}
+
+int QtScreen::Width() const {
+    if (!window_) return landscape() ? 720 : 405;
+    return static_cast<int>(window_->width() * window_->devicePixelRatio());
+}
+
+int QtScreen::Height() const {
+    if (!window_) return landscape() ? 405 : 720;
+    return static_cast<int>(window_->height() * window_->devicePixelRatio());
+}
+
+// ---- capture ----
+
+void QtCapture::reset(std::shared_ptr<EventLog> events, std::string dataPath) {
+    events_ = std::move(events);
+    dataPath_ = std::move(dataPath);
+    requested_.clear();
+    waiting_.clear();
+    pendingGrab_ = false;
+    failLoads_ = false;
+    now_ = 0;
+}
+
+std::string QtCapture::FullPath() const { return (std::filesystem::path(dataPath_) / "Screenshot.png").string(); }
+
+void QtCapture::CaptureScreenshot(std::function<void(ImagePtr)> callback) {
+    if (events_) events_->record(Json{{"service", "capture"}, {"call", "request"}, {"path", FullPath()}});
+    requested_.push_back(std::move(callback));
+}
+
+void QtCapture::OnEndOfFrame() {
+    if (!requested_.empty()) pendingGrab_ = true;
+}
+
+void QtCapture::grabIfPending() {
+    if (!pendingGrab_) return;
+    pendingGrab_ = false;
+    bool ok = false;
+    if (window_) {
+        QImage shot = window_->grabWindow();
+        const QString path = QString::fromStdString(FullPath());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        // Written aside and renamed, so the file handed out is never half-written.
+        const QString tmp = path + ".tmp";
+        ok = !shot.isNull() && shot.save(tmp, "PNG") && (QFile::remove(path) || !QFile::exists(path)) && QFile::rename(tmp, path);
+        if (!ok) {
+            QFile::remove(tmp);
+            diagnostic("could not write the share image " + FullPath());
+        }
+    }
+    for (auto& cb : requested_) waiting_.push_back({now_ + 60, ok, std::move(cb)});
+    requested_.clear();
+}
+
+void QtCapture::OnFrame(std::int64_t ticks) {
+    now_ = ticks;
+    if (waiting_.empty()) return;
+    std::vector<Waiting> due;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->dueAt <= ticks) {
+            due.push_back(std::move(*it));
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& w : due) {
+        ImagePtr image;
+        if (!failLoads_ && w.written) {
+            QImage loaded(QString::fromStdString(FullPath()));
+            if (!loaded.isNull()) image = std::make_shared<CapturedImage>(CapturedImage{loaded.width(), loaded.height(), FullPath()});
+        }
+        if (events_)
+            events_->record(Json{{"service", "capture"}, {"call", image ? "loaded" : "failed"}, {"path", FullPath()}});
+        if (w.callback) w.callback(image);
+    }
+}
+
+// ---- share sheet ----
+
+void QtShareSheet::reset(std::shared_ptr<EventLog> events) {
+    events_ = std::move(events);
+    open_ = false;
+    image_ = {};
+    message_.clear();
+    emit changed();
+}
+
+void QtShareSheet::ShareImage(const std::string& path) {
+    if (events_) events_->record(Json{{"service", "share"}, {"call", "image"}, {"path", path}});
+    path_ = QString::fromStdString(path);
+    image_ = QImage(path_);
+    if (image_.isNull()) diagnostic("the share image " + path + " cannot be read");
+    open_ = true;
+    message_.clear();
+    emit changed();
+}
+
+void QtShareSheet::ShareText(const std::string& text) {
+    if (events_) events_->record(Json{{"service", "share"}, {"call", "text"}, {"text", text}});
+    if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(text));
+}
+
+QUrl QtShareSheet::imageUrl() const { return path_.isEmpty() ? QUrl() : QUrl::fromLocalFile(path_); }
+
+void QtShareSheet::copyImage() {
+    if (auto* cb = QGuiApplication::clipboard(); cb && !image_.isNull()) {
+        cb->setImage(image_);
+        message_ = QStringLiteral("Imagem copiada.");
+    } else {
+        message_ = QStringLiteral("Não foi possível copiar a imagem.");
+    }
+    emit changed();
+}
+
+void QtShareSheet::openImage() {
+    // A copy of its own, so the viewer keeps the picture even after the next share replaces it.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString copy = dir + "/promessa-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + ".png";
+    if (!image_.isNull() && image_.save(copy, "PNG") && QDesktopServices::openUrl(QUrl::fromLocalFile(copy)))
+        message_ = QStringLiteral("Imagem aberta no visualizador.");
+    else
+        message_ = QStringLiteral("Não foi possível abrir a imagem.");
+    emit changed();
+}
+
+void QtShareSheet::saveToPictures() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (dir.isEmpty()) dir = QDir::homePath() + "/Pictures";
+    dir += "/Promessas";
+    QDir().mkpath(dir);
+    const QString stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss");
+    QString file = dir + "/promessa-" + stamp + ".png";
+    for (int n = 2; QFile::exists(file); ++n) file = dir + "/promessa-" + stamp + "-" + QString::number(n) + ".png";
+    if (!image_.isNull() && image_.save(file, "PNG")) {
+        message_ = QStringLiteral("Salva em %1").arg(QDir::toNativeSeparators(file));
+    } else {
+        diagnostic("could not save the picture into " + dir.toStdString());
+        message_ = QStringLiteral("Não foi possível salvar a imagem.");
+    }
+    emit changed();
+}
+
+void QtShareSheet::close() {
+    open_ = false;
+    message_.clear();
+    emit changed();
+}
+
+// ---- intent bridge ----
+
+namespace {
+// What the bridge hands out: classes, intents and the activity, recorded as plain data.
+struct Objeto {
+    std::string kind;   // "class", "object", "activity"
+    std::string klass;  // class name
+    std::string action, type;
+    std::vector<std::pair<std::string, std::string>> extras;
+};
+// BridgeObject stays opaque to the app; ours is reached back through the aliasing pointer.
+BridgeRef embrulhar(std::shared_ptr<Objeto> o) {
+    auto* raw = reinterpret_cast<BridgeObject*>(o.get());
+    return BridgeRef(std::move(o), raw);
+}
+Objeto* abrir(const BridgeRef& r) { return reinterpret_cast<Objeto*>(r.get()); }
+std::string comoTexto(const BridgeArg& a) {
+    if (auto* s = std::get_if<std::string>(&a)) return *s;
+    return {};
+}
+}  // namespace
+
+BridgeRef QtPlatformBridge::FindClass(const std::string& name) {
+    auto o = std::make_shared<Objeto>();
+    o->kind = "class";
+    o->klass = name;
+    return embrulhar(o);
+}
+
+std::string QtPlatformBridge::GetStaticString(const BridgeRef& cls, const std::string& field) {
+    Objeto* c = abrir(cls);
+    if (!c || c->klass != "android.content.Intent") return {};
+    static const std::map<std::string, std::string> kCampos = {
+        {"ACTION_SEND", "android.intent.action.SEND"},
+        {"EXTRA_SUBJECT", "android.intent.extra.SUBJECT"},
+        {"EXTRA_TEXT", "android.intent.extra.TEXT"},
+    };
+    auto it = kCampos.find(field);
+    return it == kCampos.end() ? std::string() : it->second;
+}
+
+BridgeRef QtPlatformBridge::NewObject(const BridgeRef& cls) {
+    auto o = std::make_shared<Objeto>();
+    o->kind = "object";
+    if (Objeto* c = abrir(cls)) o->klass = c->klass;
+    return embrulhar(o);
+}
+
+BridgeRef QtPlatformBridge::CurrentActivity() {
+    auto o = std::make_shared<Objeto>();
+    o->kind = "activity";
+    o->klass = "activity";
+    return embrulhar(o);
+}
+
+QUrl mailtoLink(const std::string& subject, const std::string& body) {
+    // Built by hand: QUrlQuery leaves '&', '=' and '+' alone, which a mail client would misread.
+    auto enc = [](const std::string& s) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(s))); };
+    return QUrl(QStringLiteral("mailto:?subject=") + enc(subject) + QStringLiteral("&body=") + enc(body), QUrl::StrictMode);
+}
+
+void QtPlatformBridge::Call(const BridgeRef& target, const std::string& method, const std::vector<BridgeArg>& args) {
+    Objeto* t = abrir(target);
+    if (!t) return;
+    if (method == "setAction" && !args.empty()) {
+        t->action = comoTexto(args[0]);
+    } else if (method == "setType" && !args.empty()) {
+        t->type = comoTexto(args[0]);
+    } else if (method == "putExtra" && args.size() >= 2) {
+        t->extras.emplace_back(comoTexto(args[0]), comoTexto(args[1]));
+    } else if (method == "startActivity" && t->kind == "activity" && !args.empty()) {
+        auto* ref = std::get_if<BridgeRef>(&args[0]);
+        Objeto* intent = ref ? abrir(*ref) : nullptr;
+        if (!intent) return;
+        Json extras = Json::array();
+        for (auto& [k, v] : intent->extras) extras.push_back(Json::array({k, v}));
+        if (events_)
+            events_->record(Json{{"service", "intent"},
+                                 {"call", "startActivity"},
+                                 {"action", intent->action},
+                                 {"type", intent->type},
+                                 {"extras", extras}});
+        if (intent->action != "android.intent.action.SEND" || intent->type != "text/plain") return;
+        std::string subject, text;
+        for (auto& [k, v] : intent->extras) {
+            if (k == "android.intent.extra.SUBJECT") subject = v;
+            if (k == "android.intent.extra.TEXT") text = v;
+        }
+        const QUrl link = mailtoLink(subject, text);
+        const QString all = QString::fromStdString(subject.empty() ? text : subject + "\n\n" + text);
+        if (deliver) {
+            deliver(link, all);
+        } else {
+            if (auto* cb = QGuiApplication::clipboard()) cb->setText(all);
+            if (!QDesktopServices::openUrl(link)) diagnostic("no mail client opened the invitation; its text is on the clipboard");
+        }
+    }
+}
+
+// ---- simulated adverts ----
+
+void QtAds::reset(std::shared_ptr<EventLog> events) {
+    events_ = std::move(events);
+    banners_.clear();
+    interstitials_.clear();
+    shownBanner_ = shownInterstitial_ = 0;
+    now_ = 0;
+    emit changed();
+}
+
+AdSize QtAds::AnchoredAdaptiveFullWidth(Orientation o) { return AdSize{"adaptive-full-width", o}; }
+
+AdHandle QtAds::CreateBanner(const std::string& unit, const AdSize& size, AdPosition) {
+    AdHandle h = next_++;
+    banners_[h] = Banner{unit, size};
+    if (events_)
+        events_->record(Json{{"service", "ads"}, {"call", "banner-load"}, {"unit", unit}, {"size", size.kind}, {"position", "bottom"}});
+    shownBanner_ = h;
+    return h;
+}
+
+void QtAds::LoadBanner(AdHandle banner, const AdRequest&) {
+    auto it = banners_.find(banner);
+    if (it == banners_.end()) return;
+    it->second.loading = true;
+    it->second.loadedAt = now_ + kLoadTicks;
+}
+
+void QtAds::HideBanner(AdHandle banner) {
+    if (events_) events_->record(Json{{"service", "ads"}, {"call", "banner-hide"}});
+    if (auto it = banners_.find(banner); it != banners_.end()) it->second.hidden = true;
+    emit changed();
+}
+
+void QtAds::ShowBanner(AdHandle banner) {
+    if (events_) events_->record(Json{{"service", "ads"}, {"call", "banner-show"}});
+    if (auto it = banners_.find(banner); it != banners_.end()) it->second.hidden = false;
+    emit changed();
+}
+
+void QtAds::DestroyBanner(AdHandle banner) {
+    if (events_) events_->record(Json{{"service", "ads"}, {"call", "banner-destroy"}});
+    banners_.erase(banner);
+    if (shownBanner_ == banner) shownBanner_ = 0;
+    emit changed();
+}
+
+AdHandle QtAds::CreateInterstitial(const std::string& unit) {
+    AdHandle h = next_++;
+    interstitials_[h] = Interstitial{unit};
+    return h;
+}
+
+void QtAds::OnInterstitialClosed(AdHandle interstitial, std::function<void()> handler) {
+    if (auto it = interstitials_.find(interstitial); it != interstitials_.end()) it->second.onClosed.push_back(std::move(handler));
+}
+
+void QtAds::LoadInterstitial(AdHandle interstitial, const AdRequest&) {
+    if (events_) events_->record(Json{{"service", "ads"}, {"call", "interstitial-load"}});
+    if (auto it = interstitials_.find(interstitial); it != interstitials_.end()) it->second.loadedAt = now_ + kLoadTicks;
+}
+
+bool QtAds::IsInterstitialLoaded(AdHandle interstitial) const {
+    auto it = interstitials_.find(interstitial);
+    return it != interstitials_.end() && it->second.loaded;
+}
+
+void QtAds::ShowInterstitial(AdHandle interstitial) {
+    if (events_) events_->record(Json{{"service", "ads"}, {"call", "interstitial-show"}});
+    auto it = interstitials_.find(interstitial);
+    if (it == interstitials_.end() || !it->second.loaded) return;
+    it->second.loaded = false;  // one showing per load, as an SDK does
+    shownInterstitial_ = interstitial;
+    emit changed();
+}
+
+void QtAds::closeInterstitial() {
+    AdHandle h = std::exchange(shownInterstitial_, 0);
+    emit changed();
+    auto it = interstitials_.find(h);
+    if (it == interstitials_.end()) return;
+    auto handlers = it->second.onClosed;
+    for (auto& f : handlers)
+        if (f) f();
+    emit sceneTouched();
+}
+
+void QtAds::OnFrame(std::int64_t ticks) {
+    now_ = ticks;
+    bool any = false;
+    for (auto& [h, b] : banners_)
+        if (b.loading && ticks >= b.loadedAt) {
+            b.loading = false;
+            b.loaded = true;
+            any = true;
+        }
+    for (auto& [h, i] : interstitials_)
+        if (i.loadedAt >= 0 && ticks >= i.loadedAt) {
+            i.loadedAt = -1;
+            i.loaded = true;
+        }
+    if (any) emit changed();
+}
+
+bool QtAds::bannerVisible() const {
+    auto it = banners_.find(shownBanner_);
+    return it != banners_.end() && it->second.loaded && !it->second.hidden;
+}
+
+}  // namespace promessas

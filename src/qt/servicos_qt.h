@@ -1,0 +1,173 @@
+#pragma once
+// The window's services: real capture, share sheet, invitation, screen turn and a simulated
+// advertising SDK. Each also records its calls in the run's event log, in the same shapes as
+// the headless set, so a scripted run of the window prints the same `events`.
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/services.h"
+
+
+namespace promessas {
+
+// Turning the phone: the window swaps to landscape during a picture share and back after.
+class QtScreen : public QObject, public Screen {
+    Q_OBJECT
+    Q_PROPERTY(bool landscape READ landscape NOTIFY orientationChanged)
+public:
+    void reset(std::shared_ptr<EventLog> events);
+    void setWindow(QQuickWindow* w) { window_ = w; }
+    void SetOrientation(Orientation o) override;
+    Orientation GetOrientation() const override { return o_; }
+    int Width() const override;
+    int Height() const override;
+    bool landscape() const { return o_ == Orientation::LandscapeLeft; }
+signals:
+    void orientationChanged();
+
+private:
+    std::shared_ptr<EventLog> events_;
+    QPointer<QQuickWindow> window_;
+    Orientation o_ = Orientation::Portrait;
+};
+
+// Grabs the window into "Screenshot.png" once the frame that asked is on screen, and loads it
+// back one second of frames later.
+class QtCapture : public QObject, public ScreenCapture, public FrameListener {
+    Q_OBJECT
+public:
+    void reset(std::shared_ptr<EventLog> events, std::string dataPath);
+    void setWindow(QQuickWindow* w) { window_ = w; }
+    void CaptureScreenshot(std::function<void(ImagePtr)> callback) override;
+    std::string FullPath() const override;
+    void OnFrame(std::int64_t ticks) override;
+    void OnEndOfFrame() override;
+    void setFailLoads(bool fail) { failLoads_ = fail; }
+    // The window calls this after it has shown the frame's changes.
+    void grabIfPending();
+    bool busy() const { return pendingGrab_ || !waiting_.empty(); }
+
+private:
+    struct Waiting {
+        std::int64_t dueAt;
+        bool written;  // a failed write must not hand out an older picture
+        std::function<void(ImagePtr)> callback;
+    };
+    std::shared_ptr<EventLog> events_;
+    std::string dataPath_;
+    QPointer<QQuickWindow> window_;
+    std::vector<std::function<void(ImagePtr)>> requested_;
+    std::vector<Waiting> waiting_;
+    bool pendingGrab_ = false;
+    bool failLoads_ = false;
+    std::int64_t now_ = 0;
+};
+
+// The desktop's share sheet: an in-app sheet; each action runs only when the user picks it.
+class QtShareSheet : public QObject, public ShareSheet {
+    Q_OBJECT
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(QUrl imageUrl READ imageUrl NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+public:
+    void reset(std::shared_ptr<EventLog> events);
+    void ShareImage(const std::string& path) override;
+    void ShareText(const std::string& text) override;
+    bool isOpen() const { return open_; }
+    QUrl imageUrl() const;
+    QString message() const { return message_; }
+    Q_INVOKABLE void copyImage();
+    Q_INVOKABLE void openImage();
+    Q_INVOKABLE void saveToPictures();
+    Q_INVOKABLE void close();
+signals:
+    void changed();
+
+private:
+    std::shared_ptr<EventLog> events_;
+    bool open_ = false;
+    QString path_;
+    QImage image_;  // what was shared, kept so a later share cannot change it under the sheet
+    QString message_;
+};
+
+// The invitation: the intent is recorded, then sent as a mailto: link and put on the clipboard.
+class QtPlatformBridge : public PlatformBridge {
+public:
+    void reset(std::shared_ptr<EventLog> events) { events_ = std::move(events); }
+    BridgeRef FindClass(const std::string& name) override;
+    std::string GetStaticString(const BridgeRef& cls, const std::string& field) override;
+    BridgeRef NewObject(const BridgeRef& cls) override;
+    void Call(const BridgeRef& target, const std::string& method, const std::vector<BridgeArg>& args) override;
+    BridgeRef CurrentActivity() override;
+    // Opens mail and fills the clipboard; tests replace it to keep the desktop untouched.
+    std::function<void(const QUrl& mailto, const QString& text)> deliver;
+
+private:
+    std::shared_ptr<EventLog> events_;
+};
+
+// "mailto:?subject=…&body=…" with both parts percent-encoded.
+QUrl mailtoLink(const std::string& subject, const std::string& body);
+
+// A simulated SDK: a labelled placeholder banner after a short load, and an interstitial overlay.
+class QtAds : public QObject, public AdsSdk, public FrameListener {
+    Q_OBJECT
+    Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY changed)
+    Q_PROPERTY(bool interstitialVisible READ interstitialVisible NOTIFY changed)
+public:
+    static constexpr std::int64_t kLoadTicks = 30;  // half a second
+
+    void reset(std::shared_ptr<EventLog> events);
+    AdSize AnchoredAdaptiveFullWidth(Orientation o) override;
+    AdRequest BuildRequest() override { return {}; }
+    AdHandle CreateBanner(const std::string& unit, const AdSize& size, AdPosition position) override;
+    void LoadBanner(AdHandle banner, const AdRequest& request) override;
+    void HideBanner(AdHandle banner) override;
+    void ShowBanner(AdHandle banner) override;
+    void DestroyBanner(AdHandle banner) override;
+    AdHandle CreateInterstitial(const std::string& unit) override;
+    void OnInterstitialClosed(AdHandle interstitial, std::function<void()> handler) override;
+    void LoadInterstitial(AdHandle interstitial, const AdRequest& request) override;
+    bool IsInterstitialLoaded(AdHandle interstitial) const override;
+    void ShowInterstitial(AdHandle interstitial) override;
+    void OnFrame(std::int64_t ticks) override;
+
+    bool bannerVisible() const;
+    bool interstitialVisible() const { return shownInterstitial_ != 0; }
+    Q_INVOKABLE void closeInterstitial();
+signals:
+    void changed();
+    // Something the scene reacts to happened outside a frame (the interstitial closed).
+    void sceneTouched();
+
+private:
+    struct Banner {
+        std::string unit;
+        AdSize size;
+        bool loading = false, loaded = false, hidden = false;
+        std::int64_t loadedAt = 0;
+    };
+    struct Interstitial {
+        std::string unit;
+        bool loaded = false;
+        std::int64_t loadedAt = -1;
+        std::vector<std::function<void()>> onClosed;
+    };
+    std::shared_ptr<EventLog> events_;
+    std::map<AdHandle, Banner> banners_;
+    std::map<AdHandle, Interstitial> interstitials_;
+    AdHandle next_ = 1;
+    AdHandle shownBanner_ = 0;  // the one the window shows: the latest loaded, not destroyed
+    AdHandle shownInterstitial_ = 0;
+    std::int64_t now_ = 0;
+};
+
+}  // namespace promessas
