@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include "passagens.h"
 
 namespace fs = std::filesystem;
