@@ -28,7 +28,12 @@ void HeadlessCapture::OnEndOfFrame() {
     if (!any) return;
     const int w = screen_ ? screen_->Width() : 1080;
     const int h = screen_ ? screen_->Height() : 1920;
-    writeFileAtomically(FullPath(), encodeSolidPng(w, h, 24, 24, 32));
+    if (png_.empty() || w != pngWidth_ || h != pngHeight_) {
+        png_ = encodeSolidPng(w, h, 24, 24, 32);
+        pngWidth_ = w;
+        pngHeight_ = h;
+    }
+    writeFileAtomically(FullPath(), png_);
     for (auto& p : pending_) p.written = true;
 }
 

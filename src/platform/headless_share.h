@@ -44,6 +44,9 @@ private:
     std::vector<Pending> pending_;
     std::int64_t now_ = 0;
     bool failing_ = false;
+    // Headless frames all look the same: encode once per screen size.
+    std::string png_;
+    int pngWidth_ = 0, pngHeight_ = 0;
 };
 
 class HeadlessShareSheet : public ShareSheet {

@@ -7,22 +7,35 @@ namespace promessas {
 
 namespace {
 
-const std::array<std::uint32_t, 256>& crcTable() {
-    static const std::array<std::uint32_t, 256> t = [] {
-        std::array<std::uint32_t, 256> a{};
+// Slicing by 8: eight table lookups per 8 bytes; a screen-sized capture is several megabytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+const CrcTables& crcTables() {
+    static const CrcTables t = [] {
+        CrcTables a{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            a[n] = c;
+            a[0][n] = c;
         }
+        for (std::uint32_t n = 0; n < 256; ++n)
+            for (std::size_t k = 1; k < 8; ++k) a[k][n] = (a[k - 1][n] >> 8) ^ a[0][a[k - 1][n] & 0xFF];
         return a;
     }();
     return t;
 }
 
 std::uint32_t crcUpdate(std::uint32_t crc, const char* p, std::size_t n) {
-    const auto& t = crcTable();
-    for (std::size_t i = 0; i < n; ++i) crc = t[(crc ^ static_cast<std::uint8_t>(p[i])) & 0xFF] ^ (crc >> 8);
+    const auto& t = crcTables();
+    auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[i])); };
+    while (n >= 8) {
+        const std::uint32_t lo = crc ^ (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+        const std::uint32_t hi = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+              t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        p += 8;
+        n -= 8;
+    }
+    for (std::size_t i = 0; i < n; ++i) crc = t[0][(crc ^ byte(i)) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 
