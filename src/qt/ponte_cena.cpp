@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/scene.h"
+#include "qt/contraste.h"
 #include "qt/texto_rico.h"
 
 namespace promessas {
@@ -148,6 +149,14 @@ QString SceneBridge::argument(const QString& p, int) {
     auto* o = resolve(p);
     auto* b = o ? o->GetComponent<Button>() : nullptr;
     return b ? qs(b->argument) : QString();
+}
+
+QColor SceneBridge::readable(const QColor& text, const QColor& background) const {
+    auto rgb = [](const QColor& c) {
+        return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()), static_cast<std::uint8_t>(c.blue())};
+    };
+    const Rgb r = corLegivel(rgb(text), rgb(background));
+    return QColor(r.r, r.g, r.b, 255);
 }
 
 bool SceneBridge::click(const QString& p) {

@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE QString buttonLabel(const QString& path, int rev = 0);
     Q_INVOKABLE QString argument(const QString& path, int rev = 0);
 
+    // The text colour to draw on `background`: the scene's own unless it would be unreadable.
+    Q_INVOKABLE QColor readable(const QColor& text, const QColor& background) const;
+
     // Input: refused quietly when the control is hidden, as the user cannot reach it.
     Q_INVOKABLE bool click(const QString& path);
     Q_INVOKABLE bool tap(const QString& path);

@@ -19,13 +19,17 @@ Item {
             id: cartao
             required property int index
             readonly property string nome: tela.cartoes[index]
+            readonly property string cartaoDoGrupo: ["pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"][index]
             readonly property string sufixo: ["Vermelho", "Amarelo", "Verde", "Roxo", "Azul"][index]
             anchors.fill: parent
             visible: Cena.shown(nome, tela.rev)
             color: {
                 var c = Cena.materialColor(nome, tela.rev)
                 var semFigura = Cena.materialPictureMissing(nome, tela.rev)
-                return c.a > 0 && !semFigura ? c : Qt.darker(Tema.corGrupo(Tema.grupos[index]), 1.25)
+                if (c.a > 0 && !semFigura) return c
+                // Not styled yet: the share card looks like its card.
+                var doCartao = Cena.materialColor(cartao.cartaoDoGrupo, tela.rev)
+                return doCartao.a > 0 && !semFigura ? doCartao : Qt.darker(Tema.corGrupo(Tema.grupos[index]), 1.25)
             }
             scale: Cena.scale(nome, tela.rev)
             Image {

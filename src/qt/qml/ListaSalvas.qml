@@ -92,22 +92,22 @@ FocusScope {
                 x: 14; y: 12
                 width: parent.width - 28
                 spacing: 6
-                TextoCena { objeto: linha.path + "/#1"; width: parent.width; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft; color: "white"; usarFonteDaCena: false; usarCorDaCena: false }
-                TextoCena { objeto: linha.path + "/#2"; width: parent.width; font.pixelSize: 13; font.italic: true; horizontalAlignment: Text.AlignLeft; color: "#f0f0f0"; usarFonteDaCena: false; usarCorDaCena: false }
+                TextoCena { objeto: linha.path + "/#1"; width: parent.width; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
+                TextoCena { objeto: linha.path + "/#2"; width: parent.width; font.pixelSize: 13; font.italic: true; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
                 Item {
                     width: parent.width
                     height: 40
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: Cena.plainText(linha.path + "/#4", linha.rev)
-                        color: "#e0e0e0"
+                        color: Cena.readable(Cena.textColor(linha.path + "/#4", linha.rev), linha.color)
                         font.pixelSize: 12
                     }
                     Row {
                         anchors.right: parent.right
                         spacing: 8
-                        BotaoCena { objeto: linha.path + "/#3/#0"; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#40000000"; tamanhoTexto: 13 }
-                        BotaoCena { objeto: linha.path + "/#3/#1"; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#40000000"; tamanhoTexto: 13 }
+                        BotaoCena { objeto: linha.path + "/#3/#0"; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
+                        BotaoCena { objeto: linha.path + "/#3/#1"; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
                     }
                 }
             }

@@ -1,0 +1,209 @@
+// The real window, run offscreen from scripts: each screen is rendered and its pixels checked
+// against what the same script leaves in the scene (run headless beside it).
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <sstream>
+
+#include "catalogue/catalogo.h"
+#include "headless/driver.h"
+#include "platform/scene.h"
+
+using namespace promessas;
+
+namespace {
+
+struct Execucao {
+    int exitCode = -1;
+    QString out, err;
+    QString shots, data;
+    QImage shot(const QString& name) const { return QImage(shots + "/" + name + ".png"); }
+};
+
+// Runs the window on a script in fresh folders.
+Execucao runWindow(const QString& script, QTemporaryDir& tmp) {
+    Execucao r;
+    r.shots = tmp.path() + "/shots";
+    r.data = tmp.path() + "/data";
+    QDir().mkpath(r.shots);
+    const QString file = tmp.path() + "/script.txt";
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script.toUtf8());
+    f.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", tmp.path());
+    p.setProcessEnvironment(env);
+    p.start(PROMESSAS_BIN, {"--data-dir", r.data, "--seed", "1", "--now", "2024-03-05 14:07", "--script", file,
+                            "--screenshot-dir", r.shots});
+    EXPECT_TRUE(p.waitForFinished(90000)) << "the window did not finish the script";
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// The same lines on the headless scene, for the state the window must show.
+struct Headless {
+    QTemporaryDir dir;
+    std::ostringstream out, err;
+    Driver driver;
+    explicit Headless(const std::string& script)
+        : driver(
+              [this] {
+                  HeadlessOptions o;
+                  o.dataDir = dir.path().toStdString();
+                  o.seed = 1;
+                  o.now = LocalDateTime{2024, 3, 5, 14, 7, 0};
+                  return makeHeadlessServices(o);
+              },
+              out, err) {
+        std::istringstream in(script);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("shot", 0) != 0) driver.Execute(line, ++n);
+    }
+    SceneObject* find(const std::string& p) { return driver.scene()->Find(p); }
+};
+
+QColor qc(const Color& c) { return QColor(c.r, c.g, c.b); }
+
+bool near(const QColor& a, const QColor& b, int tol = 4) {
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol && std::abs(a.blue() - b.blue()) <= tol;
+}
+
+std::string str(const QColor& c) {
+    return "(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue()) + ")";
+}
+
+// The first theme of each colour group.
+std::string stemOfGroup(int g) {
+    for (auto& t : temas())
+        if (t.color == kCores[g] && t.index == 0) return t.stem;
+    return {};
+}
+
+const char* kCards[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
+
+}  // namespace
+
+TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
+    QTemporaryDir tmp;
+    std::string script = "start\nwait 1\nshot menu\n";
+    for (int g = 0; g < 5; ++g)
+        script += "click tema_" + stemOfGroup(g) + "\nwait 0.4\nshot caixa" + std::to_string(g) + "\ntap caixinha\nwait 1.5\nshot cartao" +
+                  std::to_string(g) + "\nclick btnVoltar\nwait 0.3\n";
+    Execucao r = runWindow(QString::fromStdString(script), tmp);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    Headless h(script);
+
+    QImage menu = r.shot("menu");
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_GT(menu.height(), menu.width());  // portrait
+    // The placeholder banner, loaded by now, across the bottom.
+    EXPECT_TRUE(near(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10), QColor(0xf4, 0xf1, 0xe8), 6))
+        << str(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10));
+
+    for (int g = 0; g < 5; ++g) {
+        SceneObject* card = h.find(kCards[g]);
+        ASSERT_TRUE(card);
+        const QColor want = qc(card->GetComponent<Surface>()->material->color);
+        QImage closed = r.shot("caixa" + QString::number(g));
+        QImage open = r.shot("cartao" + QString::number(g));
+        ASSERT_FALSE(open.isNull());
+        const double k = open.width() / 405.0;  // device pixels per window pixel
+        const QPoint inCard(int(40 * k), int(90 * k));
+        EXPECT_TRUE(near(open.pixelColor(inCard), want)) << kCards[g] << ": " << str(open.pixelColor(inCard)) << " want " << str(want);
+        // Before the tap the card is still in the box.
+        EXPECT_FALSE(near(closed.pixelColor(inCard), want)) << kCards[g];
+    }
+}
+
+TEST(Janela, TheShareCardFillsTheLandscapeCaptureWithoutTheBanner) {
+    QTemporaryDir tmp;
+    const std::string script = "start\nwait 1\nclick tema_" + stemOfGroup(4) +
+                               "\ntap caixinha\nwait 1.5\nclick btnCompartilhar\nwait 0.5\nshot compondo\nwait 2\nevents\nwait 2\nshot depois\n";
+    Execucao r = runWindow(QString::fromStdString(script), tmp);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    Headless h(script);
+    // The share card's own look, or its card's while it has none.
+    MaterialPtr m = h.find("comp_azul")->GetComponent<Surface>()->material;
+    if (!m) m = h.find("pAzul")->GetComponent<Surface>()->material;
+    ASSERT_TRUE(m);
+    const QColor want = qc(m->color);
+
+    EXPECT_TRUE(r.out.contains(R"("call":"orientation","value":"landscape-left")")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(R"("service":"capture","call":"loaded")")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(R"("service":"share","call":"image")")) << r.out.toStdString();
+
+    QImage capture(r.data + "/Screenshot.png");
+    ASSERT_FALSE(capture.isNull());
+    EXPECT_GT(capture.width(), capture.height());
+    const int w = capture.width(), hgt = capture.height();
+    // Corners, edges and the bottom strip where the banner would be: all the share card.
+    const QPoint points[] = {{3, 3}, {w - 4, 3}, {3, hgt - 4}, {w - 4, hgt - 4}, {w / 2, hgt - 8}, {w / 4, hgt - 25}, {w - 60, hgt - 30}};
+    for (QPoint p : points) EXPECT_TRUE(near(capture.pixelColor(p), want)) << p.x() << "," << p.y() << ": " << str(capture.pixelColor(p));
+
+    // While composing, the window itself is the landscape card with no banner.
+    QImage composing = r.shot("compondo");
+    EXPECT_GT(composing.width(), composing.height());
+    EXPECT_TRUE(near(composing.pixelColor(composing.width() / 2 - 120, composing.height() - 10), want));
+    // Four seconds after the press: portrait again, the share sheet over the app.
+    QImage after = r.shot("depois");
+    EXPECT_GT(after.height(), after.width());
+    EXPECT_TRUE(near(after.pixelColor(after.width() / 2, after.height() - 22), QColor(0xf7, 0xf4, 0xee), 8))
+        << str(after.pixelColor(after.width() / 2, after.height() - 22));
+}
+
+TEST(Janela, SavedRowsShowTheirColoursNewestFirst) {
+    QTemporaryDir tmp;
+    const std::string script = "start\nclick tema_" + stemOfGroup(0) + "\ntap caixinha\nwait 1.2\nclick btnSalvar\nclick btnVoltar\nclick tema_" +
+                               stemOfGroup(2) + "\ntap caixinha\nwait 1.2\nclick btnSalvar\nclick btnLista\nwait 0.6\nshot lista\nclick btnOrdem\nwait 0.4\nshot invertida\n";
+    Execucao r = runWindow(QString::fromStdString(script), tmp);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    Headless h(script);
+    SceneObject* rows = h.find("listaAdicionada");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->childCount(), 2u);
+    const QColor first = qc(rows->child(0)->child(0)->GetComponent<Image>()->color);   // saved first (red)
+    const QColor second = qc(rows->child(1)->child(0)->GetComponent<Image>()->color);  // saved second (green)
+    ASSERT_FALSE(near(first, second));
+    const bool reversedAtEnd = rows->GetComponent<ListLayout>()->reversed;
+
+    // Walks down the left edge of the rows and notes each row colour in the order met.
+    auto coloursDown = [&](const QImage& img) {
+        std::vector<QColor> met;
+        const int x = int(22 * img.width() / 405.0);
+        for (int y = 0; y < img.height(); ++y) {
+            QColor c = img.pixelColor(x, y);
+            for (const QColor& want : {first, second})
+                if (near(c, want) && (met.empty() || !near(met.back(), want))) met.push_back(want);
+        }
+        return met;
+    };
+    auto top = [&](const QImage& img) {
+        auto met = coloursDown(img);
+        EXPECT_EQ(met.size(), 2u) << "both rows in their colours";
+        return met.empty() ? QColor() : met.front();
+    };
+    const QColor topAtEnd = top(r.shot("invertida"));
+    const QColor topBefore = top(r.shot("lista"));
+    EXPECT_FALSE(near(topAtEnd, topBefore)) << "the order toggle swaps the rows";
+    EXPECT_TRUE(near(topAtEnd, reversedAtEnd ? second : first));
+}
+
+TEST(Janela, BadScriptLinesAreReportedAndTheRunEndsWithStatusTwo) {
+    QTemporaryDir tmp;
+    Execucao r = runWindow("start\nclick ninguem\nshot ../fora\nshot ok\n", tmp);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("line 2")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("line 3")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/fora.png"));
+    EXPECT_FALSE(r.shot("ok").isNull());
+}
