@@ -318,24 +318,28 @@ SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject& parent
     return copy;
 }
 
-void Scene::visitAll(const std::function<void(SceneObject&)>& fn) const {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        fn(o);
-        for (auto& ch : o.children_) walk(*ch);
+void Scene::visitAll(const std::function<bool(SceneObject&)>& fn) const {
+    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+        if (fn(o)) return true;
+        for (auto& ch : o.children_)
+            if (walk(*ch)) return true;
+        return false;
     };
-    for (auto& ch : root_->children_) walk(*ch);
-    for (auto& ch : persistent_->children_) walk(*ch);
+    for (auto& ch : root_->children_)
+        if (walk(*ch)) return;
+    for (auto& ch : persistent_->children_)
+        if (walk(*ch)) return;
 }
 
 Component* Scene::FindComponentByTypeName(std::string_view type) const {
     Component* found = nullptr;
     visitAll([&](SceneObject& o) {
-        if (found) return;
         for (auto& c : o.components())
             if (c->TypeName() == type) {
                 found = c.get();
-                return;
+                return true;
             }
+        return false;
     });
     return found;
 }

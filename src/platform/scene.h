@@ -233,8 +233,9 @@ public:
     T* FindObjectOfType() const {
         T* found = nullptr;
         visitAll([&](SceneObject& o) {
-            if (found || o.destroyed_) return;
+            if (o.destroyed_) return false;
             if (auto* c = o.GetComponent<T>()) found = c;
+            return found != nullptr;
         });
         return found;
     }
@@ -253,7 +254,9 @@ private:
         Component* owner;
         Routine::Handle handle;
     };
-    void visitAll(const std::function<void(SceneObject&)>& fn) const;
+    // Depth-first over every object until fn returns true (a search by type stops at the first
+    // match instead of walking every row of a long list).
+    void visitAll(const std::function<bool(SceneObject&)>& fn) const;
     void resumeDue();
     void freeGraveyard();
     void destroyNow(std::unique_ptr<SceneObject> object);
