@@ -72,7 +72,7 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
         lidas[k].reserve(it->size());
         for (auto& e : *it) {
             if (!e.is_string()) return corrompido(std::string("\"") + kListas[k].chave + "\" holds a value that is not a string");
-            lidas[k].push_back(e.get<std::string>());
+            lidas[k].push_back(std::move(e.get_ref<std::string&>()));
         }
     }
     // A hand-edited file may have lists of different lengths: pad so that nothing the file

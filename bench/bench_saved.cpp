@@ -1,0 +1,150 @@
+// Saved list: save, load and list rebuild with 10, 1,000 and 10,000 saved promises. Each case
+// times its floor in the same iterations (the same bytes written or read raw, or the bare row
+// copies) and reports real/floor as "ratio". Goals: save within 3x a raw durable write of the
+// same bytes; rebuild time per row flat from 1,000 to 10,000 rows.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "platform/headless.h"
+#include "saved/lista_salva.h"
+#include "scene/cena.h"
+
+namespace promessas {
+namespace {
+
+namespace fs = std::filesystem;
+using Relogio = std::chrono::steady_clock;
+
+fs::path pastaTemporaria(const char* tag) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    fs::path dir = fs::temp_directory_path() / ("promessas-bench-" + std::string(tag) + "-" + std::to_string(rng()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Entries shaped like real ones: a passage of a few verses with markup, accents and line breaks.
+SaveLoad storeCom(std::size_t n, const fs::path& file) {
+    static const char* cores[5] = {"Vermelho", "Laranja", "Verde", "Roxo", "Azul"};
+    SaveLoad s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s.passagem.push_back("Não temas, porque eu sou contigo; o <b>SENHOR</b> é a minha luz e a minha salvação; "
+                             "a quem temerei? \nO <b>SENHOR</b> é a força da minha vida " + std::to_string(i));
+        s.versiculo.push_back("(Salmos " + std::to_string(i % 150 + 1) + ":1)");
+        s.cor.push_back(cores[i % 5]);
+        s.data.push_back("05/03/2024 - 14:07");
+    }
+    s.path = file.string();
+    return s;
+}
+
+// The floor of a save: the same bytes written with the same durability, but to one file in place.
+void escritaCrua(const fs::path& file, const std::string& bytes) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) std::abort();
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::fsync(fd);
+    ::close(fd);
+}
+
+template <class F>
+double segundos(F&& f) {
+    auto t0 = Relogio::now();
+    f();
+    return std::chrono::duration<double>(Relogio::now() - t0).count();
+}
+
+void informar(benchmark::State& state, double real, double piso) {
+    state.counters["floor_us"] = benchmark::Counter(piso * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = piso > 0 ? real / piso : 0;
+    state.counters["per_row_ns"] = benchmark::Counter(real * 1e9 / static_cast<double>(state.iterations()) /
+                                                      static_cast<double>(std::max<std::int64_t>(1, state.range(0))));
+}
+
+void BM_Save(benchmark::State& state) {
+    const fs::path dir = pastaTemporaria("save");
+    const SaveLoad s = storeCom(static_cast<std::size_t>(state.range(0)), dir / "Promessas.txt");
+    double real = 0, piso = 0;
+    for (auto _ : state) {
+        const std::string bytes = s.Texto();  // outside the floor: the floor writes ready bytes
+        piso += segundos([&] { escritaCrua(dir / "cru.txt", bytes); });
+        const double t = segundos([&] {
+            if (!s.Save()) std::abort();
+        });
+        real += t;
+        state.SetIterationTime(t);
+    }
+    informar(state, real, piso);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(s.Texto().size()));
+    fs::remove_all(dir);
+}
+
+void BM_Load(benchmark::State& state) {
+    const fs::path dir = pastaTemporaria("load");
+    if (!storeCom(static_cast<std::size_t>(state.range(0)), dir / "Promessas.txt").Save()) std::abort();
+    FolderStorage storage(dir);
+    double real = 0, piso = 0;
+    for (auto _ : state) {
+        piso += segundos([&] { benchmark::DoNotOptimize(readWholeFile(dir / "Promessas.txt")); });
+        SaveLoad s;
+        const double t = segundos([&] { s.Load(storage); });
+        if (s.passagem.size() != static_cast<std::size_t>(state.range(0))) std::abort();
+        real += t;
+        state.SetIterationTime(t);
+    }
+    informar(state, real, piso);
+    fs::remove_all(dir);
+}
+
+// Rebuilds the list in the real scene; the floor makes and frees the same number of bare row
+// copies, the scene's own cost for a list of that length.
+void BM_Rebuild(benchmark::State& state) {
+    const fs::path dir = pastaTemporaria("lista");
+    const auto n = static_cast<std::size_t>(state.range(0));
+    if (!storeCom(n, dir / "Promessas.txt").Save()) std::abort();
+    HeadlessOptions o;
+    o.dataDir = dir;
+    o.now = LocalDateTime{2024, 3, 5, 14, 7, 0};
+    Services sv = makeHeadlessServices(o);
+    {
+        Scene scene(sv);
+        construirCena(scene, assetsProvisorios());
+        scene.Frame(0);
+        auto* lista = scene.FindObjectOfType<ListaSalva>();
+        // The list is rebuilt while it is shown (opening it, or a removal).
+        scene.Find("promessasSalvas")->SetActive(true);
+        SceneObject* pisoPai = scene.root().AddChild("piso");
+        std::vector<SceneObject*> copias;
+        double real = 0, piso = 0;
+        for (auto _ : state) {
+            piso += segundos([&] {
+                for (SceneObject* c : copias) scene.Destroy(c);
+                copias.clear();
+                for (std::size_t i = 0; i < n; ++i) copias.push_back(scene.Instantiate(*lista->modelo, *pisoPai));
+                scene.Frame(0);
+            });
+            const double t = segundos([&] {
+                lista->CarregaLista();
+                scene.Frame(0);  // the rows' remove buttons start here
+            });
+            if (lista->instanciados.size() != n) std::abort();
+            real += t;
+            state.SetIterationTime(t);
+        }
+        informar(state, real, piso);
+    }
+    fs::remove_all(dir);
+}
+
+BENCHMARK(BM_Save)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Load)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rebuild)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace promessas
+
+BENCHMARK_MAIN();
