@@ -130,7 +130,9 @@ TEST_P(EscolhaDeFundo, PutsTheBackgroundAndItsColoursOnBothCards) {
     MaterialPtr esperado = id >= 1000 ? app.find("corSolida" + std::to_string(id))->GetComponent<BtnFundos>()->corSolida : f.personalizado;
     EXPECT_EQ((c.*b.card)->GetComponent<Surface>()->material, esperado);
     EXPECT_EQ((c.*b.comp)->GetComponent<Surface>()->material, esperado);
-    if (id < 1000) EXPECT_EQ(f.personalizado->mainPicture, f.fundosCompartilhar[static_cast<std::size_t>(id)]);
+    if (id < 1000) {
+        EXPECT_EQ(f.personalizado->mainPicture, f.fundosCompartilhar[static_cast<std::size_t>(id)]);
+    }
     EXPECT_EQ((c.*b.compPassagem)->color, f.cores[static_cast<std::size_t>(k.passagem)]);
     EXPECT_EQ(labelDoFilho(c.*b.card, 0)->color, f.cores[static_cast<std::size_t>(k.passagem)]);
     EXPECT_EQ((c.*b.compReferencia)->color, f.cores[static_cast<std::size_t>(k.referencia)]);
