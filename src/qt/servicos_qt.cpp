@@ -331,7 +331,9 @@ void QtAds::DestroyBanner(AdHandle banner) {
 
 AdHandle QtAds::CreateInterstitial(const std::string& unit) {
     AdHandle h = next_++;
-    interstitials_[h] = Interstitial{unit};
+    Interstitial novo;
+    novo.unit = unit;
+    interstitials_[h] = std::move(novo);
     return h;
 }
 
