@@ -164,9 +164,16 @@ bool AppWindow::open() {
             budget_ = 0;
         };
         driver_->extraCommand = [this](const std::string& command, const std::string& argument, std::string& error) {
-            if (command != "shot") return false;
-            shot(argument, error);
-            return true;
+            if (command == "shot") {
+                shot(argument, error);
+                return true;
+            }
+            if (command == "sobre") {
+                if (argument != "on" && argument != "off") error = "'sobre' takes 'on' or 'off'";
+                else info_->setOpen(argument == "on");
+                return true;
+            }
+            return false;
         };
     } else {
         driver_->Start();

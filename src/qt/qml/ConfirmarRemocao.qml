@@ -7,7 +7,7 @@ FocusScope {
     id: tela
     readonly property int rev: Cena.revision
     visible: Cena.shown("painelRemover", rev)
-    onVisibleChanged: if (visible) confirmar.forceActiveFocus()
+    onVisibleChanged: if (visible) cancelar.forceActiveFocus()  // the safe choice first
 
     Rectangle { anchors.fill: parent; color: "#b0000000" }
     MouseArea { anchors.fill: parent }  // nothing under the dialog takes the tap

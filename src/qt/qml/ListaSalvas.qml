@@ -24,12 +24,12 @@ FocusScope {
             BotaoCena { objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
             BotaoCena { objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
         }
+        Text { text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
         Item {
             width: parent.width
-            height: 46
+            height: 40
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                Text { text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 22; font.bold: true }
                 Text {
                     text: "Salvas: " + Cena.plainText("qtd_promessas", tela.rev)
                     color: Tema.textoSuave
@@ -94,15 +94,14 @@ FocusScope {
                 spacing: 6
                 TextoCena { objeto: linha.path + "/#1"; width: parent.width; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
                 TextoCena { objeto: linha.path + "/#2"; width: parent.width; font.pixelSize: 13; font.italic: true; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
-                Item {
-                    width: parent.width
-                    height: 40
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
+                Text {
                         text: Cena.plainText(linha.path + "/#4", linha.rev)
                         color: Cena.readable(Cena.textColor(linha.path + "/#4", linha.rev), linha.color)
                         font.pixelSize: 12
-                    }
+                }
+                Item {
+                    width: parent.width
+                    height: 40
                     Row {
                         anchors.right: parent.right
                         spacing: 8

@@ -15,13 +15,12 @@ Window {
     color: Tema.fundoApp
 
     readonly property int rev: Cena.revision
-    property bool sobreAberto: false
 
     // Escape goes back one step, whatever is on top.
     function voltar() {
         if (Anuncios.interstitialVisible) { Anuncios.closeInterstitial(); return }
         if (Partilha.open) { Partilha.close(); return }
-        if (sobreAberto) { sobreAberto = false; return }
+        if (Sobre.open) { Sobre.open = false; return }
         if (Cena.shown("painelRemover", rev)) { Cena.click("btnCancelarRemover"); return }
         if (Cena.animBool("menuConfig", "menu", rev)) { Cena.closePersonalisation(); return }
         if (Cena.shown("promessasSalvas", rev)) {
@@ -29,6 +28,16 @@ Window {
             return
         }
         if (Cena.shown("painelPromessas", rev)) Cena.click("btnVoltar")
+    }
+
+    // The personalisation menu closes when the user moves on to anything else.
+    Connections {
+        target: Cena
+        function onClicked(path) {
+            if (!Cena.animBool("menuConfig", "menu", Cena.revision)) return
+            if (/^(localInstanciar|corSolida|btnPersonalizar)/.test(path)) return
+            Cena.closePersonalisation()
+        }
     }
 
     Item {
@@ -42,8 +51,8 @@ Window {
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0; color: Tema.fundoApp2 }
-                GradientStop { position: 1; color: Tema.fundoApp }
+                GradientStop { position: 0; color: "#f1f4fa" }
+                GradientStop { position: 1; color: "#dde4f0" }
             }
         }
         Image {
@@ -52,14 +61,14 @@ Window {
             fillMode: Image.PreserveAspectCrop
             visible: source != ""
         }
-        Rectangle { anchors.fill: parent; color: "#38000000" }
+        Rectangle { anchors.fill: parent; color: "#26ffffff" }
 
         Item {
             id: principal
             anchors.fill: parent
             anchors.bottomMargin: anuncio.bannerHeight + 4
             visible: Cena.shown("menu_Principal", janela.rev)
-            TelaMenu { anchors.fill: parent; onAbrirSobre: janela.sobreAberto = true }
+            TelaMenu { anchors.fill: parent; onAbrirSobre: Sobre.open = true }
             PainelPromessa { anchors.fill: parent; onSalvo: aviso.mostrar("Promessa salva") }
         }
         ListaSalvas { anchors.fill: parent }
@@ -67,7 +76,7 @@ Window {
         ConfirmarRemocao { anchors.fill: parent }
         ApresentacaoPartilha { anchors.fill: parent }
         Anuncio { id: anuncio; anchors.fill: parent }
-        TelaSobre { anchors.fill: parent; visible: janela.sobreAberto; onFechar: janela.sobreAberto = false }
+        TelaSobre { anchors.fill: parent; visible: Sobre.open; onFechar: Sobre.open = false }
         FolhaPartilha { anchors.fill: parent }
 
         // A short confirmation that never blocks input.

@@ -33,8 +33,8 @@ Item {
         Row {
             spacing: 8
             anchors.horizontalCenter: parent.horizontalCenter
-            BotaoCena { objeto: "btnPersonalizarFundos"; icone: "▦"; width: (barra.width - 8) / 2; height: 44; cor: "#55ffffff"; tamanhoTexto: 14; rotulo: "Fundos"; Accessible.name: "Escolher o fundo" }
-            BotaoCena { objeto: "btnPersonalizarFontes"; icone: "Aa"; width: (barra.width - 8) / 2; height: 44; cor: "#55ffffff"; tamanhoTexto: 14; rotulo: "Fontes"; Accessible.name: "Escolher a fonte" }
+            BotaoCena { objeto: "btnPersonalizarFundos"; icone: "▦"; width: (barra.width - 8) / 2; height: 44; cor: Tema.secundario; tamanhoTexto: 14; rotulo: "Fundos"; Accessible.name: "Escolher o fundo" }
+            BotaoCena { objeto: "btnPersonalizarFontes"; icone: "Aa"; width: (barra.width - 8) / 2; height: 44; cor: Tema.secundario; tamanhoTexto: 14; rotulo: "Fontes"; Accessible.name: "Escolher a fonte" }
         }
     }
 }

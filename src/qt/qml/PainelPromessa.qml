@@ -24,7 +24,7 @@ FocusScope {
         x: 12; y: 10
         width: 116; height: 42
         icone: "‹"
-        cor: "#33ffffff"
+        cor: Tema.secundario
         tamanhoTexto: 15
     }
 
@@ -33,11 +33,10 @@ FocusScope {
         y: caixa.y - 44
         visible: painel.caixaVisivel && !painel.aberta
         text: "Toque na caixinha para abrir sua promessa"
-        color: Tema.texto
+        color: Tema.tinta
         font.family: Tema.fonte
         font.pixelSize: 15
-        style: Text.Raised
-        styleColor: "#60000000"
+        font.bold: true
     }
 
     // The cards: each follows its own state machine.
@@ -65,7 +64,7 @@ FocusScope {
             Rectangle {
                 id: face
                 anchors.fill: parent
-                radius: 18
+                radius: 8
                 color: {
                     var c = Cena.materialColor(slot.cartao, painel.rev)
                     var semFigura = Cena.materialPictureMissing(slot.cartao, painel.rev)

@@ -38,7 +38,7 @@ Item {
                 spacing: 2
                 Text {
                     text: "Promessas"
-                    color: Tema.texto
+                    color: Tema.tinta
                     font.family: Tema.fonteTitulo
                     font.pixelSize: 34
                     font.bold: true
@@ -46,7 +46,7 @@ Item {
                 }
                 Text {
                     text: "Escolha um tema e receba uma promessa"
-                    color: Tema.textoSuave
+                    color: Tema.tintaSuave
                     font.family: Tema.fonte
                     font.pixelSize: 14
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -93,10 +93,10 @@ Item {
                     spacing: 8
                     Row {
                         spacing: 8
-                        Rectangle { width: 14; height: 14; radius: 7; color: Qt.lighter(grupo.corGrupo, 1.6); anchors.verticalCenter: parent.verticalCenter }
+                        Rectangle { width: 14; height: 14; radius: 7; color: grupo.corGrupo; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             text: Tema.nomesGrupos[grupo.modelData]
-                            color: Tema.textoSuave
+                            color: Tema.tinta
                             font.family: Tema.fonte
                             font.pixelSize: 13
                             font.bold: true
@@ -151,7 +151,7 @@ Item {
                     objeto: "btnConvidar"
                     width: (parent.width - 8) * 0.6
                     icone: "✉"
-                    cor: "#3b4a8a"
+                    cor: Tema.secundario
                     onActiveFocusChanged: if (activeFocus) tela.mostrar(convidar)
                 }
                 FocusScope {
@@ -168,14 +168,14 @@ Item {
                     Rectangle {
                         anchors.fill: parent
                         radius: Tema.raio
-                        color: sobreToque.pressed ? Qt.darker("#3b4a8a", 1.35) : "#2e3766"
+                        color: sobreToque.pressed ? Qt.darker(Tema.secundario, 1.35) : (sobreToque.containsMouse ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
                         border.width: sobre.activeFocus ? 3 : 0
                         border.color: Tema.foco
                         scale: sobreToque.pressed ? 0.96 : 1
                         Behavior on scale { NumberAnimation { duration: 90 } }
                     }
                     Text { anchors.centerIn: parent; text: "ⓘ  Sobre"; color: Tema.texto; font.pixelSize: 15; font.bold: true }
-                    MouseArea { id: sobreToque; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tela.abrirSobre() }
+                    MouseArea { id: sobreToque; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: tela.abrirSobre() }
                 }
             }
         }

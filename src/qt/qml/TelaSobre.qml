@@ -6,7 +6,7 @@ import "."
 FocusScope {
     id: tela
     signal fechar()
-    Rectangle { anchors.fill: parent; color: "#f2141a33" }
+    Rectangle { anchors.fill: parent; color: "#141a33" }
     MouseArea { anchors.fill: parent }
     onVisibleChanged: if (visible) voltar.forceActiveFocus()
     Flickable {

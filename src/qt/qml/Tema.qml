@@ -17,6 +17,10 @@ QtObject {
     readonly property color texto: "#ffffff"
     readonly property color textoSuave: "#d5d8ec"
     readonly property color textoEscuro: "#1e2033"
+    // On the light main-screen backgrounds.
+    readonly property color tinta: "#1e2238"
+    readonly property color tintaSuave: "#3d4466"
+    readonly property color secundario: "#2e3766"
     readonly property color destaque: "#f2b43a"
     readonly property color foco: "#ffd966"
     readonly property string fonte: "DejaVu Sans"
