@@ -9,7 +9,13 @@ export PROMESSAS_BUILD_DIR
 scripts/build.sh -DPROMESSAS_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
 JOBS="$(nproc 2>/dev/null || echo 2)"
-ctest --test-dir "$PROMESSAS_BUILD_DIR" --output-on-failure -j"$JOBS"
 if [ -x scripts/fuzz.sh ]; then
-    scripts/fuzz.sh
+    echo "test: fuzzing the save-file reader for 30 s (log in $PROMESSAS_BUILD_DIR/fuzz.log)"
+    if ! scripts/fuzz.sh 30 > "$PROMESSAS_BUILD_DIR/fuzz.log" 2>&1; then
+        tail -n 40 "$PROMESSAS_BUILD_DIR/fuzz.log" >&2
+        echo "test: the fuzzer found a failing input (see above)" >&2
+        exit 1
+    fi
+    grep -E '^Done [0-9]+ runs' "$PROMESSAS_BUILD_DIR/fuzz.log" || true
 fi
+ctest --test-dir "$PROMESSAS_BUILD_DIR" --output-on-failure -j"$JOBS"
