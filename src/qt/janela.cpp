@@ -58,6 +58,8 @@ std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString
             o.screenshotDir = v.toStdString();
         } else if (a == "--exit-after-first-frame") {
             o.exitAfterFirstFrame = true;
+        } else if (a == "--exit-when-menu-shown") {
+            o.exitWhenMenuShown = true;
         } else if (a == "--help" || a == "-h") {
             help = true;
             return o;
@@ -201,6 +203,16 @@ bool AppWindow::open() {
     screen_->setWindow(window_);
     capture_->setWindow(window_);
 
+    if (options_.exitWhenMenuShown) {
+        connect(window_, &QQuickWindow::frameSwapped, this, [this] {
+            // Loader.Ready is 1; the frame after it became ready shows the menu.
+            auto* menu = window_->findChild<QObject*>(QStringLiteral("menuCarregado"));
+            if (menu && menu->property("status").toInt() == 1 && menuWasReady_)
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            if (menu && menu->property("status").toInt() == 1) menuWasReady_ = true;
+            window_->update();
+        });
+    }
     connect(window_, &QQuickWindow::frameSwapped, this, [this, scripted] {
         if (sawFirstFrame_) return;
         sawFirstFrame_ = true;
@@ -211,7 +223,7 @@ bool AppWindow::open() {
         }
         if (scripted)
             QTimer::singleShot(0, this, &AppWindow::runNextLine);
-        else {
+        else if (!options_.manualClock) {
             elapsed_.start();
             frameTimer_.start();
         }

@@ -32,6 +32,8 @@ struct WindowOptions {
     std::string script;         // run these commands, then exit
     std::string screenshotDir;  // where `shot NAME` writes NAME.png
     bool exitAfterFirstFrame = false;
+    bool exitWhenMenuShown = false;  // benchmarks: the first frame with the whole menu built
+    bool manualClock = false;  // benchmarks run the frames themselves
 };
 
 // Parses the command line; on a bad argument returns nullopt and sets `error`.
@@ -112,6 +114,7 @@ private:
     int badLines_ = 0;
     int exitCode_ = 0;
     bool sawFirstFrame_ = false;
+    bool menuWasReady_ = false;
 };
 
 }  // namespace promessas

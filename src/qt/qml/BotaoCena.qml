@@ -23,7 +23,7 @@ FocusScope {
     visible: ativo
     implicitWidth: Math.max(120, etiqueta.implicitWidth + 36)
     implicitHeight: 48
-    activeFocusOnTab: ativo
+    activeFocusOnTab: true  // hidden controls drop out of the chain by themselves
 
     Accessible.role: Accessible.Button
     Accessible.name: textoVisivel

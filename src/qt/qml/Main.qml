@@ -15,6 +15,8 @@ Window {
     color: Tema.fundoApp
 
     readonly property int rev: Cena.revision
+    // Screens ask for a short confirmation through this.
+    signal avisar(string texto)
 
     // Escape goes back one step, whatever is on top.
     function voltar() {
@@ -59,6 +61,7 @@ Window {
             anchors.fill: parent
             source: Cena.picture("fundo", janela.rev)
             fillMode: Image.PreserveAspectCrop
+            asynchronous: true  // the first frame does not wait for the picture
             visible: source != ""
         }
         Rectangle { anchors.fill: parent; color: "#26ffffff" }
@@ -68,16 +71,30 @@ Window {
             anchors.fill: parent
             anchors.bottomMargin: anuncio.bannerHeight + 4
             visible: Cena.shown("menu_Principal", janela.rev)
-            TelaMenu { anchors.fill: parent; onAbrirSobre: Sobre.open = true }
-            PainelPromessa { anchors.fill: parent; onSalvo: aviso.mostrar("Promessa salva") }
+            // Built in the background: the window shows at once and the menu fills in a
+            // frame or two later, instead of holding the first frame back.
+            Loader {
+                id: menuCarregado
+                objectName: "menuCarregado"
+                anchors.fill: parent
+                asynchronous: true
+                source: "TelaMenu.qml"
+            }
+            // Screens not needed at start load the first time they are wanted, and stay.
+            Tela { fonte: "PainelPromessa.qml"; querida: Cena.shown("painelPromessas", janela.rev) }
         }
-        ListaSalvas { anchors.fill: parent }
-        Personalizacao { anchors.fill: parent; onEscolhido: if (Cena.shown("fundosComp", janela.rev)) aviso.mostrar(Cena.plainText("fundosComp_texto", janela.rev)) }
-        ConfirmarRemocao { anchors.fill: parent }
-        ApresentacaoPartilha { anchors.fill: parent }
+        Tela { fonte: "ListaSalvas.qml"; querida: Cena.shown("promessasSalvas", janela.rev) }
+        Tela { fonte: "Personalizacao.qml"; querida: Cena.animBool("menuConfig", "menu", janela.rev) }
+        Tela { fonte: "ConfirmarRemocao.qml"; querida: Cena.shown("painelRemover", janela.rev) }
+        Tela { fonte: "ApresentacaoPartilha.qml"; querida: Cena.animBool("anim_compartilhar", "compartilhar", janela.rev) }
         Anuncio { id: anuncio; anchors.fill: parent }
-        TelaSobre { anchors.fill: parent; visible: Sobre.open; onFechar: Sobre.open = false }
-        FolhaPartilha { anchors.fill: parent }
+        Tela { fonte: "TelaSobre.qml"; querida: Sobre.open }
+        Tela { fonte: "FolhaPartilha.qml"; querida: Partilha.open }
+
+        Connections {
+            target: janela
+            function onAvisar(texto) { aviso.mostrar(texto) }
+        }
 
         // A short confirmation that never blocks input.
         Rectangle {

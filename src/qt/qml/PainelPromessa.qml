@@ -120,7 +120,7 @@ FocusScope {
         y: painel.aberta ? 64 + painel.alturaCartao - 58 : (painel.height - height) / 2 + 20
         Behavior on y { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
         visible: painel.caixaVisivel && Cena.shown("caixinha", painel.rev)
-        activeFocusOnTab: visible
+        activeFocusOnTab: true
         focus: true
         Accessible.role: Accessible.Button
         Accessible.name: "Abrir a caixinha"
@@ -179,9 +179,8 @@ FocusScope {
         }
     }
 
-    signal salvo()
     MenuInferior {
-        onSalvo: painel.salvo()
+        onSalvo: janela.avisar("Promessa salva")
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -9,7 +9,9 @@ FocusScope {
     readonly property bool aberto: Cena.animBool("menuConfig", "menu", rev) && Cena.shown("menuConfig", rev) && Cena.shown("painelPromessas", rev)
     readonly property bool fundos: Cena.shown("perso_fundos", rev)
     readonly property bool fontes: Cena.shown("perso_fontes", rev)
-    signal escolhido()
+    function escolhido() {
+        if (Cena.shown("fundosComp", Cena.revision)) janela.avisar(Cena.plainText("fundosComp_texto", Cena.revision))
+    }
     visible: aberto || folha.y < height
 
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Cena.closePersonalisation() }

@@ -6,35 +6,59 @@ import "."
 // the invitation and the Sobre screen.
 Item {
     id: tela
-    signal abrirSobre()
+    function abrirSobre() {
+        Sobre.open = true;
+    }
     readonly property int rev: Cena.revision
     visible: Cena.shown("painelMenu", rev)
 
     function mostrar(item) {
         // Keeps the focused control in view while Tab walks the menu.
-        var p = item.mapToItem(coluna, 0, 0)
-        if (p.y < flick.contentY + 8) flick.contentY = Math.max(0, p.y - 8)
+        var p = item.mapToItem(flick.contentItem, 0, 0);
+        if (p.y < flick.contentY + 8)
+            flick.contentY = Math.max(0, p.y - 8);
         else if (p.y + item.height > flick.contentY + flick.height - 8)
-            flick.contentY = Math.min(flick.contentHeight - flick.height, p.y + item.height - flick.height + 8)
+            flick.contentY = Math.min(flick.contentHeight - flick.height, p.y + item.height - flick.height + 8);
     }
 
-    Flickable {
+    // A list of sections, so the first frame builds only what it shows; the rest is made
+    // right after, in idle time, through the cache buffer (and is then in the Tab chain).
+    ListView {
         id: flick
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: coluna.height + 24
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: 4000
+        spacing: 14
+        header: Item {
+            height: 12
+            width: 1
+        }
+        footer: Item {
+            height: 16
+            width: 1
+        }
+        readonly property real largura: width
+        model: 7
+        delegate: Loader {
+            required property int index
+            width: flick.largura
+            sourceComponent: index === 0 ? topo : (index === 6 ? rodape : grupoComp)
+            onLoaded: if (index > 0 && index < 6)
+                item.grupoIndex = index - 1
+        }
+    }
 
+    Component {
+        id: topo
         Column {
             id: coluna
-            width: flick.width - 32
-            x: 16
-            y: 12
+            width: flick.largura
             spacing: 14
-
             Column {
-                width: parent.width
+                width: coluna.width
                 spacing: 2
                 Text {
                     text: "Promessas"
@@ -62,7 +86,8 @@ Item {
                 corTexto: Tema.textoEscuro
                 tamanhoTexto: 18
                 icone: "✦"
-                onActiveFocusChanged: if (activeFocus) tela.mostrar(aleatorio)
+                onActiveFocusChanged: if (activeFocus)
+                    tela.mostrar(aleatorio)
                 Accessible.name: textoVisivel + ", " + Cena.plainText("Aleatorio", rev) + " promessas"
                 conteudo: Rectangle {
                     anchors.right: parent.right
@@ -82,100 +107,132 @@ Item {
                     }
                 }
             }
+        }
+    }
 
-            Repeater {
-                model: Tema.grupos
-                delegate: Column {
-                    id: grupo
-                    required property string modelData
-                    readonly property color corGrupo: Tema.corGrupo(modelData)
-                    width: coluna.width
-                    spacing: 8
-                    Row {
-                        spacing: 8
-                        Rectangle { width: 14; height: 14; radius: 7; color: grupo.corGrupo; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
-                            text: Tema.nomesGrupos[grupo.modelData]
-                            color: Tema.tinta
-                            font.family: Tema.fonte
-                            font.pixelSize: 13
-                            font.bold: true
-                            font.capitalization: Font.AllUppercase
-                            font.letterSpacing: 1
-                        }
+    Component {
+        id: grupoComp
+        Column {
+            id: grupo
+            property string modelData: Tema.grupos[grupoIndex]
+            property int grupoIndex: 0
+            readonly property color corGrupo: Tema.corGrupo(modelData)
+            width: flick.largura
+            spacing: 8
+            Row {
+                spacing: 8
+                Rectangle {
+                    width: 14
+                    height: 14
+                    radius: 7
+                    color: grupo.corGrupo
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: Tema.nomesGrupos[grupo.modelData]
+                    color: Tema.tinta
+                    font.family: Tema.fonte
+                    font.pixelSize: 13
+                    font.bold: true
+                    font.capitalization: Font.AllUppercase
+                    font.letterSpacing: 1
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: ChildListModel {
+                        bridge: Cena
+                        container: "grupo_" + grupo.modelData
                     }
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        Repeater {
-                            model: ChildListModel { bridge: Cena; container: "grupo_" + grupo.modelData }
-                            delegate: BotaoCena {
-                                id: botaoTema
-                                required property string path
-                                objeto: path
-                                width: (coluna.width - 8) / 2
-                                height: 52
-                                cor: grupo.corGrupo
-                                tamanhoTexto: 14
-                                aEsquerda: true
-                                onActiveFocusChanged: if (activeFocus) tela.mostrar(botaoTema)
-                                Accessible.name: textoVisivel + ", " + Cena.plainText(path + "/#0", rev) + " promessas"
-                                conteudo: Rectangle {
-                                    anchors.right: parent.right
-                                    anchors.rightMargin: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: Math.max(26, n.implicitWidth + 10)
-                                    height: 22
-                                    radius: 11
-                                    color: "#40000000"
-                                    Text {
-                                        id: n
-                                        anchors.centerIn: parent
-                                        text: Cena.plainText(botaoTema.path + "/#0", botaoTema.rev)
-                                        color: "white"
-                                        font.pixelSize: 12
-                                        font.bold: true
-                                    }
-                                }
+                    delegate: BotaoCena {
+                        id: botaoTema
+                        required property string path
+                        objeto: path
+                        width: (flick.largura - 8) / 2
+                        height: 52
+                        cor: grupo.corGrupo
+                        tamanhoTexto: 14
+                        aEsquerda: true
+                        onActiveFocusChanged: if (activeFocus)
+                            tela.mostrar(botaoTema)
+                        Accessible.name: textoVisivel + ", " + Cena.plainText(path + "/#0", rev) + " promessas"
+                        conteudo: Rectangle {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(26, n.implicitWidth + 10)
+                            height: 22
+                            radius: 11
+                            color: "#40000000"
+                            Text {
+                                id: n
+                                anchors.centerIn: parent
+                                text: Cena.plainText(botaoTema.path + "/#0", botaoTema.rev)
+                                color: "white"
+                                font.pixelSize: 12
+                                font.bold: true
                             }
                         }
                     }
                 }
             }
+        }
+    }
 
-            Row {
-                width: parent.width
-                spacing: 8
-                BotaoCena {
-                    id: convidar
-                    objeto: "btnConvidar"
-                    width: (parent.width - 8) * 0.6
-                    icone: "✉"
-                    cor: Tema.secundario
-                    onActiveFocusChanged: if (activeFocus) tela.mostrar(convidar)
-                }
-                FocusScope {
-                    id: sobre
-                    width: (parent.width - 8) * 0.4
-                    height: 48
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Sobre"
-                    onActiveFocusChanged: if (activeFocus) tela.mostrar(sobre)
-                    Keys.onReturnPressed: tela.abrirSobre()
-                    Keys.onEnterPressed: tela.abrirSobre()
-                    Keys.onSpacePressed: tela.abrirSobre()
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: Tema.raio
-                        color: sobreToque.pressed ? Qt.darker(Tema.secundario, 1.35) : (sobreToque.containsMouse ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
-                        border.width: sobre.activeFocus ? 3 : 0
-                        border.color: Tema.foco
-                        scale: sobreToque.pressed ? 0.96 : 1
-                        Behavior on scale { NumberAnimation { duration: 90 } }
+    Component {
+        id: rodape
+        Row {
+            width: flick.largura
+            spacing: 8
+            BotaoCena {
+                id: convidar
+                objeto: "btnConvidar"
+                width: (parent.width - 8) * 0.6
+                icone: "✉"
+                cor: Tema.secundario
+                onActiveFocusChanged: if (activeFocus)
+                    tela.mostrar(convidar)
+            }
+            FocusScope {
+                id: sobre
+                width: (parent.width - 8) * 0.4
+                height: 48
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "Sobre"
+                onActiveFocusChanged: if (activeFocus)
+                    tela.mostrar(sobre)
+                Keys.onReturnPressed: tela.abrirSobre()
+                Keys.onEnterPressed: tela.abrirSobre()
+                Keys.onSpacePressed: tela.abrirSobre()
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Tema.raio
+                    color: sobreToque.pressed ? Qt.darker(Tema.secundario, 1.35) : (sobreToque.containsMouse ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
+                    border.width: sobre.activeFocus ? 3 : 0
+                    border.color: Tema.foco
+                    scale: sobreToque.pressed ? 0.96 : 1
+                    Behavior on scale  {
+                        NumberAnimation {
+                            duration: 90
+                        }
                     }
-                    Text { anchors.centerIn: parent; text: "ⓘ  Sobre"; color: Tema.texto; font.pixelSize: 15; font.bold: true }
-                    MouseArea { id: sobreToque; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: tela.abrirSobre() }
+                }
+                Text {
+                    anchors.centerIn: parent
+                    text: "ⓘ  Sobre"
+                    color: Tema.texto
+                    font.pixelSize: 15
+                    font.bold: true
+                }
+                MouseArea {
+                    id: sobreToque
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: tela.abrirSobre()
                 }
             }
         }

@@ -5,7 +5,8 @@ import "."
 // About: the Bible text's credit and the app's version.
 FocusScope {
     id: tela
-    signal fechar()
+    function fechar() { Sobre.open = false }
+    visible: Sobre.open
     Rectangle { anchors.fill: parent; color: "#141a33" }
     MouseArea { anchors.fill: parent }
     onVisibleChanged: if (visible) voltar.forceActiveFocus()
