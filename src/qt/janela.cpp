@@ -170,6 +170,14 @@ bool AppWindow::open() {
                 shot(argument, error);
                 return true;
             }
+            if (command == "folha") {
+                // The share sheet's own choices, as a user would pick them.
+                if (argument == "fechar") share_->close();
+                else if (argument == "copiar") share_->copyImage();
+                else if (argument == "salvar") share_->saveToPictures();
+                else error = "'folha' takes 'copiar', 'salvar' or 'fechar'";
+                return true;
+            }
             if (command == "sobre") {
                 if (argument != "on" && argument != "off") error = "'sobre' takes 'on' or 'off'";
                 else info_->setOpen(argument == "on");

@@ -10,7 +10,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "#e6101428"
+        color: "#141a33"
     }
 
     Column {

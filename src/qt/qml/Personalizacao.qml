@@ -6,7 +6,7 @@ import "."
 FocusScope {
     id: tela
     readonly property int rev: Cena.revision
-    readonly property bool aberto: Cena.animBool("menuConfig", "menu", rev) && Cena.shown("menuConfig", rev) && Cena.shown("painelPromessas", rev)
+    readonly property bool aberto: Cena.animBool("menuConfig", "menu", rev) && Cena.shown("menuConfig", rev) && Cena.shown("painelPromessas", rev) && !Cena.shown("promessasSalvas", rev)
     readonly property bool fundos: Cena.shown("perso_fundos", rev)
     readonly property bool fontes: Cena.shown("perso_fontes", rev)
     function escolhido() {
