@@ -128,17 +128,22 @@ static bool byOrder(const Component* a, const Component* b) {
     return a->creationSequence() < b->creationSequence();
 }
 
-void Scene::AwakePending() {
-    // Awake may create or destroy objects; take what is due now and keep the rest.
+// Takes the pending components whose objects are now active, in execution order; the rest wait.
+static std::vector<Component*> takeDue(std::vector<Component*>& pending) {
     std::vector<Component*> due;
     std::vector<Component*> later;
-    for (Component* c : toAwake_) {
-        if (c->object_->destroyed()) continue;
-        (c->object_->activeInHierarchy() ? due : later).push_back(c);
+    for (Component* c : pending) {
+        if (c->gameObject()->destroyed()) continue;
+        (c->gameObject()->activeInHierarchy() ? due : later).push_back(c);
     }
-    toAwake_ = std::move(later);
+    pending = std::move(later);
     std::stable_sort(due.begin(), due.end(), byOrder);
-    for (Component* c : due) {
+    return due;
+}
+
+void Scene::AwakePending() {
+    // Awake may create or destroy objects: those made now wait for the next call.
+    for (Component* c : takeDue(toAwake_)) {
         if (c->object_->destroyed() || c->awoken_) continue;
         c->awoken_ = true;
         try {
@@ -152,15 +157,7 @@ void Scene::AwakePending() {
 
 void Scene::Frame(std::int64_t ticks) {
     AwakePending();
-    std::vector<Component*> due;
-    std::vector<Component*> later;
-    for (Component* c : toStart_) {
-        if (c->object_->destroyed()) continue;
-        (c->object_->activeInHierarchy() ? due : later).push_back(c);
-    }
-    toStart_ = std::move(later);
-    std::stable_sort(due.begin(), due.end(), byOrder);
-    for (Component* c : due) {
+    for (Component* c : takeDue(toStart_)) {
         if (c->object_->destroyed() || c->started_) continue;
         c->started_ = true;
         try {

@@ -77,6 +77,7 @@ TEST(Catalogo, SecondCatalogueRemovesItselfOnReload) {
 }
 
 TEST(Catalogo, MissingPassageFileStillRunsWithReferences) {
+    const std::string before = Promessa::arquivoDePassagens();
     Promessa::DefinirArquivoDePassagens("/nonexistent/passagens.json");
     {
         App app;
@@ -85,7 +86,7 @@ TEST(Catalogo, MissingPassageFileStillRunsWithReferences) {
         app.click("tema_aflicao");
         EXPECT_FALSE(app.text("pVermelha_referencia").empty());
     }
-    Promessa::DefinirArquivoDePassagens({});
+    Promessa::DefinirArquivoDePassagens(before);
 }
 
 TEST(Menu, CountsTotalAndSetting) {
