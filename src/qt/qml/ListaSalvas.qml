@@ -7,6 +7,8 @@ FocusScope {
     id: tela
     readonly property int rev: Cena.revision
     visible: Cena.shown("promessasSalvas", rev)
+    onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
+    Component.onCompleted: if (visible) voltarLista.forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent
@@ -21,7 +23,7 @@ FocusScope {
         Row {
             width: parent.width
             spacing: 8
-            BotaoCena { objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
+            BotaoCena { id: voltarLista; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
             BotaoCena { objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
         }
         Text { text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }

@@ -8,6 +8,9 @@ FocusScope {
     id: painel
     readonly property int rev: Cena.revision
     visible: Cena.shown("painelPromessas", rev)
+    // Keyboard users land on the box when the panel comes up.
+    onVisibleChanged: if (visible) caixa.forceActiveFocus()
+    Component.onCompleted: if (visible) caixa.forceActiveFocus()
     readonly property var animadores: ["promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"]
     readonly property var cartoes: ["pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"]
     readonly property bool aberta: {
@@ -111,8 +114,9 @@ FocusScope {
     }
 
     // The box: a tap reveals the card.
-    FocusScope {
+    Item {
         id: caixa
+        objectName: "caixa"
         width: 170; height: 130
         anchors.horizontalCenter: parent.horizontalCenter
         z: 1
@@ -121,7 +125,6 @@ FocusScope {
         Behavior on y { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
         visible: painel.caixaVisivel && Cena.shown("caixinha", painel.rev)
         activeFocusOnTab: true
-        focus: true
         Accessible.role: Accessible.Button
         Accessible.name: "Abrir a caixinha"
         function tocar() { Cena.tap("caixinha") }

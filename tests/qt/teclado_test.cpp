@@ -1,0 +1,114 @@
+// The window by keyboard alone: Tab reaches the controls, Enter presses them, Escape goes back.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "draw/controller.h"
+#include "headless/driver.h"
+#include "platform/scene.h"
+#include "qt/janela.h"
+#include "qt/ponte_cena.h"
+
+using namespace promessas;
+
+namespace {
+
+void pump(int ms = 30) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void key(QQuickWindow* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QGuiApplication::sendEvent(w, &press);
+    QGuiApplication::sendEvent(w, &release);
+    pump();
+}
+
+}  // namespace
+
+TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
+    QTemporaryDir dir;
+    WindowOptions o;
+    o.headless.dataDir = dir.path().toStdString();
+    o.seedGiven = true;
+    o.manualClock = true;
+    AppWindow app(o);
+    ASSERT_TRUE(app.open());
+    QQuickWindow* w = app.window();
+    w->requestActivate();
+    // The menu is built just after the first frame.
+    for (int i = 0; i < 100 && !w->findChild<QObject*>("menuCarregado"); ++i) pump();
+    QObject* menu = w->findChild<QObject*>("menuCarregado");
+    ASSERT_TRUE(menu);
+    for (int i = 0; i < 200 && menu->property("status").toInt() != 1; ++i) pump();
+    ASSERT_EQ(menu->property("status").toInt(), 1);
+    pump(100);
+
+    SceneBridge& cena = app.bridge();
+    ASSERT_TRUE(cena.shown("painelMenu"));
+    // The first stop of Tab is the random theme; Enter selects it.
+    key(w, Qt::Key_Tab);
+    ASSERT_TRUE(w->activeFocusItem());
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(cena.shown("painelPromessas"));
+    EXPECT_FALSE(cena.shown("painelMenu"));
+    pump(100);
+
+    // The box takes the focus with the panel; Enter opens it.
+    Controller* controller = app.driver().scene()->FindObjectOfType<Controller>();
+    ASSERT_TRUE(controller);
+    const CorBindings* cb = bindingsDaCor(controller->cor);
+    ASSERT_TRUE(cb);
+    for (int i = 0; i < 30 && !(w->activeFocusItem() && w->activeFocusItem()->objectName() == "caixa"); ++i) key(w, Qt::Key_Tab);
+    ASSERT_TRUE(w->activeFocusItem());
+    EXPECT_EQ(w->activeFocusItem()->objectName().toStdString(), "caixa") << "Tab never reached the box";
+    key(w, Qt::Key_Return);
+    EXPECT_EQ((controller->*cb->animacao)->TriggerCount("saindo"), 1) << "Tab and Enter never reached the box";
+
+    // Escape goes back to the menu.
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(cena.shown("painelMenu"));
+    EXPECT_FALSE(cena.shown("painelPromessas"));
+}
+
+TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {
+    struct Caso {
+        QStringList args;
+        bool ok;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {{"promessas"}, true, ""},
+        {{"promessas", "--seed", "12", "--now", "2024-03-05 14:07", "--script", "s.txt", "--screenshot-dir", "x"}, true, ""},
+        {{"promessas", "--seed", "doze"}, false, "--seed"},
+        {{"promessas", "--seed"}, false, "--seed"},
+        {{"promessas", "--now", "amanhã"}, false, "--now"},
+        {{"promessas", "--data-dir", ""}, false, "--data-dir"},
+        {{"promessas", "--script"}, false, "--script"},
+        {{"promessas", "--cor"}, false, "--cor"},
+    };
+    for (const Caso& c : casos) {
+        QString error;
+        bool help = false;
+        auto o = parseWindowOptions(c.args, error, help);
+        EXPECT_EQ(o.has_value(), c.ok) << c.args.join(' ').toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(error.contains(c.motivo)) << error.toStdString();
+        }
+    }
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
