@@ -67,7 +67,7 @@ void SceneObject::SetActive(bool active) {
     if (!active) {
         scene_->stopRoutinesUnder(*this);
         std::function<void(SceneObject&)> rewind = [&](SceneObject& o) {
-            if (auto* a = o.GetComponent<Animator>()) a->state.clear();
+            if (auto* a = o.GetComponent<Animator>(); a && (!a->restartWith || a->restartWith == this)) a->state.clear();
             for (auto& ch : o.children_) rewind(*ch);
         };
         rewind(*this);

@@ -175,6 +175,9 @@ public:
     // The state a fired trigger leads to; back to the default state when the object is hidden,
     // as an animation state machine restarts when its object becomes inactive.
     std::string state;
+    // When set, only hiding this object restarts the state (a card stays out of its box while
+    // the box view is hidden for a share, and goes back in when the promise panel closes).
+    SceneObject* restartWith = nullptr;
 };
 
 // A pressable control: runs its bound handler with its fixed argument.

@@ -239,6 +239,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         const CorBindings& cb = kCorBindings[g];
         SceneObject* animObj = b.obj(caixa, animNames[g]);
         controller->*cb.animacao = animObj->AddComponent<Animator>();
+        (controller->*cb.animacao)->restartWith = painelPromessas;
         SceneObject* card = b.obj(animObj, cardNames[g]);
         card->AddComponent<Surface>();
         b.label(card, std::string(cardNames[g]) + "_passagem");

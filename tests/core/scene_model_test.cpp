@@ -152,6 +152,19 @@ TEST_F(SceneTest, HiddenObjectRewindsItsAnimatorState) {
     EXPECT_TRUE(anim->GetBool("menu"));
 }
 
+TEST_F(SceneTest, AnimatorBoundToAPanelRestartsOnlyWhenThatPanelHides) {
+    SceneObject* panel = scene.root().AddChild("panel");
+    SceneObject* box = panel->AddChild("box");
+    auto* anim = box->AddChild("card")->AddComponent<Animator>();
+    anim->restartWith = panel;
+    anim->SetTrigger("saindo");
+    box->SetActive(false);
+    box->SetActive(true);
+    EXPECT_EQ(anim->state, "saindo");
+    panel->SetActive(false);
+    EXPECT_EQ(anim->state, "");
+}
+
 TEST(Headless, SettingsSurviveInTheDataFolderAndAbsentReadsZero) {
     auto dir = std::filesystem::temp_directory_path() / "promessas-settings-test";
     std::filesystem::remove_all(dir);
