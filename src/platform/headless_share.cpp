@@ -184,6 +184,16 @@ void HeadlessBridge::Call(const BridgeRef& target, const std::string& method, co
 
 // ---- advertising SDK ----
 
+void HeadlessAds::Reset(std::shared_ptr<EventLog> events) {
+    events_ = std::move(events);
+    ads_.clear();
+    now_ = 0;
+}
+
+void HeadlessAds::record(Json event) {
+    if (events_) events_->record(std::move(event));
+}
+
 AdSize HeadlessAds::AnchoredAdaptiveFullWidth(Orientation o) { return AdSize{"adaptive-full-width", o}; }
 AdRequest HeadlessAds::BuildRequest() { return AdRequest{}; }
 
@@ -204,7 +214,7 @@ AdHandle HeadlessAds::CreateBanner(const std::string& unit, const AdSize& size, 
 void HeadlessAds::LoadBanner(AdHandle banner, const AdRequest&) {
     Ad* a = find(banner);
     if (!a || !a->banner || a->destroyed) return;
-    events_->record({{"service", "ads"}, {"call", "banner-load"}, {"unit", a->unit}, {"size", a->size.kind}, {"position", "bottom"}});
+    record({{"service", "ads"}, {"call", "banner-load"}, {"unit", a->unit}, {"size", a->size.kind}, {"position", "bottom"}});
     a->loading = true;
     a->loadedAt = now_ + kLoadDelayTicks;
 }
@@ -212,21 +222,21 @@ void HeadlessAds::LoadBanner(AdHandle banner, const AdRequest&) {
 void HeadlessAds::HideBanner(AdHandle banner) {
     Ad* a = find(banner);
     if (!a || !a->banner) return;
-    events_->record({{"service", "ads"}, {"call", "banner-hide"}});
+    record({{"service", "ads"}, {"call", "banner-hide"}});
     a->hidden = true;
 }
 
 void HeadlessAds::ShowBanner(AdHandle banner) {
     Ad* a = find(banner);
     if (!a || !a->banner) return;
-    events_->record({{"service", "ads"}, {"call", "banner-show"}});
+    record({{"service", "ads"}, {"call", "banner-show"}});
     a->hidden = false;
 }
 
 void HeadlessAds::DestroyBanner(AdHandle banner) {
     Ad* a = find(banner);
     if (!a || !a->banner) return;
-    events_->record({{"service", "ads"}, {"call", "banner-destroy"}});
+    record({{"service", "ads"}, {"call", "banner-destroy"}});
     a->destroyed = true;
     a->loading = false;
 }
@@ -246,7 +256,7 @@ void HeadlessAds::OnInterstitialClosed(AdHandle interstitial, std::function<void
 void HeadlessAds::LoadInterstitial(AdHandle interstitial, const AdRequest&) {
     Ad* a = find(interstitial);
     if (!a || a->banner) return;
-    events_->record({{"service", "ads"}, {"call", "interstitial-load"}, {"unit", a->unit}});
+    record({{"service", "ads"}, {"call", "interstitial-load"}, {"unit", a->unit}});
     a->loading = true;
     a->loadedAt = now_ + kLoadDelayTicks;
 }
@@ -259,7 +269,7 @@ bool HeadlessAds::IsInterstitialLoaded(AdHandle interstitial) const {
 void HeadlessAds::ShowInterstitial(AdHandle interstitial) {
     Ad* a = find(interstitial);
     if (!a || a->banner || !a->loaded) return;
-    events_->record({{"service", "ads"}, {"call", "interstitial-show"}});
+    record({{"service", "ads"}, {"call", "interstitial-show"}});
     a->showing = true;
     a->loaded = false;  // an interstitial is shown once
 }
@@ -283,6 +293,12 @@ bool HeadlessAds::CloseInterstitial() {
             if (h) h();
         return true;
     }
+    return false;
+}
+
+bool HeadlessAds::interstitialShowing() const {
+    for (auto& a : ads_)
+        if (!a.banner && a.showing) return true;
     return false;
 }
 

@@ -83,7 +83,9 @@ private:
 class HeadlessAds : public AdsSdk, public FrameListener {
 public:
     static constexpr std::int64_t kLoadDelayTicks = 30;
-    explicit HeadlessAds(std::shared_ptr<EventLog> events) : events_(std::move(events)) {}
+    explicit HeadlessAds(std::shared_ptr<EventLog> events = nullptr) : events_(std::move(events)) {}
+    // Forgets every advert and records into `events` from now on (a restarted run).
+    void Reset(std::shared_ptr<EventLog> events);
 
     AdSize AnchoredAdaptiveFullWidth(Orientation o) override;
     AdRequest BuildRequest() override;
@@ -113,9 +115,11 @@ public:
     const Ad* ad(AdHandle h) const;
     // The banners that are loaded, not hidden and not destroyed.
     int visibleBanners() const;
+    bool interstitialShowing() const;
 
 private:
     Ad* find(AdHandle h);
+    void record(Json event);
     std::shared_ptr<EventLog> events_;
     std::vector<Ad> ads_;  // handle = index + 1
     std::int64_t now_ = 0;

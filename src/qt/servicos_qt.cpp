@@ -283,114 +283,36 @@ void QtPlatformBridge::Call(const BridgeRef& target, const std::string& method, 
 
 // ---- simulated adverts ----
 
-void QtAds::reset(std::shared_ptr<EventLog> events) {
-    events_ = std::move(events);
-    banners_.clear();
-    interstitials_.clear();
-    shownBanner_ = shownInterstitial_ = 0;
-    now_ = 0;
-    emit changed();
-}
-
-AdSize QtAds::AnchoredAdaptiveFullWidth(Orientation o) { return AdSize{"adaptive-full-width", o}; }
-
-AdHandle QtAds::CreateBanner(const std::string& unit, const AdSize& size, AdPosition) {
-    AdHandle h = next_++;
-    banners_[h] = Banner{unit, size};
-    if (events_)
-        events_->record(Json{{"service", "ads"}, {"call", "banner-load"}, {"unit", unit}, {"size", size.kind}, {"position", "bottom"}});
-    shownBanner_ = h;
-    return h;
-}
-
-void QtAds::LoadBanner(AdHandle banner, const AdRequest&) {
-    auto it = banners_.find(banner);
-    if (it == banners_.end()) return;
-    it->second.loading = true;
-    it->second.loadedAt = now_ + kLoadTicks;
-}
-
 void QtAds::HideBanner(AdHandle banner) {
-    if (events_) events_->record(Json{{"service", "ads"}, {"call", "banner-hide"}});
-    if (auto it = banners_.find(banner); it != banners_.end()) it->second.hidden = true;
+    HeadlessAds::HideBanner(banner);
     emit changed();
 }
 
 void QtAds::ShowBanner(AdHandle banner) {
-    if (events_) events_->record(Json{{"service", "ads"}, {"call", "banner-show"}});
-    if (auto it = banners_.find(banner); it != banners_.end()) it->second.hidden = false;
+    HeadlessAds::ShowBanner(banner);
     emit changed();
 }
 
 void QtAds::DestroyBanner(AdHandle banner) {
-    if (events_) events_->record(Json{{"service", "ads"}, {"call", "banner-destroy"}});
-    banners_.erase(banner);
-    if (shownBanner_ == banner) shownBanner_ = 0;
+    HeadlessAds::DestroyBanner(banner);
     emit changed();
-}
-
-AdHandle QtAds::CreateInterstitial(const std::string& unit) {
-    AdHandle h = next_++;
-    Interstitial novo;
-    novo.unit = unit;
-    interstitials_[h] = std::move(novo);
-    return h;
-}
-
-void QtAds::OnInterstitialClosed(AdHandle interstitial, std::function<void()> handler) {
-    if (auto it = interstitials_.find(interstitial); it != interstitials_.end()) it->second.onClosed.push_back(std::move(handler));
-}
-
-void QtAds::LoadInterstitial(AdHandle interstitial, const AdRequest&) {
-    if (events_) events_->record(Json{{"service", "ads"}, {"call", "interstitial-load"}});
-    if (auto it = interstitials_.find(interstitial); it != interstitials_.end()) it->second.loadedAt = now_ + kLoadTicks;
-}
-
-bool QtAds::IsInterstitialLoaded(AdHandle interstitial) const {
-    auto it = interstitials_.find(interstitial);
-    return it != interstitials_.end() && it->second.loaded;
 }
 
 void QtAds::ShowInterstitial(AdHandle interstitial) {
-    if (events_) events_->record(Json{{"service", "ads"}, {"call", "interstitial-show"}});
-    auto it = interstitials_.find(interstitial);
-    if (it == interstitials_.end() || !it->second.loaded) return;
-    it->second.loaded = false;  // one showing per load, as an SDK does
-    shownInterstitial_ = interstitial;
+    HeadlessAds::ShowInterstitial(interstitial);
     emit changed();
-}
-
-void QtAds::closeInterstitial() {
-    AdHandle h = std::exchange(shownInterstitial_, 0);
-    emit changed();
-    auto it = interstitials_.find(h);
-    if (it == interstitials_.end()) return;
-    auto handlers = it->second.onClosed;
-    for (auto& f : handlers)
-        if (f) f();
-    emit sceneTouched();
 }
 
 void QtAds::OnFrame(std::int64_t ticks) {
-    now_ = ticks;
-    bool any = false;
-    for (auto& [h, b] : banners_)
-        if (b.loading && ticks >= b.loadedAt) {
-            b.loading = false;
-            b.loaded = true;
-            any = true;
-        }
-    for (auto& [h, i] : interstitials_)
-        if (i.loadedAt >= 0 && ticks >= i.loadedAt) {
-            i.loadedAt = -1;
-            i.loaded = true;
-        }
-    if (any) emit changed();
+    const bool before = bannerVisible();
+    HeadlessAds::OnFrame(ticks);
+    if (bannerVisible() != before) emit changed();
 }
 
-bool QtAds::bannerVisible() const {
-    auto it = banners_.find(shownBanner_);
-    return it != banners_.end() && it->second.loaded && !it->second.hidden;
+void QtAds::closeInterstitial() {
+    const bool closed = CloseInterstitial();
+    emit changed();
+    if (closed) emit sceneTouched();
 }
 
 }  // namespace promessas

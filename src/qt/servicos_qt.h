@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/headless_share.h"
 #include "platform/services.h"
 
 
@@ -117,57 +118,32 @@ private:
 // "mailto:?subject=…&body=…" with both parts percent-encoded.
 QUrl mailtoLink(const std::string& subject, const std::string& body);
 
-// A simulated SDK: a labelled placeholder banner after a short load, and an interstitial overlay.
-class QtAds : public QObject, public AdsSdk, public FrameListener {
+// The simulated SDK of the headless set, shown on screen: a labelled placeholder banner after a
+// short load, and an interstitial overlay whose close button raises the closed event.
+class QtAds : public QObject, public HeadlessAds {
     Q_OBJECT
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY changed)
     Q_PROPERTY(bool interstitialVisible READ interstitialVisible NOTIFY changed)
 public:
-    static constexpr std::int64_t kLoadTicks = 30;  // half a second
+    static constexpr std::int64_t kLoadTicks = kLoadDelayTicks;  // half a second
 
-    void reset(std::shared_ptr<EventLog> events);
-    AdSize AnchoredAdaptiveFullWidth(Orientation o) override;
-    AdRequest BuildRequest() override { return {}; }
-    AdHandle CreateBanner(const std::string& unit, const AdSize& size, AdPosition position) override;
-    void LoadBanner(AdHandle banner, const AdRequest& request) override;
+    void reset(std::shared_ptr<EventLog> events) {
+        Reset(std::move(events));
+        emit changed();
+    }
     void HideBanner(AdHandle banner) override;
     void ShowBanner(AdHandle banner) override;
     void DestroyBanner(AdHandle banner) override;
-    AdHandle CreateInterstitial(const std::string& unit) override;
-    void OnInterstitialClosed(AdHandle interstitial, std::function<void()> handler) override;
-    void LoadInterstitial(AdHandle interstitial, const AdRequest& request) override;
-    bool IsInterstitialLoaded(AdHandle interstitial) const override;
     void ShowInterstitial(AdHandle interstitial) override;
     void OnFrame(std::int64_t ticks) override;
 
-    bool bannerVisible() const;
-    bool interstitialVisible() const { return shownInterstitial_ != 0; }
+    bool bannerVisible() const { return visibleBanners() > 0; }
+    bool interstitialVisible() const { return interstitialShowing(); }
     Q_INVOKABLE void closeInterstitial();
 signals:
     void changed();
     // Something the scene reacts to happened outside a frame (the interstitial closed).
     void sceneTouched();
-
-private:
-    struct Banner {
-        std::string unit;
-        AdSize size;
-        bool loading = false, loaded = false, hidden = false;
-        std::int64_t loadedAt = 0;
-    };
-    struct Interstitial {
-        std::string unit;
-        bool loaded = false;
-        std::int64_t loadedAt = -1;
-        std::vector<std::function<void()>> onClosed;
-    };
-    std::shared_ptr<EventLog> events_;
-    std::map<AdHandle, Banner> banners_;
-    std::map<AdHandle, Interstitial> interstitials_;
-    AdHandle next_ = 1;
-    AdHandle shownBanner_ = 0;  // the one the window shows: the latest loaded, not destroyed
-    AdHandle shownInterstitial_ = 0;
-    std::int64_t now_ = 0;
 };
 
 }  // namespace promessas

@@ -78,9 +78,9 @@ TEST(AnunciosSimulados, BannerAppearsAfterItsLoadAndFollowsHideShowDestroy) {
     QtAds ads;
     ads.reset(events);
     AdHandle b = ads.CreateBanner("ca-app-pub-0000000000000000/0000000000", ads.AnchoredAdaptiveFullWidth(Orientation::Portrait), AdPosition::Bottom);
+    ads.LoadBanner(b, ads.BuildRequest());
     EXPECT_EQ(only(*events).dump(),
               R"({"service":"ads","call":"banner-load","unit":"ca-app-pub-0000000000000000/0000000000","size":"adaptive-full-width","position":"bottom"})");
-    ads.LoadBanner(b, ads.BuildRequest());
     ads.OnFrame(QtAds::kLoadTicks - 1);
     EXPECT_FALSE(ads.bannerVisible());
     ads.OnFrame(QtAds::kLoadTicks);
