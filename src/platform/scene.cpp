@@ -141,16 +141,23 @@ static std::vector<Component*> takeDue(std::vector<Component*>& pending) {
     return due;
 }
 
+// A failing callback is reported and the app goes on.
+static void runCallback(Component* c, void (Component::*callback)(), const char* when) {
+    try {
+        (c->*callback)();
+    } catch (const std::exception& e) {
+        diagnostic(std::string(c->TypeName()) + " failed " + when + ": " + e.what());
+    } catch (...) {
+        diagnostic(std::string(c->TypeName()) + " failed " + when);
+    }
+}
+
 void Scene::AwakePending() {
     // Awake may create or destroy objects: those made now wait for the next call.
     for (Component* c : takeDue(toAwake_)) {
         if (c->object_->destroyed() || c->awoken_) continue;
         c->awoken_ = true;
-        try {
-            c->Awake();
-        } catch (const std::exception& e) {
-            diagnostic(std::string(c->TypeName()) + " failed at creation: " + e.what());
-        }
+        runCallback(c, &Component::Awake, "at creation");
         if (!c->object_->destroyed()) toStart_.push_back(c);
     }
 }
@@ -160,11 +167,7 @@ void Scene::Frame(std::int64_t ticks) {
     for (Component* c : takeDue(toStart_)) {
         if (c->object_->destroyed() || c->started_) continue;
         c->started_ = true;
-        try {
-            c->Start();
-        } catch (const std::exception& e) {
-            diagnostic(std::string(c->TypeName()) + " failed before its first frame: " + e.what());
-        }
+        runCallback(c, &Component::Start, "before its first frame");
     }
     clock_.advance(ticks);
     for (auto& l : services_.frameListeners) l->OnFrame(clock_.ticks());
@@ -251,13 +254,8 @@ void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
     };
     drop(toAwake_);
     drop(toStart_);
-    for (Component* c : comps) {
-        if (!c->awoken_) continue;
-        try {
-            c->OnDestroy();
-        } catch (...) {
-        }
-    }
+    for (Component* c : comps)
+        if (c->awoken_) runCallback(c, &Component::OnDestroy, "when destroyed");
     object->parent_ = nullptr;
     graveyard_.push_back(std::move(object));
 }
