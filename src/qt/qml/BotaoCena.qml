@@ -15,6 +15,7 @@ FocusScope {
     property bool negrito: true
     property bool aEsquerda: false   // label at the left, leaving the right for a badge
     property alias conteudo: extra.data
+    property bool marcado: false   // the style now on the card (personalisation lists)
     readonly property int rev: Cena.revision
     readonly property bool ativo: objeto !== "" && Cena.shown(objeto, rev)
     readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
@@ -42,8 +43,8 @@ FocusScope {
         anchors.fill: parent
         radius: Tema.raio
         color: toque.pressed ? Qt.darker(root.cor, 1.35) : (toque.containsMouse ? Qt.lighter(root.cor, 1.12) : root.cor)
-        border.width: root.activeFocus ? 3 : 0
-        border.color: Tema.foco
+        border.width: root.activeFocus || root.marcado ? 3 : 0
+        border.color: root.activeFocus ? Tema.foco : Tema.destaque
         scale: toque.pressed ? 0.96 : 1.0
         Behavior on scale { NumberAnimation { duration: 90 } }
         Behavior on color { ColorAnimation { duration: 90 } }

@@ -9,6 +9,22 @@ FocusScope {
     readonly property bool aberto: Cena.animBool("menuConfig", "menu", rev) && Cena.shown("menuConfig", rev) && Cena.shown("painelPromessas", rev) && !Cena.shown("promessasSalvas", rev)
     readonly property bool fundos: Cena.shown("perso_fundos", rev)
     readonly property bool fontes: Cena.shown("perso_fontes", rev)
+    // The card out of the box, whose look the lists show as chosen.
+    readonly property string cartao: {
+        var anim = ["promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"]
+        var cards = ["pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"]
+        for (var i = 0; i < anim.length; ++i)
+            if (Cena.animState(anim[i], rev) === "saindo") return cards[i]
+        return ""
+    }
+    readonly property string fonteAtual: cartao === "" ? "" : Cena.fontFamily(cartao + "_passagem", rev)
+    // The picture background on the card, by its number ("007.png" is 7), or -1.
+    readonly property int fundoAtual: {
+        if (cartao === "") return -1
+        var url = Cena.materialPicture(cartao, rev).toString()
+        var m = url.match(/(\d+)\.png$/)
+        return m ? parseInt(m[1], 10) : -1
+    }
     function escolhido() {
         if (Cena.shown("fundosComp", Cena.revision)) janela.avisar(Cena.plainText("fundosComp_texto", Cena.revision))
     }
@@ -93,6 +109,7 @@ FocusScope {
                     height: grade.cellHeight - 8
                     cor: "#8a8a9a"
                     Accessible.name: "Fundo " + Cena.plainText(path + "/#0", rev)
+                    marcado: tela.fundoAtual >= 0 && Cena.plainText(path + "/#0", rev) === String(tela.fundoAtual)
                     onAcionado: tela.escolhido()
                     conteudo: Image {
                         anchors.fill: parent
@@ -129,6 +146,7 @@ FocusScope {
                 height: 50
                 cor: "#ffffff"
                 Accessible.name: "Fonte " + Cena.fontFamily(path + "/#0", rev)
+                marcado: tela.fonteAtual !== "" && Cena.fontFamily(path + "/#0", rev) === tela.fonteAtual
                 onAcionado: tela.escolhido()
                 conteudo: Row {
                     anchors.fill: parent
