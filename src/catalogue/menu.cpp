@@ -64,8 +64,8 @@ void Menu::selecionar(const char* cor, const std::string& categoria) {
     controller->cor = cor;
     controller->categoria = categoria;
     controller->DefinirPalavra();
-    if (controller->painelMenu) controller->painelMenu->SetActive(false);
-    if (controller->painelPromessas) controller->painelPromessas->SetActive(true);
+    setActive(controller->painelMenu, false);
+    setActive(controller->painelPromessas, true);
 }
 
 Json Menu::Fields() const {

@@ -26,7 +26,7 @@ void Caixinha::OnTap() {
 Routine Caixinha::AparecerBotao() {
     co_await Wait{1.0};
     for (SceneObject* o : {btn_Salvar, btn_Lista, btn_compartilhar})
-        if (o) o->SetActive(true);
+        setActive(o, true);
     if (controller && controller->menuInferior) controller->menuInferior->SetBool("menu", true);
 }
 

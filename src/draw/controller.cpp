@@ -85,10 +85,10 @@ void Controller::Resetar() {
 }
 
 void Controller::Btn_Voltar() {
-    if (btn_salvar) btn_salvar->SetActive(false);
-    if (btn_compartilhar) btn_compartilhar->SetActive(false);
-    if (painelMenu) painelMenu->SetActive(true);
-    if (painelPromessas) painelPromessas->SetActive(false);
+    setActive(btn_salvar, false);
+    setActive(btn_compartilhar, false);
+    setActive(painelMenu, true);
+    setActive(painelPromessas, false);
     Resetar();
 }
 

@@ -118,6 +118,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows or hides a bound object; an empty binding does nothing.
+inline void setActive(SceneObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
 // Built-in components of the framework. They print as properties of their object.
 class TextLabel : public ComponentOf<TextLabel> {
 public:

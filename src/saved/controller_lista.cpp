@@ -4,33 +4,27 @@
 
 namespace promessas {
 
-namespace {
-void mostrar(SceneObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
-
 void Controller::Btn_Lista() {
-    mostrar(promessaCaixinha, false);
-    mostrar(promessasSalvas, true);
-    mostrar(btnSalvar, false);
-    mostrar(btnLista, false);
-    mostrar(btnVoltar, false);
-    mostrar(btnVoltarLista, true);
-    mostrar(btnOrdem, true);
-    mostrar(btnCompartilhar, false);
+    setActive(promessaCaixinha, false);
+    setActive(promessasSalvas, true);
+    setActive(btnSalvar, false);
+    setActive(btnLista, false);
+    setActive(btnVoltar, false);
+    setActive(btnVoltarLista, true);
+    setActive(btnOrdem, true);
+    setActive(btnCompartilhar, false);
     if (lista) lista->CarregaLista();
 }
 
 void Controller::Btn_VoltarLista() {
-    mostrar(promessaCaixinha, true);
-    mostrar(promessasSalvas, false);
-    mostrar(btnSalvar, false);
-    mostrar(btnLista, true);
-    mostrar(btnVoltar, true);
-    mostrar(btnVoltarLista, false);
-    mostrar(btnOrdem, false);
-    mostrar(btnCompartilhar, true);
+    setActive(promessaCaixinha, true);
+    setActive(promessasSalvas, false);
+    setActive(btnSalvar, false);
+    setActive(btnLista, true);
+    setActive(btnVoltar, true);
+    setActive(btnVoltarLista, false);
+    setActive(btnOrdem, false);
+    setActive(btnCompartilhar, true);
 }
 
 void Controller::Btn_Ordem() {
@@ -42,7 +36,7 @@ void Controller::Btn_Ordem() {
 }
 
 void Controller::Btn_CancelarRemover() {
-    mostrar(painelRemover, false);
+    setActive(painelRemover, false);
     aRemover = 0;
 }
 
@@ -60,7 +54,7 @@ void Controller::Btn_RemoverConfirma() {
     }
     store.Save();  // a failure is reported there; the rows below still follow the store
     lista->CarregaLista();
-    mostrar(painelRemover, false);
+    setActive(painelRemover, false);
 }
 
 }  // namespace promessas

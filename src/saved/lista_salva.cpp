@@ -56,7 +56,7 @@ void ListaSalva::Btn_Salvar() {
     saveLoad.versiculo.push_back(controller->ver);
     saveLoad.data.push_back(textoDaData(services().clock->Now()));
     saveLoad.Save();  // a failure is reported there; the entry stays and the next write carries it
-    if (controller->btnSalvar) controller->btnSalvar->SetActive(false);
+    setActive(controller->btnSalvar, false);
 }
 
 void ListaSalva::CarregaLista() {

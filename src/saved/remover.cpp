@@ -15,19 +15,16 @@ void BtnRemover::Btn_Remover() {
     SceneObject* row = lista->instanciados[static_cast<std::size_t>(posicao)];
     if (controller->versiculoDeletar)
         if (auto* ref = labelDoFilho(row, 2)) controller->versiculoDeletar->text = ref->text;
-    if (controller->painelRemover) controller->painelRemover->SetActive(true);
+    setActive(controller->painelRemover, true);
     controller->aRemover = posicao;
 }
 
 void BtnRemover::Btn_Voltar() {
     if (!controller) return;
-    auto mostrar = [](SceneObject* o, bool on) {
-        if (o) o->SetActive(on);
-    };
-    mostrar(controller->promessaCaixinha, true);
-    mostrar(controller->promessasSalvas, false);
-    mostrar(controller->btnSalvar, true);
-    mostrar(controller->btnLista, true);
+    setActive(controller->promessaCaixinha, true);
+    setActive(controller->promessasSalvas, false);
+    setActive(controller->btnSalvar, true);
+    setActive(controller->btnLista, true);
 }
 
 Json BtnRemover::Fields() const {

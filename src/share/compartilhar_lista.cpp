@@ -49,7 +49,7 @@ Routine BtnCompartilhar::Compartilhar() {
     if (c.anim_compartilhar) c.anim_compartilhar->SetBool("compartilhar", true);
     // The list stays present with its rows, at zero size, so this button's routine keeps running.
     if (c.promessasSalvas) c.promessasSalvas->SetScale({0, 0, 0});
-    if (c.menu_Principal) c.menu_Principal->SetActive(false);
+    setActive(c.menu_Principal, false);
     banner.Esconder();
     orientar(services(), Orientation::LandscapeLeft);
     co_await Wait{1.0};
@@ -59,7 +59,7 @@ Routine BtnCompartilhar::Compartilhar() {
 
     if (c.anim_compartilhar) c.anim_compartilhar->SetBool("compartilhar", false);
     orientar(services(), Orientation::Portrait);
-    if (c.menu_Principal) c.menu_Principal->SetActive(true);
+    setActive(c.menu_Principal, true);
     if (c.promessasSalvas) c.promessasSalvas->SetScale({1, 1, 1});
     banner.Mostrar();
 }

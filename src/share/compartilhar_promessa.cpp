@@ -13,7 +13,7 @@ void Controller::Btn_Compartilhar() {
 void Controller::MsgCompartilhar(SceneObject* comp) {
     for (auto& b : kCorBindings)
         if (SceneObject* o = this->*b.comp) o->SetActive(false);
-    if (comp) comp->SetActive(true);
+    setActive(comp, true);
 }
 
 Routine Controller::Compart() {
@@ -24,8 +24,8 @@ Routine Controller::Compart() {
         MsgCompartilhar(this->*b->comp);
     }
     if (anim_compartilhar) anim_compartilhar->SetBool("compartilhar", true);
-    if (promessaCaixinha) promessaCaixinha->SetActive(false);
-    if (menu_Principal) menu_Principal->SetActive(false);
+    setActive(promessaCaixinha, false);
+    setActive(menu_Principal, false);
     banner.Esconder();
     orientar(services(), Orientation::LandscapeLeft);
     co_await Wait{1.0};
@@ -35,8 +35,8 @@ Routine Controller::Compart() {
 
     if (anim_compartilhar) anim_compartilhar->SetBool("compartilhar", false);
     orientar(services(), Orientation::Portrait);
-    if (menu_Principal) menu_Principal->SetActive(true);
-    if (promessaCaixinha) promessaCaixinha->SetActive(true);
+    setActive(menu_Principal, true);
+    setActive(promessaCaixinha, true);
     banner.Mostrar();
 }
 

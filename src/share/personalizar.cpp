@@ -65,8 +65,8 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                 bool_fontes = true;
             }
         }
-        if (perso_fontes) perso_fontes->SetActive(true);
-        if (perso_fundos) perso_fundos->SetActive(false);
+        setActive(perso_fontes, true);
+        setActive(perso_fundos, false);
     } else if (tipo == "fundos") {
         if (!bool_fundos) {
             if (!fComp || !fComp->modeloFundos || !fComp->localInstanciarFundos) {
@@ -83,8 +83,8 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                 bool_fundos = true;
             }
         }
-        if (perso_fontes) perso_fontes->SetActive(false);
-        if (perso_fundos) perso_fundos->SetActive(true);
+        setActive(perso_fontes, false);
+        setActive(perso_fundos, true);
     }
     if (menuConfig) menuConfig->SetBool("menu", true);
 }
@@ -127,7 +127,7 @@ void BtnFundos::Btn_SetaFundo() {
 }
 
 void BtnFundos::SetaCores() {
-    if (controller->fundosComp) controller->fundosComp->SetActive(true);
+    setActive(controller->fundosComp, true);
     const auto esquema = esquemaDoFundo(id);
     if (!esquema) return;  // a background without a scheme keeps the label colours
     const std::vector<Color>* cores = fundos ? &fundos->cores : nullptr;
@@ -171,7 +171,7 @@ void BtnFontes::Btn_Fontes() {
         diagnostic("a font button found no controller: nothing changes");
         return;
     }
-    if (controller->fundosComp) controller->fundosComp->SetActive(true);
+    setActive(controller->fundosComp, true);
     fCompartilhar = scene().FindObjectOfType<FundosCompartilhar>();
     const CorBindings* b = bindingsDaCor(controller->cor);
     if (!b) return;
