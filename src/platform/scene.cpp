@@ -223,32 +223,30 @@ void Scene::stopRoutinesUnder(SceneObject& object) {
     }
 }
 
-static void markDestroyed(SceneObject& o, std::vector<Component*>& components) {
-    for (auto& c : o.components()) components.push_back(c.get());
-    for (auto& ch : o.children()) markDestroyed(*ch, components);
+// Takes an object out of its parent's children, handing over its ownership.
+static std::unique_ptr<SceneObject> detach(std::vector<std::unique_ptr<SceneObject>>& siblings, SceneObject* object) {
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
+    if (it == siblings.end()) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    return owned;
 }
 
 void Scene::Destroy(SceneObject* object) {
     if (!object || object->destroyed() || object == root_.get() || object == persistent_.get()) return;
-    SceneObject* parent = object->parent_;
-    if (!parent) return;
-    auto& siblings = parent->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
-    if (it == siblings.end()) return;
-    std::unique_ptr<SceneObject> owned = std::move(*it);
-    siblings.erase(it);
-    destroyNow(std::move(owned));
+    if (!object->parent_) return;
+    if (auto owned = detach(object->parent_->children_, object)) destroyNow(std::move(owned));
 }
 
 void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
     stopRoutinesUnder(*object);
     std::vector<Component*> comps;
-    markDestroyed(*object, comps);
-    std::function<void(SceneObject&)> flag = [&](SceneObject& o) {
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         o.destroyed_ = true;
-        for (auto& ch : o.children_) flag(*ch);
+        for (auto& c : o.components_) comps.push_back(c.get());
+        for (auto& ch : o.children_) mark(*ch);
     };
-    flag(*object);
+    mark(*object);
     auto drop = [&](std::vector<Component*>& list) {
         std::erase_if(list, [&](Component* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); });
     };
@@ -274,14 +272,9 @@ void Scene::freeGraveyard() {
 }
 
 void Scene::DontDestroyOnLoad(SceneObject* object) {
-    if (!object || object->destroyed() || object->parent_ == persistent_.get()) return;
-    SceneObject* parent = object->parent_;
-    if (!parent) return;
-    auto& siblings = parent->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
-    if (it == siblings.end()) return;
-    std::unique_ptr<SceneObject> owned = std::move(*it);
-    siblings.erase(it);
+    if (!object || object->destroyed() || !object->parent_ || object->parent_ == persistent_.get()) return;
+    auto owned = detach(object->parent_->children_, object);
+    if (!owned) return;
     owned->parent_ = persistent_.get();
     persistent_->children_.push_back(std::move(owned));
 }
