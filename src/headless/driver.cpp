@@ -18,9 +18,7 @@ Driver::~Driver() { Stop(); }
 void Driver::Start() {
     services_ = std::make_unique<Services>(makeServices_());
     scene_ = std::make_unique<Scene>(*services_);
-    construirCena(*scene_, carregarAssets(pastaDeConteudo()));
-    scene_->Frame(0);
-    if (onSceneBuilt) onSceneBuilt();
+    build();
 }
 
 void Driver::Stop() {
@@ -30,6 +28,10 @@ void Driver::Stop() {
 
 void Driver::Reload() {
     scene_->UnloadScene();
+    build();
+}
+
+void Driver::build() {
     construirCena(*scene_, carregarAssets(pastaDeConteudo()));
     scene_->Frame(0);
     if (onSceneBuilt) onSceneBuilt();

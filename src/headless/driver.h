@@ -38,6 +38,8 @@ public:
 
 private:
     bool fail(int line, const std::string& text);
+    // Builds the scene and runs its first frame (start, restart and reload).
+    void build();
     std::function<Services()> makeServices_;
     std::ostream& out_;
     std::ostream& err_;
