@@ -57,19 +57,14 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool Driver::Execute(const std::string& rawLine, int n) {
+    // A comment starts with '#' at the start of a word; `#3` after a space is an index step.
     std::string line = rawLine;
-    if (auto hash = line.find('#'); hash != std::string::npos) {
-        // `#3` inside a name path is an index, not a comment: a comment starts a word.
-        std::size_t pos = 0;
-        while ((pos = line.find('#', pos)) != std::string::npos) {
-            if (pos == 0 || line[pos - 1] == ' ' || line[pos - 1] == '\t') {
-                bool indexStep = pos > 0 && pos + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[pos + 1]));
-                if (!indexStep) {
-                    line = line.substr(0, pos);
-                    break;
-                }
-            }
-            ++pos;
+    for (std::size_t pos = 0; (pos = line.find('#', pos)) != std::string::npos; ++pos) {
+        const bool startsWord = pos == 0 || line[pos - 1] == ' ' || line[pos - 1] == '\t';
+        const bool indexStep = pos > 0 && pos + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[pos + 1]));
+        if (startsWord && !indexStep) {
+            line.resize(pos);
+            break;
         }
     }
     line = trim(line);
@@ -93,7 +88,6 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         return argument.empty();
     };
 
-    bool ok = true;
     if (command == "start") {
         if (!noArg()) return false;
         if (scene_) return fail(n, "the scene is already running (use 'reload' or 'restart')");
@@ -167,7 +161,7 @@ bool Driver::Execute(const std::string& rawLine, int n) {
     }
     out_.flush();
     if (scene_) scene_->Frame(0);
-    return ok;
+    return true;
 }
 
 int Driver::Run(std::istream& in) {
