@@ -8,6 +8,9 @@ BUILD="${PROMESSAS_BUILD_DIR:-build}"
 if [ -x "$BUILD/bin/promessas" ]; then
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
         echo "run: no display found; starting the window under Xvfb" >&2
+        if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+            XDG_RUNTIME_DIR="$(mktemp -d)"; chmod 700 "$XDG_RUNTIME_DIR"; export XDG_RUNTIME_DIR
+        fi
         exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bin/promessas" "$@"
     fi
     exec "$BUILD/bin/promessas" "$@"
