@@ -78,7 +78,7 @@ void BM_DrawRandom(benchmark::State& state) {
     Scene scene(sv);
     construirCena(scene, carregarAssets(pastaDeConteudo()));
     scene.Frame(0);
-    Controller* c = scene.FindObjectOfType<Controller>();
+    Controller* c = scene.FindComponent<Controller>();
     for (auto _ : state) {
         c->cor = "Aleatorio";
         c->DefinirPalavra();
@@ -92,7 +92,7 @@ void BM_DrawChosenTheme(benchmark::State& state) {
     Scene scene(sv);
     construirCena(scene, carregarAssets(pastaDeConteudo()));
     scene.Frame(0);
-    Controller* c = scene.FindObjectOfType<Controller>();
+    Controller* c = scene.FindComponent<Controller>();
     c->categoria = "Vida Eterna";
     for (auto _ : state) {
         c->cor = "Azul";

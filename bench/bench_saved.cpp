@@ -114,7 +114,7 @@ void BM_Rebuild(benchmark::State& state) {
         Scene scene(sv);
         construirCena(scene, assetsProvisorios());
         scene.Frame(0);
-        auto* lista = scene.FindObjectOfType<ListaSalva>();
+        auto* lista = scene.FindComponent<ListaSalva>();
         // The list is rebuilt while it is shown (opening it, or a removal).
         scene.Find("promessasSalvas")->SetActive(true);
         SceneObject* pisoPai = scene.root().AddChild("piso");
@@ -124,7 +124,7 @@ void BM_Rebuild(benchmark::State& state) {
             piso += segundos([&] {
                 for (SceneObject* c : copias) scene.Destroy(c);
                 copias.clear();
-                for (std::size_t i = 0; i < n; ++i) copias.push_back(scene.Instantiate(*lista->modelo, *pisoPai));
+                for (std::size_t i = 0; i < n; ++i) copias.push_back(scene.CopyObject(*lista->modelo, *pisoPai));
                 scene.Frame(0);
             });
             const double t = segundos([&] {

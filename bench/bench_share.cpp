@@ -36,11 +36,11 @@ struct Cena {
     Cena() : sv(servicos()), scene(sv) {
         construirCena(scene, assetsProvisorios());
         scene.Frame(0);
-        scene.Find("tema_amorDeus")->GetComponent<Button>()->Press();
+        scene.Find("tema_amorDeus")->Get<Button>()->Press();
         scene.Frame(0);
-        scene.Find("caixinha")->GetComponent<TapArea>()->Tap();
+        scene.Find("caixinha")->Get<TapArea>()->Tap();
         for (int i = 0; i < 60; ++i) scene.Frame(1);
-        controller = scene.FindObjectOfType<Controller>();
+        controller = scene.FindComponent<Controller>();
         sv.events->take();
     }
 };

@@ -7,19 +7,19 @@ namespace promessas {
 
 AdMob* AdMob::instance = nullptr;
 
-void AdMob::Awake() {
+void AdMob::OnCreate() {
     if (instance == nullptr) {
         instance = this;
-        scene().DontDestroyOnLoad(gameObject());
+        scene().KeepAcrossReloads(object());
     } else if (instance != this) {
         // A later copy (a scene reload) takes no part: it removes its own object.
-        scene().Destroy(gameObject());
+        scene().Destroy(object());
     }
 }
 
-void AdMob::Start() { RequestBanner(); }
+void AdMob::OnFirstFrame() { RequestBanner(); }
 
-void AdMob::OnDestroy() {
+void AdMob::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 

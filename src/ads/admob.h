@@ -14,9 +14,9 @@ public:
     std::string idBanner;
     std::string idApp;
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
     Json Fields() const override;
 
     void RequestInterstitial();

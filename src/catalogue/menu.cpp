@@ -35,8 +35,8 @@ TextLabel** Menu::LabelField(std::string_view name) {
     return nullptr;
 }
 
-void Menu::Start() {
-    controller = scene().FindObjectOfType<Controller>();
+void Menu::OnFirstFrame() {
+    controller = scene().FindComponent<Controller>();
     DefinirQtd();
 }
 

@@ -18,7 +18,7 @@ public:
     PROMESSAS_MENU_LABELS(PROMESSAS_DECLARE_LABEL)
 #undef PROMESSAS_DECLARE_LABEL
 
-    void Start() override;
+    void OnFirstFrame() override;
     Json Fields() const override;
 
     void Btn_SelecionarAleatorio(const std::string& categoria) { selecionar("Aleatorio", categoria); }

@@ -47,16 +47,16 @@ std::string Promessa::arquivoDePassagens() {
 
 void Promessa::DefinirArquivoDePassagens(std::string path) { passageFileOverride() = std::move(path); }
 
-void Promessa::Awake() {
+void Promessa::OnCreate() {
     if (instance == nullptr) {
         instance = this;
-        scene().DontDestroyOnLoad(gameObject());
+        scene().KeepAcrossReloads(object());
     } else if (instance != this) {
-        scene().Destroy(gameObject());
+        scene().Destroy(object());
     }
 }
 
-void Promessa::OnDestroy() {
+void Promessa::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 

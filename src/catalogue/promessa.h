@@ -20,9 +20,9 @@ public:
     PROMESSAS_STEMS(PROMESSAS_DECLARE_LISTS)
 #undef PROMESSAS_DECLARE_LISTS
 
-    void Awake() override;
-    void Start() override { CarregaPromessas(); }
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnFirstFrame() override { CarregaPromessas(); }
+    void OnDestroyed() override;
     int ExecutionOrder() const override { return -100; }  // filled before anything counts it
     Json Fields() const override;
 

@@ -4,7 +4,7 @@
 
 namespace promessas {
 
-void Caixinha::Start() { controller = scene().FindObjectOfType<Controller>(); }
+void Caixinha::OnFirstFrame() { controller = scene().FindComponent<Controller>(); }
 
 void Caixinha::OnTap() {
     if (!controller) return;
@@ -20,7 +20,7 @@ void Caixinha::OnTap() {
         c.mensagensSelecionadas.push_back(labelDoFilho(card, 1));
         if (Animator* a = c.*b->animacao) a->SetTrigger("saindo");
     }
-    StartCoroutine(AparecerBotao());
+    StartRoutine(AparecerBotao());
 }
 
 Routine Caixinha::AparecerBotao() {

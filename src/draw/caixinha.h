@@ -14,7 +14,7 @@ public:
     SceneObject* btn_Lista = nullptr;
     SceneObject* btn_compartilhar = nullptr;
 
-    void Start() override;
+    void OnFirstFrame() override;
     void OnTap();
     Json Fields() const override;
 

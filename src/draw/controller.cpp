@@ -28,18 +28,18 @@ const CorBindings* bindingsDaCor(std::string_view cor) {
 TextLabel* labelDoFilho(const SceneObject* object, std::size_t index) {
     if (!object) return nullptr;
     SceneObject* c = object->child(index);
-    return c ? c->GetComponent<TextLabel>() : nullptr;
+    return c ? c->Get<TextLabel>() : nullptr;
 }
 
-void Controller::Start() {
-    lista = scene().FindObjectOfType<ListaSalva>();
+void Controller::OnFirstFrame() {
+    lista = scene().FindComponent<ListaSalva>();
     if (!fundos.empty() && fundo) {
         int i = services().random->Range(0, static_cast<int>(fundos.size()));
         fundo->picture = fundos[static_cast<std::size_t>(i)];
     }
     ordenarLista = services().settings->GetInt("Ordenar") == 0;
     if (listaAdicionada)
-        if (auto* layout = listaAdicionada->GetComponent<ListLayout>()) layout->reversed = ordenarLista;
+        if (auto* layout = listaAdicionada->Get<ListLayout>()) layout->reversed = ordenarLista;
     Resetar();
 }
 
@@ -56,7 +56,7 @@ void Controller::Resetar() {
     for (auto& b : kCorBindings) {
         SceneObject* card = this->*b.card;
         if (card) {
-            if (auto* s = card->GetComponent<Surface>()) {
+            if (auto* s = card->Get<Surface>()) {
                 if (fComp && b.material < static_cast<int>(fComp->material.size()))
                     s->material = fComp->material[static_cast<std::size_t>(b.material)];
                 else

@@ -81,7 +81,7 @@ public:
     bool bool_fundos = false;
     bool bool_fontes = false;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Json Fields() const override;
 
     void DefinirPalavra();

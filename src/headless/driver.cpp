@@ -108,11 +108,11 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         if (!o->activeInHierarchy()) return fail(n, "'" + argument + "' is not shown, so it cannot be " +
                                                         (command == "click" ? "clicked" : "tapped"));
         if (command == "click") {
-            auto* b = o->GetComponent<Button>();
+            auto* b = o->Get<Button>();
             if (!b) return fail(n, "'" + argument + "' is not a button");
             b->Press();
         } else {
-            auto* t = o->GetComponent<TapArea>();
+            auto* t = o->Get<TapArea>();
             if (!t) return fail(n, "'" + argument + "' has no tap area");
             t->Tap();
         }

@@ -27,7 +27,7 @@ std::int64_t FrameClock::toTicks(double seconds) {
 
 Scene& Component::scene() const { return object_->scene(); }
 Services& Component::services() const { return object_->scene().services(); }
-void Component::StartCoroutine(Routine routine) {
+void Component::StartRoutine(Routine routine) {
     if (!object_ || object_->destroyed() || !object_->activeInHierarchy()) return;
     scene().startRoutine(this, std::move(routine));
 }
@@ -35,7 +35,7 @@ void Component::StartCoroutine(Routine routine) {
 void Button::Press() {
     if (!handler) return;
     try {
-        handler(*gameObject(), argument);
+        handler(*object(), argument);
     } catch (const std::exception& e) {
         diagnostic("the handler " + handlerName + " failed: " + e.what());
     }
@@ -44,7 +44,7 @@ void Button::Press() {
 void TapArea::Tap() {
     if (!handler) return;
     try {
-        handler(*gameObject());
+        handler(*object());
     } catch (const std::exception& e) {
         diagnostic(std::string("the tap handler failed: ") + e.what());
     }
@@ -67,12 +67,12 @@ void SceneObject::SetActive(bool active) {
     if (!active) {
         scene_->stopRoutinesUnder(*this);
         std::function<void(SceneObject&)> rewind = [&](SceneObject& o) {
-            if (auto* a = o.GetComponent<Animator>(); a && (!a->restartWith || a->restartWith == this)) a->state.clear();
+            if (auto* a = o.Get<Animator>(); a && (!a->restartWith || a->restartWith == this)) a->state.clear();
             for (auto& ch : o.children_) rewind(*ch);
         };
         rewind(*this);
     } else {
-        scene_->AwakePending();  // objects that were never active get their creation callback now
+        scene_->RunCreationCallbacks();  // objects that were never active get their creation callback now
     }
 }
 
@@ -120,7 +120,7 @@ Scene::~Scene() {
 
 void Scene::registerComponent(Component* c) {
     c->sequence_ = nextSequence_++;
-    toAwake_.push_back(c);
+    toCreate_.push_back(c);
 }
 
 static bool byOrder(const Component* a, const Component* b) {
@@ -133,8 +133,8 @@ static std::vector<Component*> takeDue(std::vector<Component*>& pending) {
     std::vector<Component*> due;
     std::vector<Component*> later;
     for (Component* c : pending) {
-        if (c->gameObject()->destroyed()) continue;
-        (c->gameObject()->activeInHierarchy() ? due : later).push_back(c);
+        if (c->object()->destroyed()) continue;
+        (c->object()->activeInHierarchy() ? due : later).push_back(c);
     }
     pending = std::move(later);
     std::stable_sort(due.begin(), due.end(), byOrder);
@@ -152,22 +152,22 @@ static void runCallback(Component* c, void (Component::*callback)(), const char*
     }
 }
 
-void Scene::AwakePending() {
-    // Awake may create or destroy objects: those made now wait for the next call.
-    for (Component* c : takeDue(toAwake_)) {
-        if (c->object_->destroyed() || c->awoken_) continue;
-        c->awoken_ = true;
-        runCallback(c, &Component::Awake, "at creation");
-        if (!c->object_->destroyed()) toStart_.push_back(c);
+void Scene::RunCreationCallbacks() {
+    // Creation callbacks may create or destroy objects: those made now wait for the next call.
+    for (Component* c : takeDue(toCreate_)) {
+        if (c->object_->destroyed() || c->created_) continue;
+        c->created_ = true;
+        runCallback(c, &Component::OnCreate, "at creation");
+        if (!c->object_->destroyed()) toFirstFrame_.push_back(c);
     }
 }
 
 void Scene::Frame(std::int64_t ticks) {
-    AwakePending();
-    for (Component* c : takeDue(toStart_)) {
+    RunCreationCallbacks();
+    for (Component* c : takeDue(toFirstFrame_)) {
         if (c->object_->destroyed() || c->started_) continue;
         c->started_ = true;
-        runCallback(c, &Component::Start, "before its first frame");
+        runCallback(c, &Component::OnFirstFrame, "before its first frame");
     }
     clock_.advance(ticks);
     for (auto& l : services_.frameListeners) l->OnFrame(clock_.ticks());
@@ -250,10 +250,10 @@ void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
     auto drop = [&](std::vector<Component*>& list) {
         std::erase_if(list, [&](Component* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); });
     };
-    drop(toAwake_);
-    drop(toStart_);
+    drop(toCreate_);
+    drop(toFirstFrame_);
     for (Component* c : comps)
-        if (c->awoken_) runCallback(c, &Component::OnDestroy, "when destroyed");
+        if (c->created_) runCallback(c, &Component::OnDestroyed, "when destroyed");
     object->parent_ = nullptr;
     graveyard_.push_back(std::move(object));
 }
@@ -271,7 +271,7 @@ void Scene::freeGraveyard() {
     graveyard_.clear();
 }
 
-void Scene::DontDestroyOnLoad(SceneObject* object) {
+void Scene::KeepAcrossReloads(SceneObject* object) {
     if (!object || object->destroyed() || !object->parent_ || object->parent_ == persistent_.get()) return;
     auto owned = detach(object->parent_->children_, object);
     if (!owned) return;
@@ -293,7 +293,7 @@ void Scene::UnloadAll() {
     routines_.clear();
 }
 
-SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject& parent) {
+SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent) {
     std::function<void(const SceneObject&, SceneObject&)> copyInto = [&](const SceneObject& from, SceneObject& to) {
         to.active_ = from.active_;
         to.scale_ = from.scale_;
@@ -302,7 +302,7 @@ SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject& parent
     };
     SceneObject* copy = parent.AddChild(original.name_);
     copyInto(original, *copy);
-    AwakePending();
+    RunCreationCallbacks();
     return copy;
 }
 
@@ -379,7 +379,7 @@ SceneObject* Scene::Find(std::string_view path) const {
 Json toJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 Json toJson(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 Json refJson(const SceneObject* o) { return o ? Json(o->name()) : Json(nullptr); }
-Json refJson(const Component* c) { return c && c->gameObject() ? Json(c->gameObject()->name()) : Json(nullptr); }
+Json refJson(const Component* c) { return c && c->object() ? Json(c->object()->name()) : Json(nullptr); }
 Json toJson(const PicturePtr& p) { return p ? Json(p->name) : Json(nullptr); }
 Json toJson(const FontPtr& f) { return f ? Json(f->family) : Json(nullptr); }
 Json toJson(const MaterialPtr& m) { return m ? Json(m->name) : Json(nullptr); }
@@ -387,7 +387,7 @@ Json toJson(const MaterialPtr& m) { return m ? Json(m->name) : Json(nullptr); }
 Json dumpObject(const SceneObject& o) {
     Json j = Json::object();
     j["name"] = o.name();
-    j["active"] = o.activeSelf();
+    j["active"] = o.active();
     j["activeInHierarchy"] = o.activeInHierarchy();
     j["scale"] = toJson(o.scale());
     Json apps = Json::object();

@@ -25,9 +25,9 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
 
     // Lifecycle: at creation, before the first frame, when destroyed.
-    virtual void Awake() {}
-    virtual void Start() {}
-    virtual void OnDestroy() {}
+    virtual void OnCreate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnDestroyed() {}
     // Lower runs earlier among the callbacks of one stage (the catalogue fills before the menu counts).
     virtual int ExecutionOrder() const { return 0; }
 
@@ -36,19 +36,19 @@ public:
     // True for the app's own components (listed under "components" in a dump).
     virtual bool IsAppComponent() const { return true; }
 
-    SceneObject* gameObject() const { return object_; }
+    SceneObject* object() const { return object_; }
     std::uint64_t creationSequence() const { return sequence_; }
     Scene& scene() const;
     Services& services() const;
 
     // Starts a delayed routine owned by this component; it runs at once up to its first wait.
-    void StartCoroutine(Routine routine);
+    void StartRoutine(Routine routine);
 
 private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* object_ = nullptr;
-    bool awoken_ = false;
+    bool created_ = false;
     bool started_ = false;
     std::uint64_t sequence_ = 0;
 };
@@ -72,7 +72,7 @@ public:
 
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
-    bool activeSelf() const { return active_; }
+    bool active() const { return active_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
     Vec3 scale() const { return scale_; }
@@ -94,7 +94,7 @@ public:
         return raw;
     }
     template <class T>
-    T* GetComponent() const {
+    T* Get() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
@@ -220,14 +220,14 @@ public:
     SceneObject& persistentRoot() { return *persistent_; }
 
     // Copy of a template object (with its subtree and components) as the last child of parent.
-    SceneObject* Instantiate(const SceneObject& original, SceneObject& parent);
+    SceneObject* CopyObject(const SceneObject& original, SceneObject& parent);
     // Removes the object from its parent at once; freed at the end of the frame.
     void Destroy(SceneObject* object);
     // Moves an object to the part of the scene that survives a reload.
-    void DontDestroyOnLoad(SceneObject* object);
+    void KeepAcrossReloads(SceneObject* object);
 
     // Runs the creation callbacks of every object made since the last call (builder or copies).
-    void AwakePending();
+    void RunCreationCallbacks();
     // One frame of `ticks` length: pending before-first-frame callbacks, then routines due,
     // then end-of-frame work of the services.
     void Frame(std::int64_t ticks = 0);
@@ -238,11 +238,11 @@ public:
     void UnloadAll();
 
     template <class T>
-    T* FindObjectOfType() const {
+    T* FindComponent() const {
         T* found = nullptr;
         visitAll([&](SceneObject& o) {
             if (o.destroyed_) return false;
-            if (auto* c = o.GetComponent<T>()) found = c;
+            if (auto* c = o.Get<T>()) found = c;
             return found != nullptr;
         });
         return found;
@@ -273,8 +273,8 @@ private:
     FrameClock clock_;
     std::unique_ptr<SceneObject> root_;
     std::unique_ptr<SceneObject> persistent_;
-    std::vector<Component*> toAwake_;
-    std::vector<Component*> toStart_;
+    std::vector<Component*> toCreate_;
+    std::vector<Component*> toFirstFrame_;
     std::vector<Running> routines_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::uint64_t nextSequence_ = 0;

@@ -60,7 +60,7 @@ SceneObject* SceneBridge::resolve(const QString& path) {
 bool SceneBridge::exists(const QString& p, int) { return resolve(p) != nullptr; }
 bool SceneBridge::active(const QString& p, int) {
     auto* o = resolve(p);
-    return o && o->activeSelf();
+    return o && o->active();
 }
 bool SceneBridge::shown(const QString& p, int) {
     auto* o = resolve(p);
@@ -73,67 +73,67 @@ qreal SceneBridge::scale(const QString& p, int) {
 
 QString SceneBridge::text(const QString& p, int) {
     auto* o = resolve(p);
-    auto* l = o ? o->GetComponent<TextLabel>() : nullptr;
+    auto* l = o ? o->Get<TextLabel>() : nullptr;
     return l ? qs(textoParaExibir(l->text, l->richText)) : QString();
 }
 QString SceneBridge::plainText(const QString& p, int) {
     auto* o = resolve(p);
-    auto* l = o ? o->GetComponent<TextLabel>() : nullptr;
+    auto* l = o ? o->Get<TextLabel>() : nullptr;
     return l ? qs(l->text) : QString();
 }
 QColor SceneBridge::textColor(const QString& p, int) {
     auto* o = resolve(p);
-    auto* l = o ? o->GetComponent<TextLabel>() : nullptr;
+    auto* l = o ? o->Get<TextLabel>() : nullptr;
     return l ? qcolor(l->color) : QColor(Qt::black);
 }
 QString SceneBridge::fontFamily(const QString& p, int) {
     auto* o = resolve(p);
-    auto* l = o ? o->GetComponent<TextLabel>() : nullptr;
+    auto* l = o ? o->Get<TextLabel>() : nullptr;
     return l && l->font ? qs(l->font->family) : QString();
 }
 QUrl SceneBridge::picture(const QString& p, int) {
     auto* o = resolve(p);
-    auto* i = o ? o->GetComponent<Image>() : nullptr;
+    auto* i = o ? o->Get<Image>() : nullptr;
     return i ? fileUrl(i->picture) : QUrl();
 }
 QColor SceneBridge::imageColor(const QString& p, int) {
     auto* o = resolve(p);
-    auto* i = o ? o->GetComponent<Image>() : nullptr;
+    auto* i = o ? o->Get<Image>() : nullptr;
     return i ? qcolor(i->color) : QColor(Qt::transparent);
 }
 QColor SceneBridge::materialColor(const QString& p, int) {
     auto* o = resolve(p);
-    auto* s = o ? o->GetComponent<Surface>() : nullptr;
+    auto* s = o ? o->Get<Surface>() : nullptr;
     return s && s->material ? qcolor(s->material->color) : QColor(Qt::transparent);
 }
 QUrl SceneBridge::materialPicture(const QString& p, int) {
     auto* o = resolve(p);
-    auto* s = o ? o->GetComponent<Surface>() : nullptr;
+    auto* s = o ? o->Get<Surface>() : nullptr;
     return s && s->material ? fileUrl(s->material->mainPicture) : QUrl();
 }
 bool SceneBridge::materialPictureMissing(const QString& p, int) {
     auto* o = resolve(p);
-    auto* s = o ? o->GetComponent<Surface>() : nullptr;
+    auto* s = o ? o->Get<Surface>() : nullptr;
     return s && s->material && s->material->mainPicture && fileUrl(s->material->mainPicture).isEmpty();
 }
 bool SceneBridge::animBool(const QString& p, const QString& key, int) {
     auto* o = resolve(p);
-    auto* a = o ? o->GetComponent<Animator>() : nullptr;
+    auto* a = o ? o->Get<Animator>() : nullptr;
     return a && a->GetBool(key.toStdString());
 }
 QString SceneBridge::animState(const QString& p, int) {
     auto* o = resolve(p);
-    auto* a = o ? o->GetComponent<Animator>() : nullptr;
+    auto* a = o ? o->Get<Animator>() : nullptr;
     return a ? qs(a->state) : QString();
 }
 int SceneBridge::triggerCount(const QString& p, const QString& t, int) {
     auto* o = resolve(p);
-    auto* a = o ? o->GetComponent<Animator>() : nullptr;
+    auto* a = o ? o->Get<Animator>() : nullptr;
     return a ? a->TriggerCount(t.toStdString()) : 0;
 }
 bool SceneBridge::reversed(const QString& p, int) {
     auto* o = resolve(p);
-    auto* l = o ? o->GetComponent<ListLayout>() : nullptr;
+    auto* l = o ? o->Get<ListLayout>() : nullptr;
     return l && l->reversed;
 }
 int SceneBridge::childCount(const QString& p, int) {
@@ -142,12 +142,12 @@ int SceneBridge::childCount(const QString& p, int) {
 }
 QString SceneBridge::buttonLabel(const QString& p, int) {
     auto* o = resolve(p);
-    auto* b = o ? o->GetComponent<Button>() : nullptr;
+    auto* b = o ? o->Get<Button>() : nullptr;
     return b ? qs(b->label) : QString();
 }
 QString SceneBridge::argument(const QString& p, int) {
     auto* o = resolve(p);
-    auto* b = o ? o->GetComponent<Button>() : nullptr;
+    auto* b = o ? o->Get<Button>() : nullptr;
     return b ? qs(b->argument) : QString();
 }
 
@@ -162,7 +162,7 @@ QColor SceneBridge::readable(const QColor& text, const QColor& background) const
 bool SceneBridge::click(const QString& p) {
     Scene* s = scene();
     auto* o = resolve(p);
-    auto* b = o ? o->GetComponent<Button>() : nullptr;
+    auto* b = o ? o->Get<Button>() : nullptr;
     if (!s || !b || !o->activeInHierarchy()) return false;
     b->Press();
     s->Frame(0);
@@ -174,7 +174,7 @@ bool SceneBridge::click(const QString& p) {
 bool SceneBridge::tap(const QString& p) {
     Scene* s = scene();
     auto* o = resolve(p);
-    auto* t = o ? o->GetComponent<TapArea>() : nullptr;
+    auto* t = o ? o->Get<TapArea>() : nullptr;
     if (!s || !t || !o->activeInHierarchy()) return false;
     t->Tap();
     s->Frame(0);
@@ -184,7 +184,7 @@ bool SceneBridge::tap(const QString& p) {
 
 void SceneBridge::closePersonalisation() {
     auto* o = resolve(QStringLiteral("menuConfig"));
-    if (auto* a = o ? o->GetComponent<Animator>() : nullptr) a->SetBool("menu", false);
+    if (auto* a = o ? o->Get<Animator>() : nullptr) a->SetBool("menu", false);
     touched();
 }
 
@@ -213,7 +213,7 @@ void ChildListModel::refresh() {
         if (SceneObject* o = bridge_->resolve(container_)) {
             now.reserve(o->childCount());
             for (auto& c : o->children()) now.push_back(c.get());
-            if (auto* l = o->GetComponent<ListLayout>()) rev = l->reversed;
+            if (auto* l = o->Get<ListLayout>()) rev = l->reversed;
         }
     }
     // Same rows: delegates follow the revision themselves; only a new set resets the view.

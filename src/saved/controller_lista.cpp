@@ -32,7 +32,7 @@ void Controller::Btn_Ordem() {
     ordenarLista = !antes;
     services().settings->SetInt("Ordenar", antes ? 1 : 0);
     if (listaAdicionada)
-        if (auto* layout = listaAdicionada->GetComponent<ListLayout>()) layout->reversed = ordenarLista;
+        if (auto* layout = listaAdicionada->Get<ListLayout>()) layout->reversed = ordenarLista;
 }
 
 void Controller::Btn_CancelarRemover() {

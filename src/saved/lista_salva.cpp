@@ -32,7 +32,7 @@ template <class T>
 T* componenteEm(SceneObject* row, std::size_t filho, std::size_t neto) {
     SceneObject* a = row ? row->child(filho) : nullptr;
     SceneObject* b = a ? a->child(neto) : nullptr;
-    return b ? b->GetComponent<T>() : nullptr;
+    return b ? b->Get<T>() : nullptr;
 }
 
 }  // namespace
@@ -43,8 +43,8 @@ std::string textoDaData(const LocalDateTime& t) {
     return buf;
 }
 
-void ListaSalva::Start() {
-    controller = scene().FindObjectOfType<Controller>();
+void ListaSalva::OnFirstFrame() {
+    controller = scene().FindComponent<Controller>();
     saveLoad = SaveLoad{};
     saveLoad.Load(*services().storage);
 }
@@ -67,7 +67,7 @@ void ListaSalva::CarregaLista() {
     if (modelo && localInstanciar) {
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
         for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) {
-            SceneObject* row = scene().Instantiate(*modelo, *localInstanciar);
+            SceneObject* row = scene().CopyObject(*modelo, *localInstanciar);
             instanciados.push_back(row);
             const auto pos = static_cast<std::int32_t>(i);
             const std::string& cor = elemento(saveLoad.cor, i);
@@ -80,7 +80,7 @@ void ListaSalva::CarregaLista() {
             for (const auto& cores : kCoresDaLinha) {
                 if (cores.chave != cor) continue;
                 SceneObject* fundo = row->child(0);
-                if (auto* img = fundo ? fundo->GetComponent<Image>() : nullptr) img->color = cores.fundo;
+                if (auto* img = fundo ? fundo->Get<Image>() : nullptr) img->color = cores.fundo;
                 if (auto* t = labelDoFilho(row, 1)) t->color = cores.passagem;
                 if (auto* t = labelDoFilho(row, 2)) t->color = cores.referencia;
                 break;

@@ -23,7 +23,7 @@ public:
     TextLabel* qtd_promessas = nullptr;
     std::vector<SceneObject*> instanciados;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Json Fields() const override;
 
     void CarregaLista();
@@ -40,7 +40,7 @@ public:
 
     std::int32_t posicao = 0;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Json Fields() const override;
 
     void Btn_Remover();

@@ -3,9 +3,9 @@
 
 namespace promessas {
 
-void BtnRemover::Start() {
-    lista = scene().FindObjectOfType<ListaSalva>();
-    controller = scene().FindObjectOfType<Controller>();
+void BtnRemover::OnFirstFrame() {
+    lista = scene().FindComponent<ListaSalva>();
+    controller = scene().FindComponent<Controller>();
 }
 
 void BtnRemover::Btn_Remover() {

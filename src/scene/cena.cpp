@@ -231,7 +231,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     SceneObject* caixinhaObj = b.obj(caixa, "caixinha");
     auto* caixinha = caixinhaObj->AddComponent<Caixinha>();
     caixinhaObj->AddComponent<TapArea>()->handler = [](SceneObject& self) {
-        if (auto* c = self.GetComponent<Caixinha>()) c->OnTap();
+        if (auto* c = self.Get<Caixinha>()) c->OnTap();
     };
     const char* animNames[5] = {"promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"};
     const char* cardNames[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
@@ -277,7 +277,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
                  [controller](SceneObject&, const std::string&) { controller->Btn_VoltarLista(); }, {}, false);
     {
         SceneObject* o = b.button(salvas, "btnVoltarListaSalvar", "Btn_Voltar", "Voltar à promessa", [](SceneObject& self, const std::string&) {
-            if (auto* r = self.GetComponent<BtnRemover>()) r->Btn_Voltar();
+            if (auto* r = self.Get<BtnRemover>()) r->Btn_Voltar();
         });
         o->AddComponent<BtnRemover>();
     }
@@ -324,7 +324,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         const FundoSolido& s = assets.solidos[i];
         SceneObject* o = b.button(persoFundos, "corSolida" + std::to_string(s.id), "Btn_SetaFundo",
                                   std::string("Cor sólida: ") + solidNames[i], [](SceneObject& self, const std::string&) {
-                                      if (auto* f = self.GetComponent<BtnFundos>()) f->Btn_SetaFundo();
+                                      if (auto* f = self.Get<BtnFundos>()) f->Btn_SetaFundo();
                                   });
         o->AddComponent<Image>()->color = s.cor;
         auto* bf = o->AddComponent<BtnFundos>();
@@ -346,11 +346,11 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         b.label(row, "linha_versiculo");
         SceneObject* botoes = b.obj(row, "linha_botoes");
         SceneObject* share = b.button(botoes, "linha_compartilhar", "Btn_Compartilhar", "Compartilhar", [](SceneObject& self, const std::string&) {
-            if (auto* c = self.GetComponent<BtnCompartilhar>()) c->Btn_Compartilhar();
+            if (auto* c = self.Get<BtnCompartilhar>()) c->Btn_Compartilhar();
         });
         share->AddComponent<BtnCompartilhar>();
         SceneObject* rem = b.button(botoes, "linha_remover", "Btn_Remover", "Remover", [](SceneObject& self, const std::string&) {
-            if (auto* r = self.GetComponent<BtnRemover>()) r->Btn_Remover();
+            if (auto* r = self.Get<BtnRemover>()) r->Btn_Remover();
         });
         rem->AddComponent<BtnRemover>();
         b.label(row, "linha_data", "", {90, 90, 90, 255});
@@ -358,7 +358,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     }
     {
         SceneObject* t = b.button(modelos, "modeloFundos", "Btn_SetaFundo", "Fundo", [](SceneObject& self, const std::string&) {
-            if (auto* f = self.GetComponent<BtnFundos>()) f->Btn_SetaFundo();
+            if (auto* f = self.Get<BtnFundos>()) f->Btn_SetaFundo();
         });
         t->AddComponent<Image>();
         t->AddComponent<BtnFundos>();
@@ -367,7 +367,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     }
     {
         SceneObject* t = b.button(modelos, "modeloFontes", "Btn_Fontes", "Fonte", [](SceneObject& self, const std::string&) {
-            if (auto* f = self.GetComponent<BtnFontes>()) f->Btn_Fontes();
+            if (auto* f = self.Get<BtnFontes>()) f->Btn_Fontes();
         });
         t->AddComponent<BtnFontes>();
         b.label(t, "modeloFontes_amostra", "Promessas — Ação é fé", {255, 255, 255, 255});
@@ -375,7 +375,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         fComp->modeloFontes = t;
     }
 
-    scene.AwakePending();
+    scene.RunCreationCallbacks();
 }
 
 }  // namespace promessas

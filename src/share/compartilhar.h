@@ -19,7 +19,7 @@ public:
     std::string passagem;
     std::string versiculo;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Json Fields() const override;
 
     void Btn_Compartilhar();
@@ -41,7 +41,7 @@ public:
     MaterialPtr corSolida;
     std::int32_t id = 0;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Json Fields() const override;
     void Btn_SetaFundo();
 
@@ -58,7 +58,7 @@ public:
     FundosCompartilhar* fCompartilhar = nullptr;
     std::int32_t id = 0;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Json Fields() const override;
     void Btn_Fontes();
 };

@@ -40,7 +40,7 @@ inline void compartilharCaptura(Services& sv, const ImagePtr& image) {
 // or when it has gone by the end of the share.
 class BannerDaPartilha {
 public:
-    explicit BannerDaPartilha(Scene& scene) : ad_(scene.FindObjectOfType<AdMob>()) {}
+    explicit BannerDaPartilha(Scene& scene) : ad_(scene.FindComponent<AdMob>()) {}
     void Esconder() const {
         if (AdMob* a = ad_.get()) a->Esconder();
     }

@@ -6,9 +6,9 @@
 
 namespace promessas {
 
-void BtnCompartilhar::Start() {
-    lista = scene().FindObjectOfType<ListaSalva>();
-    controller = scene().FindObjectOfType<Controller>();
+void BtnCompartilhar::OnFirstFrame() {
+    lista = scene().FindComponent<ListaSalva>();
+    controller = scene().FindComponent<Controller>();
 }
 
 void BtnCompartilhar::Btn_Compartilhar() {
@@ -30,7 +30,7 @@ void BtnCompartilhar::Btn_Compartilhar() {
     }
     passagem = pass->text;
     versiculo = ref->text;
-    StartCoroutine(Compartilhar());
+    StartRoutine(Compartilhar());
 }
 
 Routine BtnCompartilhar::Compartilhar() {

@@ -7,7 +7,7 @@ namespace promessas {
 
 void Controller::Btn_Compartilhar() {
     // Each press runs its own routine, even while another share is under way.
-    StartCoroutine(Compart());
+    StartRoutine(Compart());
 }
 
 void Controller::MsgCompartilhar(SceneObject* comp) {

@@ -55,12 +55,12 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                 diagnostic("the font list has no button template or parent; no font buttons are made");
             } else {
                 for (std::size_t i = 0; i < fComp->fontes.size(); ++i) {
-                    SceneObject* copy = scene().Instantiate(*fComp->modeloFontes, *fComp->localInstanciarFontes);
+                    SceneObject* copy = scene().CopyObject(*fComp->modeloFontes, *fComp->localInstanciarFontes);
                     fComp->botoesFontes.push_back(copy);
-                    if (auto* f = copy->GetComponent<BtnFontes>()) f->id = static_cast<std::int32_t>(i);
+                    if (auto* f = copy->Get<BtnFontes>()) f->id = static_cast<std::int32_t>(i);
                     if (TextLabel* amostra = labelDoFilho(copy, 0)) amostra->font = fComp->fontes[i];
                     if (TextLabel* numero = labelDoFilho(copy, 1)) numero->text = std::to_string(i);
-                    if (auto* b = copy->GetComponent<Button>()) b->label = "Fonte " + std::to_string(i);
+                    if (auto* b = copy->Get<Button>()) b->label = "Fonte " + std::to_string(i);
                 }
                 bool_fontes = true;
             }
@@ -73,12 +73,12 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                 diagnostic("the background list has no button template or parent; no background buttons are made");
             } else {
                 for (std::size_t i = 0; i < fComp->fundosBotoes.size(); ++i) {
-                    SceneObject* copy = scene().Instantiate(*fComp->modeloFundos, *fComp->localInstanciarFundos);
+                    SceneObject* copy = scene().CopyObject(*fComp->modeloFundos, *fComp->localInstanciarFundos);
                     fComp->botoes.push_back(copy);
-                    if (auto* f = copy->GetComponent<BtnFundos>()) f->id = static_cast<std::int32_t>(i);
-                    if (auto* img = copy->GetComponent<Image>()) img->picture = fComp->fundosBotoes[i];
+                    if (auto* f = copy->Get<BtnFundos>()) f->id = static_cast<std::int32_t>(i);
+                    if (auto* img = copy->Get<Image>()) img->picture = fComp->fundosBotoes[i];
                     if (TextLabel* numero = labelDoFilho(copy, 0)) numero->text = std::to_string(i);
-                    if (auto* b = copy->GetComponent<Button>()) b->label = "Fundo " + std::to_string(i);
+                    if (auto* b = copy->Get<Button>()) b->label = "Fundo " + std::to_string(i);
                 }
                 bool_fundos = true;
             }
@@ -91,13 +91,13 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
 
 // ---- background buttons ----
 
-void BtnFundos::Start() {
-    fundos = scene().FindObjectOfType<FundosCompartilhar>();
-    controller = scene().FindObjectOfType<Controller>();
+void BtnFundos::OnFirstFrame() {
+    fundos = scene().FindComponent<FundosCompartilhar>();
+    controller = scene().FindComponent<Controller>();
 }
 
 namespace {
-Surface* superficie(SceneObject* o) { return o ? o->GetComponent<Surface>() : nullptr; }
+Surface* superficie(SceneObject* o) { return o ? o->Get<Surface>() : nullptr; }
 }  // namespace
 
 void BtnFundos::Btn_SetaFundo() {
@@ -164,7 +164,7 @@ Json BtnFundos::Fields() const {
 
 // ---- font buttons ----
 
-void BtnFontes::Start() { controller = scene().FindObjectOfType<Controller>(); }
+void BtnFontes::OnFirstFrame() { controller = scene().FindComponent<Controller>(); }
 
 void BtnFontes::Btn_Fontes() {
     if (!controller) {
@@ -172,7 +172,7 @@ void BtnFontes::Btn_Fontes() {
         return;
     }
     setActive(controller->fundosComp, true);
-    fCompartilhar = scene().FindObjectOfType<FundosCompartilhar>();
+    fCompartilhar = scene().FindComponent<FundosCompartilhar>();
     const CorBindings* b = bindingsDaCor(controller->cor);
     if (!b) return;
     if (!fCompartilhar || id < 0 || static_cast<std::size_t>(id) >= fCompartilhar->fontes.size()) {

@@ -119,11 +119,11 @@ TEST(AdMob, ASecondCopyRemovesItselfAndRequestsNoBanner) {
     construirCena(*app.scene, assetsProvisorios());
     app.scene->Frame(0);
     EXPECT_EQ(AdMob::instance, first);
-    EXPECT_EQ(app.scene->FindObjectOfType<AdMob>(), first);
+    EXPECT_EQ(app.scene->FindComponent<AdMob>(), first);
     EXPECT_TRUE(calls(app).empty());
     int copias = 0;
     for (auto* root : {&app.scene->root(), &app.scene->persistentRoot()})
-        for (auto& o : root->children()) copias += o->GetComponent<AdMob>() != nullptr;
+        for (auto& o : root->children()) copias += o->Get<AdMob>() != nullptr;
     EXPECT_EQ(copias, 1);
 }
 
@@ -132,7 +132,7 @@ TEST(AdMob, TheClosedEventAfterTheComponentIsGoneIsIgnored) {
     AdMob::instance->RequestInterstitial();
     app.wait(0.5);
     AdMob::instance->ShowInterstitial();
-    app.scene->Destroy(AdMob::instance->gameObject());
+    app.scene->Destroy(AdMob::instance->object());
     app.scene->Frame(0);
     calls(app);
     EXPECT_TRUE(sdk(app).CloseInterstitial());

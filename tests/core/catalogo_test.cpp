@@ -66,7 +66,7 @@ TEST(Catalogo, SecondCatalogueRemovesItselfOnReload) {
     EXPECT_EQ(Promessa::instance, first);
     int catalogues = 0;
     std::function<void(SceneObject&)> count = [&](SceneObject& o) {
-        if (o.GetComponent<Promessa>()) ++catalogues;
+        if (o.Get<Promessa>()) ++catalogues;
         for (auto& c : o.children()) count(*c);
     };
     count(app.scene->root());
@@ -97,7 +97,7 @@ TEST(Menu, CountsTotalAndSetting) {
     EXPECT_EQ(app.services.settings->GetInt("TotalPromessas"), 989);
     EXPECT_EQ(app.text("Aleatorio"), "989");
     int sum = 0;
-    Menu* menu = app.scene->FindObjectOfType<Menu>();
+    Menu* menu = app.scene->FindComponent<Menu>();
     for (auto& t : temas()) {
         TextLabel* l = *menu->LabelField(t.label);
         ASSERT_NE(l, nullptr) << t.label;

@@ -15,7 +15,7 @@ TEST(Controller, OrderSettingDecidesNewestFirst) {
         {
             App app(1, dir);
             EXPECT_EQ(app.controller().ordenarLista, expected) << stored;
-            EXPECT_EQ(app.find("listaAdicionada")->GetComponent<ListLayout>()->reversed, expected) << stored;
+            EXPECT_EQ(app.find("listaAdicionada")->Get<ListLayout>()->reversed, expected) << stored;
         }
         std::filesystem::remove_all(dir);
     }
@@ -27,7 +27,7 @@ TEST(Controller, ResetGivesEveryCardItsDefaultLook) {
     FundosCompartilhar& f = *c.fComp;
     for (auto& b : kCorBindings) {
         SceneObject* card = c.*b.card;
-        EXPECT_EQ(card->GetComponent<Surface>()->material, f.material[static_cast<std::size_t>(b.material)]) << b.key;
+        EXPECT_EQ(card->Get<Surface>()->material, f.material[static_cast<std::size_t>(b.material)]) << b.key;
         EXPECT_EQ(labelDoFilho(card, 0)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
         EXPECT_EQ(labelDoFilho(card, 1)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
         EXPECT_EQ((c.*b.compPassagem)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
@@ -55,15 +55,15 @@ TEST(Controller, BackRestoresMenuAndLookButKeepsDraw) {
     c.txt_menCompartilharAmarelo->font = c.fComp->fontes[3];
     labelDoFilho(c.pLaranja, 0)->color = Color{1, 2, 3, 255};
     auto background = makeMaterial("escolhido");
-    c.comp_amarelo->GetComponent<Surface>()->material = background;
+    c.comp_amarelo->Get<Surface>()->material = background;
     app.click("btnVoltar");
     EXPECT_TRUE(app.shown("painelMenu"));
-    EXPECT_FALSE(app.find("painelPromessas")->activeSelf());
-    EXPECT_FALSE(app.find("btnSalvar")->activeSelf());
-    EXPECT_FALSE(app.find("btnCompartilhar")->activeSelf());
+    EXPECT_FALSE(app.find("painelPromessas")->active());
+    EXPECT_FALSE(app.find("btnSalvar")->active());
+    EXPECT_FALSE(app.find("btnCompartilhar")->active());
     EXPECT_EQ(c.txt_menCompartilharAmarelo->font, c.fComp->fontes[111]);
     EXPECT_EQ(labelDoFilho(c.pLaranja, 0)->color, c.fComp->cores[4]);
-    EXPECT_EQ(c.comp_amarelo->GetComponent<Surface>()->material, background);  // a chosen background stays
+    EXPECT_EQ(c.comp_amarelo->Get<Surface>()->material, background);  // a chosen background stays
     EXPECT_EQ(c.pal, pal);
     EXPECT_EQ(c.ver, ver);
 }
@@ -74,13 +74,13 @@ TEST(Controller, BackgroundPickedFromTheList) {
     for (int seed = 1; seed < 6; ++seed) {
         App app(static_cast<std::uint64_t>(seed), {}, false);
         app.Start(one);
-        EXPECT_EQ(app.find("fundo")->GetComponent<Image>()->picture->name, "so_esta");
+        EXPECT_EQ(app.find("fundo")->Get<Image>()->picture->name, "so_esta");
     }
     SceneAssets none = assetsProvisorios();
     none.telas.clear();
     App app(1, {}, false);
     app.Start(none);
-    EXPECT_EQ(app.find("fundo")->GetComponent<Image>()->picture, nullptr);
+    EXPECT_EQ(app.find("fundo")->Get<Image>()->picture, nullptr);
 }
 
 TEST(Controller, ShortStyleListsAreSkippedNotFatal) {
@@ -91,8 +91,8 @@ TEST(Controller, ShortStyleListsAreSkippedNotFatal) {
     App app(1, {}, false);
     app.Start(small);
     Controller& c = app.controller();
-    EXPECT_EQ(c.pVermelha->GetComponent<Surface>()->material, small.materiais[0]);
-    EXPECT_EQ(c.pVerde->GetComponent<Surface>()->material, nullptr);
+    EXPECT_EQ(c.pVermelha->Get<Surface>()->material, small.materiais[0]);
+    EXPECT_EQ(c.pVerde->Get<Surface>()->material, nullptr);
     EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->color, small.cores[1]);
     EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->font, nullptr);
     app.click("tema_ajuda");
@@ -163,6 +163,6 @@ TEST(Caixinha, RevealStopsWhenTheBoxIsHidden) {
     app.tap("caixinha");
     app.click("btnVoltar");  // hides the promise panel, and so the box
     app.wait(2);
-    EXPECT_FALSE(app.find("btnSalvar")->activeSelf());
+    EXPECT_FALSE(app.find("btnSalvar")->active());
     EXPECT_FALSE(app.controller().menuInferior->GetBool("menu"));
 }

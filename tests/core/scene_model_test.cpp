@@ -15,8 +15,8 @@ struct Recorder : ComponentOf<Recorder> {
     std::string tag;
     int order = 0;
     int ExecutionOrder() const override { return order; }
-    void Awake() override { log->push_back("awake " + tag); }
-    void Start() override { log->push_back("start " + tag); }
+    void OnCreate() override { log->push_back("create " + tag); }
+    void OnFirstFrame() override { log->push_back("first-frame " + tag); }
     Routine Tick(int* steps) {
         ++*steps;
         co_await Wait{1.0};
@@ -43,7 +43,7 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsEveryAncestor) {
     SceneObject* a = scene.root().AddChild("a");
     SceneObject* b = a->AddChild("b");
     a->SetActive(false);
-    EXPECT_TRUE(b->activeSelf());
+    EXPECT_TRUE(b->active());
     EXPECT_FALSE(b->activeInHierarchy());
     a->SetActive(true);
     EXPECT_TRUE(b->activeInHierarchy());
@@ -55,13 +55,13 @@ TEST_F(SceneTest, CallbacksRunByExecutionOrderThenCreationAndOnlyWhenActive) {
     add(scene.root().AddChild("menu"), "menu");
     add(scene.root().AddChild("catalogue"), "catalogue", -100);
     add(hidden->AddChild("later"), "later");
-    scene.AwakePending();
+    scene.RunCreationCallbacks();
     scene.Frame(0);
-    EXPECT_EQ(log, (std::vector<std::string>{"awake catalogue", "awake menu", "start catalogue", "start menu"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"create catalogue", "create menu", "first-frame catalogue", "first-frame menu"}));
     log.clear();
     hidden->SetActive(true);
     scene.Frame(0);
-    EXPECT_EQ(log, (std::vector<std::string>{"awake later", "start later"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"create later", "first-frame later"}));
 }
 
 TEST_F(SceneTest, InstantiateCopiesSubtreeAndFieldsAsLastChild) {
@@ -71,15 +71,15 @@ TEST_F(SceneTest, InstantiateCopiesSubtreeAndFieldsAsLastChild) {
     tpl->AddChild("label")->AddComponent<TextLabel>()->text = "template";
     SceneObject* parent = scene.root().AddChild("list");
     parent->AddChild("first");
-    scene.AwakePending();
-    SceneObject* copy = scene.Instantiate(*tpl, *parent);
+    scene.RunCreationCallbacks();
+    SceneObject* copy = scene.CopyObject(*tpl, *parent);
     ASSERT_EQ(parent->childCount(), 2u);
     EXPECT_EQ(parent->child(1), copy);
     EXPECT_TRUE(copy->activeInHierarchy());
-    TextLabel* l = copy->child(0)->GetComponent<TextLabel>();
+    TextLabel* l = copy->child(0)->Get<TextLabel>();
     ASSERT_NE(l, nullptr);
     l->text = "copy";
-    EXPECT_EQ(tpl->child(0)->GetComponent<TextLabel>()->text, "template");
+    EXPECT_EQ(tpl->child(0)->Get<TextLabel>()->text, "template");
 }
 
 TEST_F(SceneTest, DestroyRemovesFromParentAtOnce) {
@@ -108,9 +108,9 @@ TEST_F(SceneTest, FindWalksNamesDepthFirstAndIndices) {
 TEST_F(SceneTest, RoutineRunsToFirstWaitThenResumesOnWholeFrames) {
     SceneObject* o = scene.root().AddChild("owner");
     auto* r = add(o, "r");
-    scene.AwakePending();
+    scene.RunCreationCallbacks();
     int steps = 0;
-    r->StartCoroutine(r->Tick(&steps));
+    r->StartRoutine(r->Tick(&steps));
     EXPECT_EQ(steps, 1);
     for (int i = 0; i < 59; ++i) scene.Frame(1);
     EXPECT_EQ(steps, 1);
@@ -127,10 +127,10 @@ TEST_F(SceneTest, RoutineStopsForGoodWhenOwnerHiddenOrDestroyed) {
     SceneObject* parent = scene.root().AddChild("parent");
     auto* hiddenOwner = add(parent->AddChild("owner"), "h");
     auto* destroyedOwner = add(scene.root().AddChild("gone"), "d");
-    scene.AwakePending();
+    scene.RunCreationCallbacks();
     int hiddenSteps = 0, destroyedSteps = 0;
-    hiddenOwner->StartCoroutine(hiddenOwner->Tick(&hiddenSteps));
-    destroyedOwner->StartCoroutine(destroyedOwner->Tick(&destroyedSteps));
+    hiddenOwner->StartRoutine(hiddenOwner->Tick(&hiddenSteps));
+    destroyedOwner->StartRoutine(destroyedOwner->Tick(&destroyedSteps));
     parent->SetActive(false);
     scene.Destroy(scene.Find("gone"));
     for (int i = 0; i < 30; ++i) scene.Frame(1);

@@ -63,7 +63,7 @@ TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
     pump(100);
 
     // The box takes the focus with the panel; Enter opens it.
-    Controller* controller = app.driver().scene()->FindObjectOfType<Controller>();
+    Controller* controller = app.driver().scene()->FindComponent<Controller>();
     ASSERT_TRUE(controller);
     const CorBindings* cb = bindingsDaCor(controller->cor);
     ASSERT_TRUE(cb);

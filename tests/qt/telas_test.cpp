@@ -113,7 +113,7 @@ TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
     for (int g = 0; g < 5; ++g) {
         SceneObject* card = h.find(kCards[g]);
         ASSERT_TRUE(card);
-        const QColor want = qc(card->GetComponent<Surface>()->material->color);
+        const QColor want = qc(card->Get<Surface>()->material->color);
         QImage closed = r.shot("caixa" + QString::number(g));
         QImage open = r.shot("cartao" + QString::number(g));
         ASSERT_FALSE(open.isNull());
@@ -133,8 +133,8 @@ TEST(Janela, TheShareCardFillsTheLandscapeCaptureWithoutTheBanner) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     Headless h(script);
     // The share card's own look, or its card's while it has none.
-    MaterialPtr m = h.find("comp_azul")->GetComponent<Surface>()->material;
-    if (!m) m = h.find("pAzul")->GetComponent<Surface>()->material;
+    MaterialPtr m = h.find("comp_azul")->Get<Surface>()->material;
+    if (!m) m = h.find("pAzul")->Get<Surface>()->material;
     ASSERT_TRUE(m);
     const QColor want = qc(m->color);
 
@@ -171,10 +171,10 @@ TEST(Janela, SavedRowsShowTheirColoursNewestFirst) {
     SceneObject* rows = h.find("listaAdicionada");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->childCount(), 2u);
-    const QColor first = qc(rows->child(0)->child(0)->GetComponent<Image>()->color);   // saved first (red)
-    const QColor second = qc(rows->child(1)->child(0)->GetComponent<Image>()->color);  // saved second (green)
+    const QColor first = qc(rows->child(0)->child(0)->Get<Image>()->color);   // saved first (red)
+    const QColor second = qc(rows->child(1)->child(0)->Get<Image>()->color);  // saved second (green)
     ASSERT_FALSE(near(first, second));
-    const bool reversedAtEnd = rows->GetComponent<ListLayout>()->reversed;
+    const bool reversedAtEnd = rows->Get<ListLayout>()->reversed;
 
     // Walks down the left edge of the rows and notes each row colour in the order met.
     auto coloursDown = [&](const QImage& img) {

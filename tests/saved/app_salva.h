@@ -62,24 +62,24 @@ struct App {
     }
 
     SceneObject* find(const std::string& name) const { return scene->Find(name); }
-    Controller& controller() const { return *scene->FindObjectOfType<Controller>(); }
-    ListaSalva& lista() const { return *scene->FindObjectOfType<ListaSalva>(); }
+    Controller& controller() const { return *scene->FindComponent<Controller>(); }
+    ListaSalva& lista() const { return *scene->FindComponent<ListaSalva>(); }
     SaveLoad& store() const { return lista().saveLoad; }
     void click(const std::string& name) {
-        find(name)->GetComponent<Button>()->Press();
+        find(name)->Get<Button>()->Press();
         scene->Frame(0);
     }
     // Presses the remove button of row i (store index, not screen position).
     void remover(std::size_t row) {
-        lista().instanciados.at(row)->child(3)->child(1)->GetComponent<Button>()->Press();
+        lista().instanciados.at(row)->child(3)->child(1)->Get<Button>()->Press();
         scene->Frame(0);
     }
     bool shown(const std::string& name) const { return find(name)->activeInHierarchy(); }
-    const std::string& text(const std::string& name) const { return find(name)->GetComponent<TextLabel>()->text; }
+    const std::string& text(const std::string& name) const { return find(name)->Get<TextLabel>()->text; }
     // Draws from a theme and reveals the card, so the save button shows.
     void sortear(const std::string& tema = "tema_amorDeus") {
         click(tema);
-        find("caixinha")->GetComponent<TapArea>()->Tap();
+        find("caixinha")->Get<TapArea>()->Tap();
         scene->Frame(0);
         for (int i = 0; i < 60; ++i) scene->Frame(1);
     }

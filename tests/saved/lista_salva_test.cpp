@@ -28,7 +28,7 @@ TEST(BtnSalvar, AppendsTheDrawWithItsDateWritesTheFileAndHidesTheButton) {
     ASSERT_TRUE(app.shown("btnSalvar"));
     const Controller& c = app.controller();
     app.click("btnSalvar");
-    EXPECT_FALSE(app.find("btnSalvar")->activeSelf());
+    EXPECT_FALSE(app.find("btnSalvar")->active());
 
     const SaveLoad& s = app.store();
     ASSERT_EQ(s.passagem.size(), 1u);
@@ -68,7 +68,7 @@ TEST(BtnSalvar, AFailedWriteKeepsTheEntryForTheNextWrite) {
     app.click("btnSalvar");
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(app.store().passagem.size(), 1u);
-    EXPECT_FALSE(app.find("btnSalvar")->activeSelf());
+    EXPECT_FALSE(app.find("btnSalvar")->active());
 
     app.store().path = caminho;
     app.click("btnLista");
@@ -121,18 +121,18 @@ TEST_F(ListaComLinhas, EachRowShowsItsEntryInStoreOrderWithItsColours) {
         EXPECT_EQ(labelDoFilho(row, 2)->text, app->store().versiculo[i]);
         EXPECT_EQ(labelDoFilho(row, 4)->text, app->store().data[i]);
         EXPECT_EQ(labelDoFilho(row, 4)->color, dataDoModelo);
-        auto* remover = row->child(3)->child(1)->GetComponent<BtnRemover>();
-        auto* compartilhar = row->child(3)->child(0)->GetComponent<BtnCompartilhar>();
+        auto* remover = row->child(3)->child(1)->Get<BtnRemover>();
+        auto* compartilhar = row->child(3)->child(0)->Get<BtnCompartilhar>();
         EXPECT_EQ(remover->posicao, static_cast<int>(i));
         EXPECT_EQ(compartilhar->posicao, static_cast<int>(i));
         EXPECT_EQ(compartilhar->cor, app->store().cor[i]);
-        const Color fundo = row->child(0)->GetComponent<Image>()->color;
+        const Color fundo = row->child(0)->Get<Image>()->color;
         if (i < 5) {
             EXPECT_EQ(fundo, esperado[i].fundo);
             EXPECT_EQ(labelDoFilho(row, 1)->color, esperado[i].passagem);
             EXPECT_EQ(labelDoFilho(row, 2)->color, esperado[i].referencia);
         } else {  // "Aleatorio" is no colour key: the template's look
-            EXPECT_EQ(fundo, modelo->child(0)->GetComponent<Image>()->color);
+            EXPECT_EQ(fundo, modelo->child(0)->Get<Image>()->color);
             EXPECT_EQ(labelDoFilho(row, 1)->color, labelDoFilho(modelo, 1)->color);
             EXPECT_EQ(labelDoFilho(row, 2)->color, labelDoFilho(modelo, 2)->color);
         }
@@ -189,10 +189,10 @@ TEST(TrocaDeTela, EachHandlerSetsItsObjects) {
             app.sortear();
             app.click("btnLista");  // the list's own buttons start once shown
             for (const char* f : campos) app.find(f)->SetActive(inicial);
-            app.find(c.botao)->GetComponent<Button>()->Press();
+            app.find(c.botao)->Get<Button>()->Press();
             for (int k = 0; k < 8; ++k) {
                 const bool esperado = c.efeito[k] < 0 ? inicial : c.efeito[k] == 1;
-                EXPECT_EQ(app.find(campos[k])->activeSelf(), esperado) << campos[k];
+                EXPECT_EQ(app.find(campos[k])->active(), esperado) << campos[k];
             }
         }
     }
@@ -213,7 +213,7 @@ TEST(TrocaDeTela, BackFromTheListLeavesTheSaveButtonHiddenSavedOrNot) {
 
 TEST(Ordem, TogglesStoresThePreviousFlagAndIsRememberedAcrossRestarts) {
     Pasta p;
-    auto reversed = [](App& a) { return a.find("listaAdicionada")->GetComponent<ListLayout>()->reversed; };
+    auto reversed = [](App& a) { return a.find("listaAdicionada")->Get<ListLayout>()->reversed; };
     {
         App app(p.dir);
         EXPECT_TRUE(app.controller().ordenarLista);  // first start: newest first

@@ -27,9 +27,9 @@ protected:
         ASSERT_EQ(rows.size(), app->store().passagem.size());
         ASSERT_EQ(app->linhas(), rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i]->child(3)->child(1)->GetComponent<BtnRemover>()->posicao, static_cast<int>(i));
-            EXPECT_EQ(rows[i]->child(3)->child(0)->GetComponent<BtnCompartilhar>()->posicao, static_cast<int>(i));
-            EXPECT_EQ(rows[i]->child(3)->child(0)->GetComponent<BtnCompartilhar>()->cor, app->store().cor[i]);
+            EXPECT_EQ(rows[i]->child(3)->child(1)->Get<BtnRemover>()->posicao, static_cast<int>(i));
+            EXPECT_EQ(rows[i]->child(3)->child(0)->Get<BtnCompartilhar>()->posicao, static_cast<int>(i));
+            EXPECT_EQ(rows[i]->child(3)->child(0)->Get<BtnCompartilhar>()->cor, app->store().cor[i]);
             EXPECT_EQ(app->find("listaAdicionada")->child(i), rows[i]);
         }
     }
@@ -126,7 +126,7 @@ TEST_F(Remocao, IndicesBeyondTheListsDoNothing) {
         app->find("painelRemover")->SetActive(false);
 
         // A remove button whose position names no row opens nothing.
-        auto* b = app->lista().instanciados[0]->child(3)->child(1)->GetComponent<BtnRemover>();
+        auto* b = app->lista().instanciados[0]->child(3)->child(1)->Get<BtnRemover>();
         b->posicao = i;
         app->controller().aRemover = 0;
         b->Btn_Remover();

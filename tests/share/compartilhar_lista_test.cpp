@@ -19,30 +19,30 @@ ListaSalva& salvarEAbrir(App& app, std::initializer_list<int> grupos) {
     }
     revelar(app, 0);
     app.click("btnLista");
-    return *app.scene->FindObjectOfType<ListaSalva>();
+    return *app.scene->FindComponent<ListaSalva>();
 }
 
-BtnCompartilhar* botaoDaLinha(SceneObject* row) { return row->child(3)->child(0)->GetComponent<BtnCompartilhar>(); }
+BtnCompartilhar* botaoDaLinha(SceneObject* row) { return row->child(3)->child(0)->Get<BtnCompartilhar>(); }
 
 TEST(PartilhaDaLista, ReadsThePressedRowByPosicaoWithTheListNewestFirst) {
     App app;
     ListaSalva& lista = salvarEAbrir(app, {0, 1, 4});
     Controller& c = app.controller();
     ASSERT_TRUE(c.ordenarLista);  // newest first: the layout shows the rows reversed
-    ASSERT_TRUE(app.find("listaAdicionada")->GetComponent<ListLayout>()->reversed);
+    ASSERT_TRUE(app.find("listaAdicionada")->Get<ListLayout>()->reversed);
     ASSERT_EQ(lista.instanciados.size(), 3u);
     const std::vector<SceneObject*> antes = lista.instanciados;
     eventos(app);
 
     // The orange promise, saved second: row 1 whatever the order shown.
-    botaoDaLinha(lista.instanciados[1])->gameObject()->GetComponent<Button>()->Press();
+    botaoDaLinha(lista.instanciados[1])->object()->Get<Button>()->Press();
     app.scene->Frame(0);
     EXPECT_EQ(app.text("txt_menCompartilharAmarelo"), lista.saveLoad.passagem[1]);
     EXPECT_EQ(app.text("txt_verCompartilharAmarelo"), lista.saveLoad.versiculo[1]);
     EXPECT_TRUE(app.shown("comp_amarelo"));
     for (const char* other : {"comp_vermelo", "comp_verde", "comp_roxo", "comp_azul"}) EXPECT_FALSE(app.shown(other)) << other;
     EXPECT_EQ(c.promessasSalvas->scale(), (Vec3{0, 0, 0}));
-    EXPECT_TRUE(c.promessasSalvas->activeSelf());  // present, only at zero size
+    EXPECT_TRUE(c.promessasSalvas->active());  // present, only at zero size
     EXPECT_FALSE(app.shown("menu_Principal"));
     EXPECT_TRUE(c.anim_compartilhar->GetBool("compartilhar"));
 
@@ -64,7 +64,7 @@ TEST(PartilhaDaLista, ADrawnShareAfterAListShareOfTheSameColourShowsTheDrawAgain
     // A different red promise is drawn now.
     c.pal = "a promessa sorteada";
     c.ver = "(Salmo 1:1)";
-    botaoDaLinha(lista.instanciados[0])->gameObject()->GetComponent<Button>()->Press();
+    botaoDaLinha(lista.instanciados[0])->object()->Get<Button>()->Press();
     app.wait(4.0);
     EXPECT_EQ(app.text("txt_menCompartilharVermelho"), lista.saveLoad.passagem[0]);
     c.Btn_Compartilhar();
@@ -90,7 +90,7 @@ TEST(PartilhaDaLista, ARowIndexOutsideTheListSharesNothing) {
 TEST(PartilhaDaLista, ARowRebuiltAwayBeforeTheLoadBackDoesNotCrash) {
     App app;
     ListaSalva& lista = salvarEAbrir(app, {3});
-    botaoDaLinha(lista.instanciados[0])->gameObject()->GetComponent<Button>()->Press();
+    botaoDaLinha(lista.instanciados[0])->object()->Get<Button>()->Press();
     app.wait(1.0);  // capture requested by the row's button
     lista.CarregaLista();  // the rows are made anew: the old button is gone
     app.scene->Frame(0);

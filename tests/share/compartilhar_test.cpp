@@ -161,9 +161,9 @@ TEST(PartilhaDaPromessa, NoColourKeySwitchesNoCardButStillShares) {
 TEST(PartilhaDaPromessa, RunsWithoutAnAdvertComponent) {
     App app;
     revelar(app, 4);
-    app.scene->Destroy(AdMob::instance->gameObject());
+    app.scene->Destroy(AdMob::instance->object());
     app.scene->Frame(0);
-    ASSERT_EQ(app.scene->FindObjectOfType<AdMob>(), nullptr);
+    ASSERT_EQ(app.scene->FindComponent<AdMob>(), nullptr);
     eventos(app);
     app.click("btnCompartilhar");
     app.wait(4.0);
@@ -176,7 +176,7 @@ TEST(PartilhaDaPromessa, AdvertComponentRemovedMidShareGetsNoLaterCall) {
     App app;
     revelar(app, 0);
     app.click("btnCompartilhar");
-    app.scene->Destroy(AdMob::instance->gameObject());
+    app.scene->Destroy(AdMob::instance->object());
     eventos(app);
     app.wait(4.0);
     EXPECT_TRUE(eventos(app, "ads").empty());
@@ -201,7 +201,7 @@ TEST(PartilhaDaPromessa, ReloadWhileACaptureIsPendingDoesNotCallTheOldController
 TEST(Compartilhar, TakeScreenshotCapturesWithoutSharing) {
     App app;
     eventos(app);
-    app.scene->FindObjectOfType<Compartilhar>()->TakeScreenshot();
+    app.scene->FindComponent<Compartilhar>()->TakeScreenshot();
     app.scene->Frame(0);
     EXPECT_TRUE(std::filesystem::exists(app.dir / "Screenshot.png"));
     app.wait(1.0);

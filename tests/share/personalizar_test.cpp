@@ -59,7 +59,7 @@ TEST(Personalizar, FontButtonsAreBuiltOnceInOrder) {
     for (std::size_t i = 0; i < f.fontes.size(); ++i) {
         SceneObject* b = f.botoesFontes[i];
         ASSERT_EQ(b, local->child(i));
-        EXPECT_EQ(b->GetComponent<BtnFontes>()->id, static_cast<int>(i));
+        EXPECT_EQ(b->Get<BtnFontes>()->id, static_cast<int>(i));
         EXPECT_EQ(labelDoFilho(b, 0)->font, f.fontes[i]);
         EXPECT_EQ(labelDoFilho(b, 1)->text, std::to_string(i));
     }
@@ -75,7 +75,7 @@ TEST(Personalizar, FontButtonsAreBuiltOnceInOrder) {
     EXPECT_TRUE(app.shown("perso_fontes"));
     EXPECT_FALSE(app.shown("perso_fundos"));
     // The copies are ready to press: they found the controller before their first frame.
-    EXPECT_EQ(Json(f.botoesFontes[3]->GetComponent<BtnFontes>()->Fields())["controller"], "Controller");
+    EXPECT_EQ(Json(f.botoesFontes[3]->Get<BtnFontes>()->Fields())["controller"], "Controller");
 }
 
 TEST(Personalizar, BackgroundButtonsAreBuiltOnceWithTheirThumbnails) {
@@ -89,8 +89,8 @@ TEST(Personalizar, BackgroundButtonsAreBuiltOnceWithTheirThumbnails) {
     ASSERT_EQ(f.localInstanciarFundos->childCount(), 145u);
     for (std::size_t i : {std::size_t{0}, std::size_t{7}, std::size_t{144}}) {
         SceneObject* b = f.botoes[i];
-        EXPECT_EQ(b->GetComponent<BtnFundos>()->id, static_cast<int>(i));
-        EXPECT_EQ(b->GetComponent<Image>()->picture, f.fundosBotoes[i]);
+        EXPECT_EQ(b->Get<BtnFundos>()->id, static_cast<int>(i));
+        EXPECT_EQ(b->Get<Image>()->picture, f.fundosBotoes[i]);
         EXPECT_EQ(labelDoFilho(b, 0)->text, std::to_string(i));
     }
     EXPECT_TRUE(app.shown("perso_fundos"));
@@ -105,8 +105,8 @@ TEST(Personalizar, AnyOtherTipoOnlySetsMenu) {
     EXPECT_TRUE(c.menuConfig->GetBool("menu"));
     EXPECT_FALSE(c.bool_fundos);
     EXPECT_FALSE(c.bool_fontes);
-    EXPECT_FALSE(c.perso_fundos->activeSelf());
-    EXPECT_FALSE(c.perso_fontes->activeSelf());
+    EXPECT_FALSE(c.perso_fundos->active());
+    EXPECT_FALSE(c.perso_fontes->active());
 }
 
 struct Escolha {
@@ -127,9 +127,9 @@ TEST_P(EscolhaDeFundo, PutsTheBackgroundAndItsColoursOnBothCards) {
     for (int id : k.fundos) app.click(id >= 1000 ? "corSolida" + std::to_string(id) : "localInstanciarFundos/#" + std::to_string(id));
     const int id = k.fundos.back();
     const CorBindings& b = kCorBindings[k.grupo];
-    MaterialPtr esperado = id >= 1000 ? app.find("corSolida" + std::to_string(id))->GetComponent<BtnFundos>()->corSolida : f.personalizado;
-    EXPECT_EQ((c.*b.card)->GetComponent<Surface>()->material, esperado);
-    EXPECT_EQ((c.*b.comp)->GetComponent<Surface>()->material, esperado);
+    MaterialPtr esperado = id >= 1000 ? app.find("corSolida" + std::to_string(id))->Get<BtnFundos>()->corSolida : f.personalizado;
+    EXPECT_EQ((c.*b.card)->Get<Surface>()->material, esperado);
+    EXPECT_EQ((c.*b.comp)->Get<Surface>()->material, esperado);
     if (id < 1000) {
         EXPECT_EQ(f.personalizado->mainPicture, f.fundosCompartilhar[static_cast<std::size_t>(id)]);
     }
@@ -155,11 +155,11 @@ TEST(Personalizar, ABackgroundWithoutASchemeKeepsTheColours) {
     f.fundosCompartilhar.push_back(makePicture("fundo_145"));
     app.click("btnPersonalizarFundos");
     const Color antes = c.txt_menCompartilharVermelho->color;
-    BtnFundos* b = f.botoes[0]->GetComponent<BtnFundos>();
+    BtnFundos* b = f.botoes[0]->Get<BtnFundos>();
     b->id = 145;
     b->Btn_SetaFundo();
     EXPECT_EQ(f.personalizado->mainPicture->name, "fundo_145");
-    EXPECT_EQ(c.comp_vermelo->GetComponent<Surface>()->material, f.personalizado);
+    EXPECT_EQ(c.comp_vermelo->Get<Surface>()->material, f.personalizado);
     EXPECT_EQ(c.txt_menCompartilharVermelho->color, antes);
 }
 
@@ -169,11 +169,11 @@ TEST(Personalizar, APictureMissingFromTheListChangesNothing) {
     Controller& c = app.controller();
     app.click("btnPersonalizarFundos");
     app.click("corSolida1001");
-    MaterialPtr solido = c.comp_vermelo->GetComponent<Surface>()->material;
+    MaterialPtr solido = c.comp_vermelo->Get<Surface>()->material;
     c.fComp->fundosCompartilhar.resize(5);
     app.click("localInstanciarFundos/#7");
-    EXPECT_EQ(c.comp_vermelo->GetComponent<Surface>()->material, solido);
-    EXPECT_EQ(c.pVermelha->GetComponent<Surface>()->material, solido);
+    EXPECT_EQ(c.comp_vermelo->Get<Surface>()->material, solido);
+    EXPECT_EQ(c.pVermelha->Get<Surface>()->material, solido);
     EXPECT_EQ(c.txt_menCompartilharVermelho->color, c.fComp->cores[4]);
 }
 
@@ -182,7 +182,7 @@ TEST(Personalizar, ChoicesBeforeAnyBoxTapChangeNoCard) {
     Controller& c = app.controller();
     ASSERT_TRUE(c.mensagensSelecionadas.empty());
     std::vector<MaterialPtr> materiais;
-    for (auto& b : kCorBindings) materiais.push_back((c.*b.card)->GetComponent<Surface>()->material);
+    for (auto& b : kCorBindings) materiais.push_back((c.*b.card)->Get<Surface>()->material);
     c.Btn_Personalizar("fundos");
     app.scene->Frame(0);
     app.click("localInstanciarFundos/#7");
@@ -191,8 +191,8 @@ TEST(Personalizar, ChoicesBeforeAnyBoxTapChangeNoCard) {
     app.scene->Frame(0);
     app.click("localInstanciarFontes/#3");
     for (std::size_t g = 0; g < 5; ++g) {
-        EXPECT_EQ((c.*kCorBindings[g].card)->GetComponent<Surface>()->material, materiais[g]);
-        EXPECT_EQ((c.*kCorBindings[g].comp)->GetComponent<Surface>()->material, nullptr);
+        EXPECT_EQ((c.*kCorBindings[g].card)->Get<Surface>()->material, materiais[g]);
+        EXPECT_EQ((c.*kCorBindings[g].comp)->Get<Surface>()->material, nullptr);
         EXPECT_EQ((c.*kCorBindings[g].compPassagem)->font, c.fComp->fontes[111]);
     }
     EXPECT_TRUE(app.shown("fundosComp"));
@@ -206,7 +206,7 @@ TEST(Personalizar, FontAndBackgroundChoicesKeepEachOther) {
     app.click("btnPersonalizarFontes");
     app.click("localInstanciarFontes/#5");
     for (TextLabel* t : c.mensagensSelecionadas) EXPECT_EQ(t->font, f.fontes[5]);
-    EXPECT_EQ(Json(f.botoesFontes[5]->GetComponent<BtnFontes>()->Fields())["fCompartilhar"], "fComp");
+    EXPECT_EQ(Json(f.botoesFontes[5]->Get<BtnFontes>()->Fields())["fCompartilhar"], "fComp");
     app.click("btnPersonalizarFundos");
     app.click("localInstanciarFundos/#7");
     for (TextLabel* t : c.mensagensSelecionadas) EXPECT_EQ(t->font, f.fontes[5]);  // font kept
@@ -226,7 +226,7 @@ TEST(Personalizar, TheSharedPictureShowsTheChosenBackground) {
     app.click("btnVoltar");  // the reset keeps a share card's background
     revelar(app, 0);
     app.click("btnCompartilhar");
-    EXPECT_EQ(c.comp_vermelo->GetComponent<Surface>()->material, c.fComp->personalizado);
+    EXPECT_EQ(c.comp_vermelo->Get<Surface>()->material, c.fComp->personalizado);
     EXPECT_EQ(c.fComp->personalizado->mainPicture->name, "fundo_007");
     EXPECT_EQ(c.txt_menCompartilharVermelho->font, c.fComp->fontes[111]);
 }

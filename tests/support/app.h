@@ -46,20 +46,20 @@ struct App {
     }
 
     SceneObject* find(const std::string& name) const { return scene->Find(name); }
-    Controller& controller() const { return *scene->FindObjectOfType<Controller>(); }
+    Controller& controller() const { return *scene->FindComponent<Controller>(); }
     void click(const std::string& name) {
-        find(name)->GetComponent<Button>()->Press();
+        find(name)->Get<Button>()->Press();
         scene->Frame(0);
     }
     void tap(const std::string& name) {
-        find(name)->GetComponent<TapArea>()->Tap();
+        find(name)->Get<TapArea>()->Tap();
         scene->Frame(0);
     }
     void wait(double seconds) {
         auto n = FrameClock::toTicks(seconds);
         for (std::int64_t i = 0; i < n; ++i) scene->Frame(1);
     }
-    const std::string& text(const std::string& name) const { return find(name)->GetComponent<TextLabel>()->text; }
+    const std::string& text(const std::string& name) const { return find(name)->Get<TextLabel>()->text; }
     bool shown(const std::string& name) const { return find(name)->activeInHierarchy(); }
 };
 
