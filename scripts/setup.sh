@@ -14,7 +14,8 @@ fi
 packages=(
     build-essential cmake g++ pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-    libsword-dev libsword-utils diatheke unzip zlib1g-dev libpng-dev
+    libsword-dev libsword-utils diatheke unzip zlib1g-dev libpng-dev libcli11-dev
+    appstream desktop-file-utils
     qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev libxkbcommon-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
