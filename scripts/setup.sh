@@ -16,6 +16,10 @@ packages=(
     qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qt6-qpa-plugins
     clang-14 libclang-rt-14-dev xvfb xauth fontconfig
 )
+# The web app: Debian's emscripten (its JS optimiser needs acorn), wasm-opt, and the browser the
+# web tests drive.
+packages+=(emscripten binaryen node-acorn chromium)
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 if [ -f data/pacotes-fontes.txt ]; then
     while read -r p; do [ -n "$p" ] && packages+=("$p"); done < <(grep -v '^#' data/pacotes-fontes.txt)
 fi
@@ -42,4 +46,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 if [ -x scripts/instalar-modulo-biblia.sh ]; then
     scripts/instalar-modulo-biblia.sh || true
+fi
+# The web tests' and measurements' npm packages, pinned by package-lock.json (no browser download:
+# they drive Debian's chromium).
+if [ -f package-lock.json ] && command -v npm >/dev/null 2>&1; then
+    if ! cmp -s package-lock.json node_modules/.promessas-lock 2>/dev/null; then
+        echo "setup: installing the web tests' npm packages" >&2
+        PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts >/dev/null
+        cp package-lock.json node_modules/.promessas-lock
+    fi
 fi
