@@ -104,6 +104,15 @@ TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {
             EXPECT_TRUE(error.contains(c.motivo)) << error.toStdString();
         }
     }
+    // --help and --version are answered before anything else is read.
+    for (const char* flag : {"--help", "--version"}) {
+        QString error;
+        bool help = false, version = false;
+        auto o = parseWindowOptions({"promessas", "--seed", "doze", flag}, error, help, &version);
+        EXPECT_TRUE(o.has_value()) << flag;
+        EXPECT_EQ(help, std::string_view(flag) == "--help");
+        EXPECT_EQ(version, std::string_view(flag) == "--version");
+    }
 }
 
 int main(int argc, char** argv) {
