@@ -179,9 +179,9 @@ View ViewModel::read() {
 
     // Which card is out: the group whose card has left the box on the promise panel. It stays
     // out while the box view is hidden for a share or covered by the list.
-    const CorBindings* out = nullptr;
+    const ColorBindings* out = nullptr;
     if (ctl && shown(ctl->painelPromessas)) {
-        for (const auto& b : kCorBindings) {
+        for (const auto& b : kColorBindings) {
             const Animator* a = ctl->*b.animacao;
             if (a && a->state == "saindo" && (ctl->*b.card) && (ctl->*b.card)->active()) out = &b;
         }
@@ -205,7 +205,7 @@ View ViewModel::read() {
     const bool composing = ctl && ctl->anim_compartilhar && ctl->anim_compartilhar->GetBool("compartilhar") &&
                            shown(ctl->painelCompartilhar);
     if (composing)
-        for (const auto& b : kCorBindings)
+        for (const auto& b : kColorBindings)
             if (SceneObject* comp = ctl->*b.comp; shown(comp)) {
                 v.share = cardOf(comp, b.key, ctl->*b.compPassagem, ctl->*b.compReferencia, c.fComp, c.solids);
                 // Not styled yet: the share card looks like its group's card.

@@ -65,7 +65,7 @@ TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
     // The box takes the focus with the panel; Enter opens it.
     Controller* controller = app.driver().scene()->FindComponent<Controller>();
     ASSERT_TRUE(controller);
-    const CorBindings* cb = bindingsDaCor(controller->cor);
+    const ColorBindings* cb = bindingsForColor(controller->cor);
     ASSERT_TRUE(cb);
     for (int i = 0; i < 30 && !(w->activeFocusItem() && w->activeFocusItem()->objectName() == "caixa"); ++i) key(w, Qt::Key_Tab);
     ASSERT_TRUE(w->activeFocusItem());
