@@ -118,7 +118,7 @@ public:
     void OnFrame(std::int64_t ticks) override;
 
     // The user closes the interstitial on screen: raises its closed event. False when none is shown.
-    bool CloseInterstitial();
+    virtual bool CloseInterstitial();
 
     struct Ad {
         bool banner = true;

@@ -261,10 +261,13 @@ void QtAds::OnFrame(std::int64_t ticks) {
     if (bannerVisible() != before) emit changed();
 }
 
-void QtAds::closeInterstitial() {
-    const bool closed = CloseInterstitial();
+bool QtAds::CloseInterstitial() {
+    const bool closed = HeadlessAds::CloseInterstitial();
     emit changed();
     if (closed) emit sceneTouched();
+    return closed;
 }
+
+void QtAds::closeInterstitial() { CloseInterstitial(); }
 
 }  // namespace promessas

@@ -128,6 +128,7 @@ public:
 
     bool bannerVisible() const { return visibleBanners() > 0; }
     bool interstitialVisible() const { return interstitialShowing(); }
+    bool CloseInterstitial() override;
     Q_INVOKABLE void closeInterstitial();
 signals:
     void changed();

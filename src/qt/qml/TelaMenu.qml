@@ -195,25 +195,22 @@ Item {
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(convidar)
             }
-            FocusScope {
+            Botao {
                 id: sobre
                 width: (parent.width - 8) * 0.4
                 height: 48
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: "Sobre"
+                nome: "Sobre"
+                focoAoClicar: false
+                onAtivado: tela.abrirSobre()
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(sobre)
-                Keys.onReturnPressed: tela.abrirSobre()
-                Keys.onEnterPressed: tela.abrirSobre()
-                Keys.onSpacePressed: tela.abrirSobre()
                 Rectangle {
                     anchors.fill: parent
                     radius: Tema.raio
-                    color: sobreToque.pressed ? Qt.darker(Tema.secundario, 1.35) : (sobreToque.containsMouse ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
+                    color: sobre.premido ? Qt.darker(Tema.secundario, 1.35) : (sobre.sobre ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
                     border.width: sobre.activeFocus ? 3 : 0
                     border.color: Tema.foco
-                    scale: sobreToque.pressed ? 0.96 : 1
+                    scale: sobre.premido ? 0.96 : 1
                     Behavior on scale  {
                         NumberAnimation {
                             duration: 90
@@ -226,13 +223,6 @@ Item {
                     color: Tema.texto
                     font.pixelSize: 15
                     font.bold: true
-                }
-                MouseArea {
-                    id: sobreToque
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: tela.abrirSobre()
                 }
             }
         }
