@@ -13,7 +13,7 @@ fi
 
 packages=(
     build-essential cmake g++ pkg-config git
-    libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev rapidjson-dev
     libsword-dev libsword-utils diatheke unzip zlib1g-dev libpng-dev
     qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev libxkbcommon-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
