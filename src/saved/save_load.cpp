@@ -214,17 +214,41 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
 
     std::vector<std::string> lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
-    rapidjson::MemoryStream is(texto.data(), texto.size());
     Leitor h;
-    h.is = &is;
-    h.base = texto.data();
-    for (std::size_t k = 0; k < 4; ++k) h.listas[k] = &lidas[k];
-    h.outros = &outros;
-    rapidjson::Reader reader;
-    // Numbers stay text: a number the app does not read is never a reason to refuse the file.
-    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseStopWhenDoneFlag;
-    rapidjson::ParseResult ok = reader.Parse<kFlags>(is, h);
+    rapidjson::ParseResult ok;
+    std::size_t fimDoObjeto = 0;
+    // The reader refuses numbers beyond a double (1e999999) even when it hands numbers over as
+    // text. Such a number is only ever kept as it was, so the parse runs on a copy where it reads
+    // 1000… of the same length; offsets, and the raw text kept, stay the original's.
+    std::string copia;
+    const char* fonte = texto.data();
+    for (int tentativa = 0;; ++tentativa) {
+        for (auto& l : lidas) l.clear();
+        outros.clear();
+        h = Leitor{};
+        rapidjson::MemoryStream is(fonte, texto.size());
+        h.is = &is;
+        h.base = texto.data();
+        for (std::size_t k = 0; k < 4; ++k) h.listas[k] = &lidas[k];
+        h.outros = &outros;
+        rapidjson::Reader reader;
+        // Numbers stay text: a number the app does not read is never a reason to refuse the file.
+        constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag |
+                                    rapidjson::kParseStopWhenDoneFlag;
+        ok = reader.Parse<kFlags>(is, h);
+        fimDoObjeto = is.Tell();
+        if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
+        if (copia.empty()) copia.assign(texto);
+        auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
+        std::size_t i = std::min(ok.Offset(), copia.size()), j = i;
+        while (i > 0 && numero(copia[i - 1])) --i;
+        while (j < copia.size() && numero(copia[j])) ++j;
+        if (i < copia.size() && copia[i] == '-') ++i;
+        if (j <= i || j - i > 300) break;
+        copia[i] = '1';
+        std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
+        fonte = copia.data();
+    }
 
     auto corrompido = [&](std::string motivo) {
         destino.passagem.clear();
@@ -241,7 +265,7 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
                           rapidjson::GetParseError_En(ok.Code()) + ")");
     }
     // Whatever follows the object (a second document, bytes after a NUL) would be lost.
-    for (std::size_t i = is.Tell(); i < texto.size(); ++i)
+    for (std::size_t i = fimDoObjeto; i < texto.size(); ++i)
         if (!espacoJson(texto[i])) return corrompido("has more after the end of its object (byte " + std::to_string(i) + ")");
 
     std::string ajustes;
