@@ -32,8 +32,22 @@ void Component::StartRoutine(Routine routine) {
     scene().startRoutine(this, std::move(routine));
 }
 
+namespace {
+// Remembers what runs for the length of a scope, so nothing frees it under its own feet.
+template <class T>
+struct RunningNow {
+    T*& slot;
+    T* before;
+    RunningNow(T*& s, T* now) : slot(s), before(s) { slot = now; }
+    ~RunningNow() { slot = before; }
+    RunningNow(const RunningNow&) = delete;
+    RunningNow& operator=(const RunningNow&) = delete;
+};
+}  // namespace
+
 void Button::Press() {
     if (!handler) return;
+    RunningNow<const SceneObject> running(scene().handling_, object());
     try {
         handler(*object(), argument);
     } catch (const std::exception& e) {
@@ -43,6 +57,7 @@ void Button::Press() {
 
 void TapArea::Tap() {
     if (!handler) return;
+    RunningNow<const SceneObject> running(scene().handling_, object());
     try {
         handler(*object());
     } catch (const std::exception& e) {
@@ -194,6 +209,7 @@ void Scene::resumeDue() {
         Running r = routines_[i];
         if (!r.owner || !r.handle || r.handle.done()) continue;
         if (r.handle.promise().resumeAt > clock_.ticks()) continue;
+        RunningNow<const Component> running(resuming_, r.owner);
         r.handle.resume();
     }
     // Drop finished routines and those stopped while they ran.
@@ -239,23 +255,76 @@ void Scene::Destroy(SceneObject* object) {
 }
 
 void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
-    stopRoutinesUnder(*object);
+    retire({object.get()});
+    object->parent_ = nullptr;
+    graveyard_.push_back(std::move(object));
+}
+
+void Scene::retire(const std::vector<SceneObject*>& subtrees) {
     std::vector<Component*> comps;
+    // An object already marked (a duplicate, or inside an earlier subtree) is not taken twice.
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        if (o.destroyed_) return;
         o.destroyed_ = true;
         for (auto& c : o.components_) comps.push_back(c.get());
         for (auto& ch : o.children_) mark(*ch);
     };
-    mark(*object);
-    auto drop = [&](std::vector<Component*>& list) {
-        std::erase_if(list, [&](Component* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); });
-    };
-    drop(toCreate_);
-    drop(toFirstFrame_);
+    for (SceneObject* o : subtrees) mark(*o);
+    // Every object of the subtrees is marked now, so one look at an owner's own flag tells.
+    for (auto& r : routines_) {
+        if (!r.owner || !r.owner->object_->destroyed_) continue;
+        r.owner = nullptr;  // freed when the frame drops finished routines
+        if (r.handle && !r.handle.done()) r.handle.promise().resumeAt = INT64_MAX;
+    }
+    auto gone = [](const Component* c) { return c->object_->destroyed_; };
+    std::erase_if(toCreate_, gone);
+    std::erase_if(toFirstFrame_, gone);
     for (Component* c : comps)
         if (c->created_) runCallback(c, &Component::OnDestroyed, "when destroyed");
-    object->parent_ = nullptr;
-    graveyard_.push_back(std::move(object));
+}
+
+bool Scene::isBusy(const SceneObject& subtree) const {
+    const SceneObject* running[2] = {handling_, resuming_ ? resuming_->object_ : nullptr};
+    for (const SceneObject* o : running)
+        for (; o; o = o->parent_)
+            if (o == &subtree) return true;
+    return false;
+}
+
+void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
+    std::vector<SceneObject*> roots;
+    roots.reserve(objects.size());
+    for (SceneObject* o : objects)
+        if (o && !o->destroyed_ && o->parent_ && o != root_.get() && o != persistent_.get()) roots.push_back(o);
+    if (roots.empty()) return;
+    std::vector<SceneObject*> parents;
+    for (SceneObject* o : roots) parents.push_back(o->parent_);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+
+    retire(roots);
+    // One pass over each parent's children takes every marked one out, keeping the others' order.
+    std::vector<std::unique_ptr<SceneObject>> taken;
+    taken.reserve(roots.size());
+    for (SceneObject* p : parents) {
+        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+                                          [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
+        for (auto it = keep; it != p->children_.end(); ++it) taken.push_back(std::move(*it));
+        p->children_.erase(keep, p->children_.end());
+    }
+    // Cancelled routines go first, while no routine runs (inside one the frame drops them later).
+    if (!resuming_) {
+        std::erase_if(routines_, [](Running& r) {
+            if (r.owner) return false;
+            if (r.handle) r.handle.destroy();
+            return true;
+        });
+    }
+    for (auto& o : taken) {
+        o->parent_ = nullptr;
+        if (isBusy(*o)) graveyard_.push_back(std::move(o));
+    }
+    taken.clear();  // the rest are freed here, before anything new is built
 }
 
 void Scene::freeGraveyard() {
