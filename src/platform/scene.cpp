@@ -143,16 +143,22 @@ static bool byOrder(const Component* a, const Component* b) {
     return a->creationSequence() < b->creationSequence();
 }
 
-// Takes the pending components whose objects are now active, in execution order; the rest wait.
-static std::vector<Component*> takeDue(std::vector<Component*>& pending) {
+// Takes the pending components from `from` on whose objects are now active, in execution
+// order; the rest wait, in their order.
+static std::vector<Component*> takeDue(std::vector<Component*>& pending, std::size_t from = 0) {
     std::vector<Component*> due;
-    std::vector<Component*> later;
-    for (Component* c : pending) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < pending.size(); ++i) {
+        Component* c = pending[i];
         if (c->object()->destroyed()) continue;
-        (c->object()->activeInHierarchy() ? due : later).push_back(c);
+        if (c->object()->activeInHierarchy())
+            due.push_back(c);
+        else
+            pending[kept++] = c;
     }
-    pending = std::move(later);
-    std::stable_sort(due.begin(), due.end(), byOrder);
+    pending.resize(kept);
+    // Usually in order already (one execution order, creation order); sorting would allocate.
+    if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::stable_sort(due.begin(), due.end(), byOrder);
     return due;
 }
 
@@ -167,9 +173,15 @@ static void runCallback(Component* c, void (Component::*callback)(), const char*
     }
 }
 
-void Scene::RunCreationCallbacks() {
+void Scene::RunCreationCallbacks() { runCreationFrom(0); }
+
+void Scene::runCreationFrom(std::size_t from) {
     // Creation callbacks may create or destroy objects: those made now wait for the next call.
-    for (Component* c : takeDue(toCreate_)) {
+    std::vector<Component*> due = takeDue(toCreate_, from);
+    // What waits now waits until something is shown (which runs this again), unless a callback
+    // below changes the scene.
+    settled_ = toCreate_.size();
+    for (Component* c : due) {
         if (c->object_->destroyed() || c->created_) continue;
         c->created_ = true;
         runCallback(c, &Component::OnCreate, "at creation");
@@ -277,7 +289,7 @@ void Scene::retire(const std::vector<SceneObject*>& subtrees) {
         if (r.handle && !r.handle.done()) r.handle.promise().resumeAt = INT64_MAX;
     }
     auto gone = [](const Component* c) { return c->object_->destroyed_; };
-    std::erase_if(toCreate_, gone);
+    if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
     std::erase_if(toFirstFrame_, gone);
     for (Component* c : comps)
         if (c->created_) runCallback(c, &Component::OnDestroyed, "when destroyed");
@@ -346,6 +358,7 @@ void Scene::KeepAcrossReloads(SceneObject* object) {
     if (!owned) return;
     owned->parent_ = persistent_.get();
     persistent_->children_.push_back(std::move(owned));
+    settled_ = kUnsettled;  // the move may have shown what waited
 }
 
 void Scene::UnloadScene() {
@@ -369,9 +382,13 @@ SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent)
         for (auto& c : from.components_) to.attach(c->Clone());
         for (auto& ch : from.children_) copyInto(*ch, *to.AddChild(ch->name_));
     };
+    // Nothing that waited before the copy can have become due by it, so only the copy's own
+    // components are looked at: a long list is built in linear time.
+    const std::size_t before = toCreate_.size();
+    const bool onlyTheCopy = before == settled_;
     SceneObject* copy = parent.AddChild(original.name_);
     copyInto(original, *copy);
-    RunCreationCallbacks();
+    runCreationFrom(onlyTheCopy ? before : 0);
     return copy;
 }
 

@@ -277,6 +277,12 @@ private:
     // then runs their destruction callbacks: one pass however many subtrees there are.
     void retire(const std::vector<SceneObject*>& subtrees);
     bool isBusy(const SceneObject& subtree) const;
+    // Creation callbacks of the due components of toCreate_ from `from` on.
+    void runCreationFrom(std::size_t from);
+    // Length of toCreate_ after the last creation pass, when everything in it waits for an
+    // object to be shown; kUnsettled when that is not known.
+    static constexpr std::size_t kUnsettled = static_cast<std::size_t>(-1);
+    std::size_t settled_ = kUnsettled;
 
     friend class Button;
     friend class TapArea;
