@@ -93,8 +93,8 @@ void ListaSalva::Btn_Salvar() {
 }
 
 void ListaSalva::CarregaLista() {
-    for (SceneObject* row : instanciados)
-        if (row && !row->destroyed()) scene().Destroy(row);
+    // The old rows go in one pass, and are freed before the new ones are made.
+    scene().DestroyAll(instanciados);
     instanciados.clear();
 
     if (modelo && localInstanciar) {
