@@ -91,9 +91,9 @@ Json vistaParaPagina(const View& v, Changes groups) {
 class App {
 public:
     App() : driver_([this] { return servicos(); }, out_, err_) {
+        // The driver's own view, so that its `vista` and the page see one state.
         driver_.onSceneBuilt = [this] {
-            view_ = std::make_unique<ViewModel>(*driver_.scene());
-            view_->attach(sheet_, ads_);
+            view_ = driver_.view();
             view_->onChanged = [this](Changes c) { pendentes_ |= c; };
             pendentes_ = kChangeAll;
         };
@@ -203,18 +203,14 @@ private:
             val::global("promessasPagina").call<void>("convidar", subject, text);
         };
         s.bridge = bridge;
-        sheet_ = dynamic_cast<HeadlessShareSheet*>(s.share.get());
-        ads_ = dynamic_cast<HeadlessAds*>(s.ads.get());
         return s;
     }
 
     std::ostringstream out_, err_;
     std::uint64_t seed_ = 1;
     WebCapture* capture_ = nullptr;
-    HeadlessShareSheet* sheet_ = nullptr;
-    HeadlessAds* ads_ = nullptr;
     Driver driver_;
-    std::unique_ptr<ViewModel> view_;
+    ViewModel* view_ = nullptr;
     Changes pendentes_ = 0;
 };
 

@@ -409,6 +409,8 @@
     if (!folhaArquivo) return;
     try {
       await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: estado.theme || 'Promessas' });
+      // Shared: the sheet has done its job.
+      if (estado.screen === 'sheet') { app.fecharFolha(); aplicar(app.mudancas()); }
     } catch (e) {
       if (e && e.name !== 'AbortError') $('#folha-baixar').hidden = false;
     }
@@ -563,6 +565,12 @@
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     const tinhaControlador = !!navigator.serviceWorker.controller;
+    // What this first visit fetched before the worker was there (the backdrop, a font) is cached too.
+    navigator.serviceWorker.ready.then((reg) => {
+      const usados = performance.getEntriesByType('resource').map((e) => e.name)
+        .filter((u) => /\/(conteudo\/(fundos|telas)\/|fontes\/\d)/.test(u));
+      if (usados.length) reg.active?.postMessage({ guardar: usados });
+    }, () => {});
     navigator.serviceWorker.register('sw.js').then((reg) => {
       reg.addEventListener('updatefound', () => {
         const novo = reg.installing;
