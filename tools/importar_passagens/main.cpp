@@ -6,6 +6,7 @@
 #include <string>
 
 #include "passagens.h"
+#include "platform/options.h"
 #include "platform/services.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     // As before: a repeated option takes its last value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "mostra esta ajuda e sai");
-    app.set_version_flag("--version", std::string(kProgram) + " " + PROMESSAS_VERSION, "mostra a versão e sai");
+    app.set_version_flag("--version", promessas::versionLine(kProgram), "mostra a versão e sai");
     app.add_option("--sword-path", opt.swordPath, "pasta SWORD com mods.d/ (padrão: os locais habituais do SWORD)")
         ->type_name("PASTA");
     app.add_option("--module", opt.module, "módulo bíblico")->type_name("NOME")->capture_default_str();
