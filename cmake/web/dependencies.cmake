@@ -44,3 +44,9 @@ endif()
 add_library(promessas_cli11 INTERFACE)
 target_include_directories(promessas_cli11 SYSTEM INTERFACE ${_nlohmann_dir})
 add_library(CLI11::CLI11 ALIAS promessas_cli11)
+
+# RapidJSON (the save file's streaming reader and writer) is header-only too.
+if(NOT EXISTS ${_nlohmann_dir}/rapidjson)
+  file(CREATE_LINK /usr/include/rapidjson ${_nlohmann_dir}/rapidjson SYMBOLIC)
+endif()
+set(RAPIDJSON_INCLUDE_DIR ${_nlohmann_dir})
