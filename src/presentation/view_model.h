@@ -78,6 +78,7 @@ struct RowView {
     Color background;   // the scene's row colours
     Color passageColor;
     Color referenceColor;
+    Color dateColor;
     friend bool operator==(const RowView&, const RowView&) = default;
 };
 
@@ -91,6 +92,7 @@ struct ChoiceView {
     std::string picture;  // thumbnail file (pictures), empty otherwise
     Color color;          // solid colour, or the picture's fallback
     std::string font;     // family (fonts)
+    std::string sample;   // the text the button shows (fonts: a sample line; pictures: its number)
     bool current = false; // the look now on the card
     friend bool operator==(const ChoiceView&, const ChoiceView&) = default;
 };
