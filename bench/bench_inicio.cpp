@@ -15,7 +15,7 @@
 #include <fstream>
 #include <random>
 
-#include "catalogue/catalogo.h"
+#include "platform/content_folder.h"
 #include "saved/save_load.h"
 
 extern char** environ;
@@ -64,7 +64,7 @@ void BM_StartAndFirstDump(benchmark::State& state) {
     const std::vector<std::string> app = {PROMESSAS_HEADLESS_BIN, "--data-dir", dir.string(), "--seed", "1", script};
     // One run settles the data folder (the settings file), as every later start finds it.
     runSeconds(app);
-    const std::string content = pastaDeConteudo();
+    const std::string content = contentFolder();
     std::vector<std::string> cat = {"/bin/cat", script, (dir / "configuracoes.json").string(), s.path};
     for (const char* f : {"paleta.json", "fontes.json", "materiais.json", "fundos.json"}) cat.push_back(content + "/" + f);
 
