@@ -112,10 +112,10 @@ struct BannerView {
     friend bool operator==(const BannerView&, const BannerView&) = default;
 };
 
-struct Notice {
+struct NoticeView {
     std::string text;       // pt-BR, plain text; empty when nothing to say
     std::uint64_t serial = 0;  // moves with every new notice, so the same text twice shows twice
-    friend bool operator==(const Notice&, const Notice&) = default;
+    friend bool operator==(const NoticeView&, const NoticeView&) = default;
 };
 
 // Groups of the view; refresh() returns those that changed.
@@ -183,7 +183,7 @@ struct View {
     std::string backdrop;                // main background picture file, "" when none
     std::vector<ThemeView> themes;       // the random button first, then groups in colour order
     BannerView banner;
-    Notice notice;
+    NoticeView notice;
 };
 
 class ViewModel {
@@ -245,7 +245,7 @@ private:
     bool about_ = false;
     bool personalising_ = false;
     std::string sheet_;
-    Notice notice_;
+    NoticeView notice_;
     HeadlessShareSheet* sheetService_ = nullptr;
     HeadlessAds* ads_ = nullptr;
     std::unique_ptr<Cache> cache_;
