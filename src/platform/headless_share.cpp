@@ -39,7 +39,7 @@ bool HeadlessCapture::WritePicture(const std::string& path) {
         pngWidth_ = w;
         pngHeight_ = h;
     }
-    return writeFileAtomically(path, png_);
+    return static_cast<bool>(writeFileAtomically(path, png_));
 }
 
 void HeadlessCapture::WritePending() {

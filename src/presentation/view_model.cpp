@@ -96,6 +96,7 @@ ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cach
         for (int i = 0; i < kTemasPorGrupo[g]; ++i)
             if (const Tema* t = temaPorIndice(g, i))
                 if (SceneObject* b = scene.Find("tema_" + t->stem)) c.themeButtons.emplace_back(b, b->FindChild(t->label));
+    takeCoreNotices();  // what loading the saved list had to say
     view_ = read();
 }
 
@@ -344,7 +345,25 @@ RowsChange diffRows(const std::vector<RowView>& a, const std::vector<RowView>& b
 
 }  // namespace
 
+bool ViewModel::takeCoreNotices() {
+    Notices* n = scene_.services().notices.get();
+    if (!n || n->Revision() == noticesSeen_) return false;
+    noticesSeen_ = n->Revision();
+    const std::vector<Notice> pending = n->Take();
+    if (pending.empty()) return false;
+    // One at a time on screen: the latest failure if there is one, else the latest news.
+    const Notice* shown = &pending.back();
+    for (const Notice& x : pending)
+        if (IsError(x.kind)) shown = &x;
+    notice_.text = shown->text;
+    notice_.kind = noticeKindName(shown->kind);
+    notice_.error = IsError(shown->kind);
+    ++notice_.serial;
+    return true;
+}
+
 Changes ViewModel::refresh() {
+    takeCoreNotices();
     View next = read();
     const View& old = view_;
     Changes ch = kChangeNone;
@@ -402,10 +421,13 @@ InputResult ViewModel::press(std::string_view name) {
     if (SceneObject* p = o->parent(); p && (p->name() == "localInstanciarFundos" || p->name() == "localInstanciarFontes"))
         key = p->name();
     afterInput(key);
-    if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
-    if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
-        shown(cache_->controller->fundosComp))
-        if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    // The core's word comes first: a save that could not be written is not confirmed.
+    if (!takeCoreNotices()) {
+        if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
+        if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
+            shown(cache_->controller->fundosComp))
+            if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    }
     refresh();
     return InputResult::Done;
 }
@@ -528,6 +550,8 @@ void ViewModel::closeShareSheet() {
 }
 void ViewModel::notify(std::string text) {
     notice_.text = std::move(text);
+    notice_.kind.clear();
+    notice_.error = false;
     ++notice_.serial;
     refresh();
 }
@@ -575,7 +599,7 @@ Json toJson(const View& v) {
     // File names only: the folders differ between machines.
     j["sheet"] = v.sheetPicture.empty() ? Json(nullptr) : Json(std::filesystem::path(v.sheetPicture).filename().string());
     j["banner"] = {{"shown", v.banner.shown}, {"interstitial", v.banner.interstitial}};
-    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}};
+    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}, {"kind", v.notice.kind}, {"error", v.notice.error}};
     return j;
 }
 

@@ -112,9 +112,13 @@ struct BannerView {
     friend bool operator==(const BannerView&, const BannerView&) = default;
 };
 
+// What to tell the user now: the core's notices (a failed save, a damaged file kept aside…)
+// and the layer's own short confirmations ("Promessa salva").
 struct NoticeView {
     std::string text;       // pt-BR, plain text; empty when nothing to say
     std::uint64_t serial = 0;  // moves with every new notice, so the same text twice shows twice
+    std::string kind;       // the core notice's kind name ("save-failed", …), "" for a confirmation
+    bool error = false;     // wants attention (a failure), not a calm confirmation
     friend bool operator==(const NoticeView&, const NoticeView&) = default;
 };
 
@@ -238,6 +242,8 @@ public:
 private:
     struct Cache;
     void afterInput(std::string_view pressed);
+    // Takes the core's pending notices; true when one became the notice shown.
+    bool takeCoreNotices();
     View read();
     Scene& scene_;
     View view_;
@@ -246,6 +252,7 @@ private:
     bool personalising_ = false;
     std::string sheet_;
     NoticeView notice_;
+    std::uint64_t noticesSeen_ = 0;
     HeadlessShareSheet* sheetService_ = nullptr;
     HeadlessAds* ads_ = nullptr;
     std::unique_ptr<Cache> cache_;
