@@ -303,6 +303,9 @@ View ViewModel::read() {
         v.themes.push_back(std::move(t));
     }
 
+    if (ctl && ctl->menuInferior) v.lowerMenuOpen = ctl->menuInferior->GetBool("menu");
+    if (ctl && ctl->versiculoDeletar) v.removing = ctl->versiculoDeletar->text;
+
     if (ads_) {
         v.banner.shown = ads_->visibleBanners() > 0;
         v.banner.interstitial = ads_->interstitialShowing();
@@ -368,7 +371,8 @@ Changes ViewModel::refresh() {
     const View& old = view_;
     Changes ch = kChangeNone;
     if (next.screen != old.screen || next.base != old.base) ch |= kChangeScreen;
-    if (next.controls != old.controls) ch |= kChangeControls;
+    if (next.controls != old.controls || next.lowerMenuOpen != old.lowerMenuOpen) ch |= kChangeControls;
+    if (next.removing != old.removing) ch |= kChangeScreen;
     if (next.card != old.card) ch |= kChangeCard;
     if (next.theme != old.theme) ch |= kChangeTheme;
     if (next.rows != old.rows) {
@@ -530,6 +534,12 @@ BackResult ViewModel::back() {
         return done();
     }
     return BackResult::AtRoot;
+}
+
+std::string ViewModel::label(std::string_view name) const {
+    const SceneObject* o = scene_.Find(name);
+    const Button* b = o ? o->Get<Button>() : nullptr;
+    return b ? b->label : std::string();
 }
 
 void ViewModel::openAbout() {

@@ -186,6 +186,8 @@ struct View {
     std::string sheetPicture;            // the file the share sheet shows and sends, "" when closed
     std::string backdrop;                // main background picture file, "" when none
     std::vector<ThemeView> themes;       // the random button first, then groups in colour order
+    bool lowerMenuOpen = false;          // the promise panel's lower menu has slid in (with controls)
+    std::string removing;                // the reference the remove confirmation asks about (with screen)
     BannerView banner;
     NoticeView notice;
 };
@@ -231,6 +233,9 @@ public:
     void closeShareSheet();
     // The layer's own notice (until the core reports its own).
     void notify(std::string text);
+
+    // What a named control's button says ("Salvar", "Minhas promessas"), "" when none.
+    std::string label(std::string_view name) const;
 
     // For the driver's `vista`: the view as one JSON object.
     Json toJson() const;

@@ -19,9 +19,9 @@ Botao {
     // A control of a list the view models (a saved row's buttons, a choice): pressed through
     // this action instead of by name, and shown while its delegate is.
     property var acao: null
-    readonly property int rev: Cena.revision
-    readonly property bool ativo: acao !== null || (objeto !== "" && Cena.shown(objeto, rev))
-    readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
+    // Pressable exactly when the view lists it among the controls.
+    readonly property bool ativo: acao !== null || Vista.controls.indexOf(objeto) >= 0
+    readonly property string textoVisivel: rotulo !== "" ? rotulo : Vista.label(objeto)
     signal acionado()
 
     visible: ativo

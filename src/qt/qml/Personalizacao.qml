@@ -5,7 +5,6 @@ import "."
 // The personalisation menu: slides up on "menu" with the background or the font list.
 FocusScope {
     id: tela
-    readonly property int rev: Cena.revision
     readonly property bool aberto: Vista.base === "backgrounds" || Vista.base === "fonts"
     readonly property bool fundos: Vista.base === "backgrounds"
     readonly property bool fontes: Vista.base === "fonts"
