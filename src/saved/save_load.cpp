@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace promessas {
 
@@ -32,7 +33,7 @@ constexpr std::vector<std::string> SaveLoad::*kCampos[4] = {&SaveLoad::passagem,
 // True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
 // writer copies bytes as they are) and no control character whose \u escape has a hex letter
 // (written in capitals by the writer, in small letters in every file so far).
-bool escritaDireta(std::string_view s) {
+bool utf8(std::string_view s, bool controles) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* fim = p + s.size();
     while (p < fim) {
@@ -41,14 +42,14 @@ bool escritaDireta(std::string_view s) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
             constexpr std::uint64_t kAlto = 0x8080808080808080ull;
-            if ((w & kAlto) == 0 && ((w + 0x6060606060606060ull) & kAlto) == kAlto) {
+            if ((w & kAlto) == 0 && (!controles || ((w + 0x6060606060606060ull) & kAlto) == kAlto)) {
                 p += 8;
                 continue;
             }
         }
         const unsigned c = *p;
         if (c < 0x80) {
-            if (c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
+            if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
             ++p;
             continue;
         }
@@ -68,6 +69,8 @@ bool escritaDireta(std::string_view s) {
     }
     return true;
 }
+
+bool escritaDireta(std::string_view s) { return utf8(s, true); }
 
 using Escritor = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
@@ -115,7 +118,11 @@ bool espacoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     enum class Membro { Nenhum, Lista, Path, Outro };
 
-    const rapidjson::MemoryStream* is = nullptr;
+    // Where the reader stands; only read at a top-level member's key and value end. The fast
+    // pass cannot tell (its stream is copied while a token is read), so it only notes that an
+    // unknown member is there and a second, exact pass keeps its text.
+    std::function<std::size_t()> posicao;
+    bool desconhecido = false;
     const char* base = nullptr;
     std::vector<std::string>* listas[4] = {};
     bool vistas[4] = {};
@@ -134,9 +141,9 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     std::string nomeAtual() const { return "\"" + chaves.back() + "\""; }
     // A member's value has just ended: keep an unknown one as the text it had.
     void fimDoValor() {
-        if (membro != Membro::Outro) return;
+        if (membro != Membro::Outro || !posicao) return;
         std::size_t i = fimDaChave;
-        const std::size_t fim = is->Tell();
+        const std::size_t fim = posicao();
         while (i < fim && (espacoJson(base[i]) || base[i] == ':')) ++i;
         outros->emplace_back(chaves.back(), std::string(base + i, fim - i));
     }
@@ -182,11 +189,12 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
             return falha("has the member \"" + chave + "\" twice");
         chaves.push_back(std::move(chave));
-        fimDaChave = is->Tell();
+        fimDaChave = posicao ? posicao() : 0;
         membro = Membro::Outro;
         if (chaves.back() == "path") membro = Membro::Path;
         for (std::size_t k = 0; k < 4; ++k)
             if (chaves.back() == kChaves[k]) membro = Membro::Lista, lista = k, vistas[k] = true;
+        if (membro == Membro::Outro) desconhecido = true;
         return true;
     }
 };
@@ -220,25 +228,34 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
     // The reader refuses numbers beyond a double (1e999999) even when it hands numbers over as
     // text. Such a number is only ever kept as it was, so the parse runs on a copy where it reads
     // 1000… of the same length; offsets, and the raw text kept, stay the original's.
-    std::string copia;
-    const char* fonte = texto.data();
-    for (int tentativa = 0;; ++tentativa) {
+    // The reader's fast string scanning works on a terminated buffer; a NUL inside ends its
+    // input early, and the check below then finds the rest.
+    std::string copia(texto);
+    const char* fonte = copia.data();
+    // Checked whole, in one fast pass, rather than character by character inside the reader.
+    if (!utf8(texto, false)) {
+        destino.passagem.clear(), destino.versiculo.clear(), destino.cor.clear(), destino.data.clear();
+        destino.otherMembers.clear();
+        return LeituraSalva{LeituraSalva::Estado::Corrompido, "is not valid UTF-8"};
+    }
+    auto ler = [&](auto& is, bool exato) {
         for (auto& l : lidas) l.clear();
         outros.clear();
         h = Leitor{};
-        rapidjson::MemoryStream is(fonte, texto.size());
-        h.is = &is;
+        if (exato) h.posicao = [&is] { return is.Tell(); };
         h.base = texto.data();
         for (std::size_t k = 0; k < 4; ++k) h.listas[k] = &lidas[k];
         h.outros = &outros;
         rapidjson::Reader reader;
         // Numbers stay text: a number the app does not read is never a reason to refuse the file.
-        constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag |
-                                    rapidjson::kParseStopWhenDoneFlag;
+        constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
         ok = reader.Parse<kFlags>(is, h);
         fimDoObjeto = is.Tell();
+    };
+    for (int tentativa = 0;; ++tentativa) {
+        rapidjson::StringStream is(fonte);
+        ler(is, false);
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
-        if (copia.empty()) copia.assign(texto);
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
         std::size_t i = std::min(ok.Offset(), copia.size()), j = i;
         while (i > 0 && numero(copia[i - 1])) --i;
@@ -247,7 +264,12 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
         if (j <= i || j - i > 300) break;
         copia[i] = '1';
         std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
-        fonte = copia.data();
+    }
+    if (ok && h.desconhecido) {
+        // The stream is taken by reference here, so positions are exact; up to the first NUL,
+        // as in the fast pass.
+        rapidjson::MemoryStream is(fonte, std::strlen(fonte));
+        ler(is, true);
     }
 
     auto corrompido = [&](std::string motivo) {
