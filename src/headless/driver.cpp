@@ -4,8 +4,11 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
 
 #include "catalogue/catalogo.h"
+#include "platform/content_folder.h"
+#include "platform/headless_share.h"
 #include "scene/cena.h"
 
 namespace promessas {
@@ -22,18 +25,22 @@ void Driver::Start() {
 }
 
 void Driver::Stop() {
+    view_.reset();
     scene_.reset();
     services_.reset();
 }
 
 void Driver::Reload() {
+    view_.reset();
     scene_->UnloadScene();
     build();
 }
 
 void Driver::build() {
-    construirCena(*scene_, carregarAssets(pastaDeConteudo()));
+    construirCena(*scene_, carregarAssets(contentFolder()));
     scene_->Frame(0);
+    view_ = std::make_unique<ViewModel>(*scene_);
+    view_->attach(dynamic_cast<HeadlessShareSheet*>(services_->share.get()), dynamic_cast<HeadlessAds*>(services_->ads.get()));
     if (onSceneBuilt) onSceneBuilt();
 }
 
@@ -57,6 +64,8 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool Driver::Execute(const std::string& rawLine, int n) {
+    if (rawLine.size() > kMaxLineBytes)
+        return fail(n, "the line is longer than 1 MiB (" + std::to_string(kMaxLineBytes) + " bytes); skipped");
     // A comment starts with '#' at the start of a word; `#3` after a space is an index step.
     std::string line = rawLine;
     for (std::size_t pos = 0; (pos = line.find('#', pos)) != std::string::npos; ++pos) {
@@ -103,19 +112,19 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         return true;
     } else if (command == "click" || command == "tap") {
         if (!needArg("an object name") || !needScene()) return false;
-        SceneObject* o = scene_->Find(argument);
-        if (!o) return fail(n, "no object named '" + argument + "'");
-        if (!o->activeInHierarchy()) return fail(n, "'" + argument + "' is not shown, so it cannot be " +
-                                                        (command == "click" ? "clicked" : "tapped"));
-        if (command == "click") {
-            auto* b = o->Get<Button>();
-            if (!b) return fail(n, "'" + argument + "' is not a button");
-            b->Press();
-        } else {
-            auto* t = o->Get<TapArea>();
-            if (!t) return fail(n, "'" + argument + "' has no tap area");
-            t->Tap();
+        // Through the view, so it sees every press; it runs the frame that follows the press.
+        const bool click = command == "click";
+        switch (click ? view_->press(argument) : view_->tap(argument)) {
+            case InputResult::Done: break;
+            case InputResult::NoObject: return fail(n, "no object named '" + argument + "'");
+            case InputResult::NotShown:
+                return fail(n, "'" + argument + "' is not shown, so it cannot be " + (click ? "clicked" : "tapped"));
+            case InputResult::NotButton:
+            case InputResult::NoSuchRow:
+                return fail(n, "'" + argument + (click ? "' is not a button" : "' has no tap area"));
         }
+        out_.flush();
+        return true;
     } else if (command == "wait") {
         if (!needArg("a number of seconds") || !needScene()) return false;
         double seconds = 0;
@@ -146,6 +155,10 @@ bool Driver::Execute(const std::string& rawLine, int n) {
     } else if (command == "events") {
         if (!noArg() || !needScene()) return false;
         out_ << services_->events->take().dump() << '\n';
+    } else if (command == "vista") {
+        if (!noArg() || !needScene()) return false;
+        view_->refresh();
+        out_ << view_->toJson().dump() << '\n';
     } else if (command == "fail-capture") {
         if (!needScene()) return false;
         if (argument != "on" && argument != "off") return fail(n, "'fail-capture' takes 'on' or 'off'");
@@ -164,10 +177,29 @@ bool Driver::Execute(const std::string& rawLine, int n) {
     return true;
 }
 
+bool Driver::ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::istream::sentry ok(in, true);
+    if (!ok) return false;
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (!any) in.setstate(std::ios::failbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() <= kMaxLineBytes) line.push_back(static_cast<char>(c));
+    }
+}
+
 int Driver::Run(std::istream& in) {
     int bad = 0, n = 0;
     std::string line;
-    while (std::getline(in, line)) {
+    while (ReadLine(in, line)) {
         ++n;
         try {
             if (!Execute(line, n)) ++bad;

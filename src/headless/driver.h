@@ -1,11 +1,13 @@
 #pragma once
 // The scriptable driver: runs the app's scene on headless services, one command a line.
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
 
 #include "platform/headless.h"
 #include "platform/scene.h"
+#include "presentation/view_model.h"
 
 namespace promessas {
 
@@ -21,8 +23,16 @@ public:
     // Runs a whole stream; returns the number of bad lines.
     int Run(std::istream& in);
 
+    // A longer script line is refused as a bad line; the run goes on with the next one.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+    // Reads one line without its newline, holding at most kMaxLineBytes + 1 bytes of it (the
+    // rest of a longer line is skipped, so Execute refuses it). False at the end of the stream.
+    static bool ReadLine(std::istream& in, std::string& line);
+
     Scene* scene() { return scene_.get(); }
     Services* services() { return services_.get(); }
+    // The view of the running scene (null before start); made again at every build.
+    ViewModel* view() { return view_.get(); }
 
     // Advances the clock by whole frames of 1/60 s; hooks let the window pace this in real time.
     std::function<void(std::int64_t ticks)> waitHook;
@@ -45,6 +55,7 @@ private:
     std::ostream& err_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<ViewModel> view_;
 };
 
 }  // namespace promessas

@@ -57,7 +57,7 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
             why = "loading was made to fail";
         } else if (auto bytes = readWholeFile(path); !bytes) {
             why = "the file cannot be read";
-        } else if (auto info = checkPng(*bytes, &why)) {
+        } else if (auto info = readPng(*bytes, &why)) {
             image = std::make_shared<const CapturedImage>(CapturedImage{info->width, info->height, path});
         }
         if (image) {
@@ -73,11 +73,12 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
 // ---- share sheet ----
 
 void HeadlessShareSheet::ShareImage(const std::string& path) {
-    events_->record({{"service", "share"}, {"call", "image"}, {"path", path}});
+    if (events_) events_->record({{"service", "share"}, {"call", "image"}, {"path", path}});
+    if (onImageShared) onImageShared(path);
 }
 
 void HeadlessShareSheet::ShareText(const std::string& text) {
-    events_->record({{"service", "share"}, {"call", "text"}, {"text", text}});
+    if (events_) events_->record({{"service", "share"}, {"call", "text"}, {"text", text}});
 }
 
 // ---- platform bridge ----
