@@ -32,7 +32,8 @@ constexpr std::vector<std::string> SaveLoad::*kCampos[4] = {&SaveLoad::passagem,
 
 // True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
 // writer copies bytes as they are) and no control character whose \u escape has a hex letter
-// (written in capitals by the writer, in small letters in every file so far).
+// (the writer spells those in capitals, every file so far in small letters, and its vector scan
+// lets 0x1A-0x1F through unescaped). With `controles` false, only UTF-8 validity is checked.
 bool utf8(std::string_view s, bool controles) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* fim = p + s.size();
@@ -160,8 +161,14 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool Null() { return escalar(); }
     bool Bool(bool) { return escalar(); }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return escalar(); }
+    // The text itself was checked whole; an escape can still spell half of a surrogate pair
+    // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
+    static bool escapeValido(const char* str, std::size_t n) {
+        return std::memchr(str, 0xED, n) == nullptr || utf8(std::string_view(str, n), false);
+    }
     bool String(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade == 2 && membro == Membro::Lista) {
+            if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
             listas[lista]->emplace_back(str, n);
             return true;
         }
@@ -184,6 +191,8 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool EndArray(rapidjson::SizeType) { return fecha(); }
     bool Key(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade != 1) return true;
+        // A name is written back by the library's own escaping, which must give it back the same.
+        if (!escritaDireta(std::string_view(str, n))) return falha("has a member name that cannot be written back as it is");
         std::string chave(str, n);
         // The last of two equal members would silently win and the first be lost at the next save.
         if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
@@ -230,7 +239,10 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
     // 1000… of the same length; offsets, and the raw text kept, stay the original's.
     // The reader's fast string scanning works on a terminated buffer; a NUL inside ends its
     // input early, and the check below then finds the rest.
-    std::string copia(texto);
+    // Its 16-byte reads stay inside the buffer thanks to the padding of NULs.
+    std::string copia;
+    copia.reserve(texto.size() + 16);
+    copia.append(texto).append(16, '\0');
     const char* fonte = copia.data();
     // Checked whole, in one fast pass, rather than character by character inside the reader.
     if (!utf8(texto, false)) {
@@ -257,10 +269,10 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
         ler(is, false);
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
-        std::size_t i = std::min(ok.Offset(), copia.size()), j = i;
+        std::size_t i = std::min(ok.Offset(), texto.size()), j = i;
         while (i > 0 && numero(copia[i - 1])) --i;
-        while (j < copia.size() && numero(copia[j])) ++j;
-        if (i < copia.size() && copia[i] == '-') ++i;
+        while (j < texto.size() && numero(copia[j])) ++j;
+        if (i < texto.size() && copia[i] == '-') ++i;
         if (j <= i || j - i > 300) break;
         copia[i] = '1';
         std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
