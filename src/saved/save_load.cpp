@@ -234,23 +234,29 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
     Leitor h;
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
-    // The reader refuses numbers beyond a double (1e999999) even when it hands numbers over as
-    // text. Such a number is only ever kept as it was, so the parse runs on a copy where it reads
-    // 1000… of the same length; offsets, and the raw text kept, stay the original's.
-    // The reader's fast string scanning works on a terminated buffer; a NUL inside ends its
-    // input early, and the check below then finds the rest.
-    // Its 16-byte reads stay inside the buffer thanks to the padding of NULs.
-    std::string copia;
-    copia.reserve(texto.size() + 16);
-    copia.append(texto).append(16, '\0');
-    const char* fonte = copia.data();
     // Checked whole, in one fast pass, rather than character by character inside the reader.
     if (!utf8(texto, false)) {
         destino.passagem.clear(), destino.versiculo.clear(), destino.cor.clear(), destino.data.clear();
         destino.otherMembers.clear();
         return LeituraSalva{LeituraSalva::Estado::Corrompido, "is not valid UTF-8"};
     }
-    auto ler = [&](auto& is, bool exato) {
+    // The reader works on a copy: it decodes strings in place there, and its 16-byte reads stay
+    // inside thanks to the padding of NULs (a NUL inside the text ends its input early, and the
+    // check after the object finds the rest).
+    // It refuses numbers beyond a double (1e999999) even when it hands numbers over as text. Such
+    // a number is only ever kept as it was, so in the copy it reads 1000… of the same length;
+    // offsets, and the raw text kept, stay the original's.
+    std::vector<std::pair<std::size_t, std::size_t>> trocas;
+    std::string copia;
+    auto preparar = [&] {
+        copia.reserve(texto.size() + 16);
+        copia.assign(texto).append(16, '\0');
+        for (auto [i, j] : trocas) {
+            copia[i] = '1';
+            std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
+        }
+    };
+    auto ler = [&](auto& is, bool exato, auto noLugar) {
         for (auto& l : lidas) l.clear();
         outros.clear();
         h = Leitor{};
@@ -260,28 +266,30 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
         h.outros = &outros;
         rapidjson::Reader reader;
         // Numbers stay text: a number the app does not read is never a reason to refuse the file.
-        constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+        constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag |
+                                    (decltype(noLugar)::value ? static_cast<unsigned>(rapidjson::kParseInsituFlag) : 0u);
         ok = reader.Parse<kFlags>(is, h);
         fimDoObjeto = is.Tell();
     };
     for (int tentativa = 0;; ++tentativa) {
-        rapidjson::StringStream is(fonte);
-        ler(is, false);
+        preparar();
+        rapidjson::InsituStringStream is(copia.data());
+        ler(is, false, std::true_type{});
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
         std::size_t i = std::min(ok.Offset(), texto.size()), j = i;
-        while (i > 0 && numero(copia[i - 1])) --i;
-        while (j < texto.size() && numero(copia[j])) ++j;
-        if (i < texto.size() && copia[i] == '-') ++i;
+        while (i > 0 && numero(texto[i - 1])) --i;
+        while (j < texto.size() && numero(texto[j])) ++j;
+        if (i < texto.size() && texto[i] == '-') ++i;
         if (j <= i || j - i > 300) break;
-        copia[i] = '1';
-        std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
+        trocas.emplace_back(i, j);
     }
     if (ok && h.desconhecido) {
         // The stream is taken by reference here, so positions are exact; up to the first NUL,
         // as in the fast pass.
-        rapidjson::MemoryStream is(fonte, std::strlen(fonte));
-        ler(is, true);
+        preparar();
+        rapidjson::MemoryStream is(copia.data(), std::strlen(copia.data()));
+        ler(is, true, std::false_type{});
     }
 
     auto corrompido = [&](std::string motivo) {
