@@ -163,8 +163,9 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return escalar(); }
     // The text itself was checked whole; an escape can still spell half of a surrogate pair
     // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
-    static bool escapeValido(const char* str, std::size_t n) {
-        return std::memchr(str, 0xED, n) == nullptr || utf8(std::string_view(str, n), false);
+    bool escapesU = true;  // false when the text has no \u escape at all (the usual file)
+    bool escapeValido(const char* str, std::size_t n) const {
+        return !escapesU || std::memchr(str, 0xED, n) == nullptr || utf8(std::string_view(str, n), false);
     }
     bool String(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade == 2 && membro == Membro::Lista) {
@@ -246,6 +247,7 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
     // It refuses numbers beyond a double (1e999999) even when it hands numbers over as text. Such
     // a number is only ever kept as it was, so in the copy it reads 1000… of the same length;
     // offsets, and the raw text kept, stay the original's.
+    const bool temEscapesU = texto.find("\\u") != std::string_view::npos;
     std::vector<std::pair<std::size_t, std::size_t>> trocas;
     std::string copia;
     auto preparar = [&] {
@@ -260,6 +262,7 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
         for (auto& l : lidas) l.clear();
         outros.clear();
         h = Leitor{};
+        h.escapesU = temEscapesU;
         if (exato) h.posicao = [&is] { return is.Tell(); };
         h.base = texto.data();
         for (std::size_t k = 0; k < 4; ++k) h.listas[k] = &lidas[k];
