@@ -14,6 +14,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -38,15 +39,19 @@ bool utf8(std::string_view s, bool controles) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* fim = p + s.size();
     while (p < fim) {
-        // Eight plain ASCII bytes at a time: no high bit and no byte below 0x20.
+        // Eight bytes at a time up to the first one that is not plain ASCII (or, with
+        // `controles`, a control character).
         if (fim - p >= 8) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
             constexpr std::uint64_t kAlto = 0x8080808080808080ull;
-            if ((w & kAlto) == 0 && (!controles || ((w + 0x6060606060606060ull) & kAlto) == kAlto)) {
+            std::uint64_t ruins = w & kAlto;
+            if (controles) ruins |= ~((w & ~kAlto) + 0x6060606060606060ull) & ~w & kAlto;
+            if (ruins == 0) {
                 p += 8;
                 continue;
             }
+            if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(ruins) / 8;
         }
         const unsigned c = *p;
         if (c < 0x80) {
