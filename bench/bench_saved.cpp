@@ -1,8 +1,7 @@
-// Saved list: save, load and list rebuild with 10 up to 100,000 saved promises. Each case
-// times its floor in the same iterations (the same bytes written or read raw, or the bare row
-// copies) and reports real/floor as "ratio", with its min, median and max over repetitions.
-// Goals: save within 1.5x a raw write of the same bytes with fsync, load within 3x a raw read of
-// the same bytes; rebuild time per row flat from 1,000 to 10,000 rows.
+// Saved list: save and load with 10 up to 100,000 saved promises (the list rebuild is in
+// bench_lista). Each case times its floor in the same iterations (the same bytes written with
+// fsync, or read, with plain system calls) and reports real/floor as "ratio", with its min,
+// median and max over repetitions. Goals: save within 1.5x, load within 3x.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,46 +114,6 @@ void BM_Load(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
-// Rebuilds the list in the real scene; the floor makes and frees the same number of bare row
-// copies, the scene's own cost for a list of that length.
-void BM_Rebuild(benchmark::State& state) {
-    const fs::path dir = pastaTemporaria("lista");
-    const auto n = static_cast<std::size_t>(state.range(0));
-    if (!storeCom(n, dir / "Promessas.txt").Save()) std::abort();
-    HeadlessOptions o;
-    o.dataDir = dir;
-    o.now = LocalDateTime{2024, 3, 5, 14, 7, 0};
-    Services sv = makeHeadlessServices(o);
-    {
-        Scene scene(sv);
-        construirCena(scene, assetsProvisorios());
-        scene.Frame(0);
-        auto* lista = scene.FindComponent<ListaSalva>();
-        // The list is rebuilt while it is shown (opening it, or a removal).
-        scene.Find("promessasSalvas")->SetActive(true);
-        SceneObject* pisoPai = scene.root().AddChild("piso");
-        std::vector<SceneObject*> copias;
-        double real = 0, piso = 0;
-        for (auto _ : state) {
-            piso += segundos([&] {
-                for (SceneObject* c : copias) scene.Destroy(c);
-                copias.clear();
-                for (std::size_t i = 0; i < n; ++i) copias.push_back(scene.CopyObject(*lista->modelo, *pisoPai));
-                scene.Frame(0);
-            });
-            const double t = segundos([&] {
-                lista->CarregaLista();
-                scene.Frame(0);  // the rows' remove buttons start here
-            });
-            if (lista->instanciados.size() != n) std::abort();
-            real += t;
-            state.SetIterationTime(t);
-        }
-        informar(state, real, piso);
-    }
-    fs::remove_all(dir);
-}
-
 double menor(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 double maior(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
@@ -162,7 +121,6 @@ BENCHMARK(BM_Save)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
     ->Repetitions(5)->ComputeStatistics("min", menor)->ComputeStatistics("max", maior);
 BENCHMARK(BM_Load)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)->ComputeStatistics("min", menor)->ComputeStatistics("max", maior);
-BENCHMARK(BM_Rebuild)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace promessas

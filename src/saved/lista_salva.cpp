@@ -93,8 +93,8 @@ void ListaSalva::Btn_Salvar() {
 }
 
 void ListaSalva::CarregaLista() {
-    for (SceneObject* row : instanciados)
-        if (row && !row->destroyed()) scene().Destroy(row);
+    // The old rows go in one pass, and are freed before the new ones are made.
+    scene().DestroyAll(instanciados);
     instanciados.clear();
 
     if (modelo && localInstanciar) {
@@ -104,18 +104,18 @@ void ListaSalva::CarregaLista() {
             instanciados.push_back(row);
             const auto pos = static_cast<std::int32_t>(i);
             const std::string& cor = elemento(saveLoad.cor, i);
-            if (auto* t = labelDoFilho(row, 1)) t->text = saveLoad.passagem[i];
-            if (auto* t = labelDoFilho(row, 2)) t->text = elemento(saveLoad.versiculo, i);
+            if (auto* t = childLabel(row, 1)) t->text = saveLoad.passagem[i];
+            if (auto* t = childLabel(row, 2)) t->text = elemento(saveLoad.versiculo, i);
             if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
-            if (auto* t = labelDoFilho(row, 4)) t->text = elemento(saveLoad.data, i);
+            if (auto* t = childLabel(row, 4)) t->text = elemento(saveLoad.data, i);
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
             for (const auto& cores : kCoresDaLinha) {
                 if (cores.chave != cor) continue;
                 SceneObject* fundo = row->child(0);
                 if (auto* img = fundo ? fundo->Get<Image>() : nullptr) img->color = cores.fundo;
-                if (auto* t = labelDoFilho(row, 1)) t->color = cores.passagem;
-                if (auto* t = labelDoFilho(row, 2)) t->color = cores.referencia;
+                if (auto* t = childLabel(row, 1)) t->color = cores.passagem;
+                if (auto* t = childLabel(row, 2)) t->color = cores.referencia;
                 break;
             }
         }
