@@ -2,7 +2,7 @@
 // the files that run reads (its script, the settings, the save file, the look files of the
 // content folder), started the same way and alternated run by run. The ratio counters are
 // app/cat per pair of runs (min, median, max). Goal: median <= 1.5x, with 0 and 1,000 saved.
-#include <benchmark/benchmark.h>
+#include "bench/razoes.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,11 +78,8 @@ void BM_StartAndFirstDump(benchmark::State& state) {
         ratios.push_back(t / floor);
         state.SetIterationTime(t);
     }
-    std::sort(ratios.begin(), ratios.end());
     state.counters["cat_us"] = catTotal * 1e6 / static_cast<double>(state.iterations());
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
-    state.counters["ratio_max"] = ratios.back();
+    bench::ratioCounters(state, ratios, "ratio");
     fs::remove_all(dir);
 }
 BENCHMARK(BM_StartAndFirstDump)->Arg(0)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);

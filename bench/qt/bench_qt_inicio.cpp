@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include "bench/razoes.h"
 
 #include "saved/save_load.h"
 
@@ -41,14 +41,6 @@ Run run(const std::vector<std::string>& args) {
     rusage use{};
     if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), use.ru_maxrss};
-}
-
-void ratios(benchmark::State& state, std::vector<double> r, const std::string& name) {
-    if (r.empty()) return;
-    std::sort(r.begin(), r.end());
-    state.counters[name + "_min"] = r.front();
-    state.counters[name + "_median"] = r[r.size() / 2];
-    state.counters[name + "_max"] = r.back();
 }
 
 fs::path freshDir(const char* tag) {
@@ -80,8 +72,8 @@ void BM_StartUp(benchmark::State& state) {
         first.push_back(a.seconds / floor.seconds);
         menu.push_back(m.seconds / floor.seconds);
     }
-    ratios(state, first, "first_frame");
-    ratios(state, menu, "whole_menu");
+    promessas::bench::ratioCounters(state, first, "first_frame");
+    promessas::bench::ratioCounters(state, menu, "whole_menu");
     fs::remove_all(dir);
 }
 
@@ -117,7 +109,7 @@ void BM_PeakMemoryListOpen(benchmark::State& state) {
     }
     state.counters["app_mib"] = appMb;
     state.counters["minimal_mib"] = floorMb;
-    ratios(state, memory, "peak_memory");
+    promessas::bench::ratioCounters(state, memory, "peak_memory");
     fs::remove_all(dir);
 }
 
