@@ -62,6 +62,15 @@ int rodarDriver(const fs::path& dir, std::string& err) {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// The holder's id replaces a longer one left by an earlier run, without emptying the file first.
+TEST(DoisProcessos, TheLockNamesItsHolderOverALongerOldId) {
+    Pasta p;
+    std::ofstream(p.dir / "promessas.lock") << "123456789012345\n";
+    auto trava = DataFolderLock::Take(p.dir);
+    ASSERT_TRUE(trava);
+    EXPECT_EQ(ler(p.dir / "promessas.lock"), std::to_string(::getpid()) + "\n");
+}
+
 TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
     Pasta p;
     long dono = 0;
