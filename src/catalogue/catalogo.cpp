@@ -18,23 +18,11 @@ int indiceCor(std::string_view cor) {
     return -1;
 }
 
+// Every key is required: the catalogue is compiled in, so a missing one is a build-time fault.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Tema, stem, key, color, index, label, title, references)
+
 const std::vector<Tema>& temas() {
-    static const std::vector<Tema> all = [] {
-        std::vector<Tema> out;
-        auto j = nlohmann::json::parse(kCatalogoJson);
-        for (auto& t : j.at("themes")) {
-            Tema tema;
-            tema.stem = t.at("stem").get<std::string>();
-            tema.key = t.at("key").get<std::string>();
-            tema.color = t.at("color").get<std::string>();
-            tema.index = t.at("index").get<int>();
-            tema.label = t.at("label").get<std::string>();
-            tema.title = t.at("title").get<std::string>();
-            tema.references = t.at("references").get<std::vector<std::string>>();
-            out.push_back(std::move(tema));
-        }
-        return out;
-    }();
+    static const std::vector<Tema> all = nlohmann::json::parse(kCatalogoJson).at("themes").get<std::vector<Tema>>();
     return all;
 }
 

@@ -17,15 +17,41 @@ namespace promessas {
 
 namespace fs = std::filesystem;
 
+// Asset files are hand-edited: these readers update a value in place and leave it as it was when
+// the JSON does not have the expected shape, so one bad entry never throws away the rest.
+
+// [r, g, b] or [r, g, b, a], 0..255 each (clamped); a component that is not a whole number
+// reads as 0 (alpha 255).
+static void from_json(const nlohmann::json& j, Color& c) {
+    if (!j.is_array() || j.size() < 3) return;
+    auto part = [&](std::size_t i, int def) {
+        return i < j.size() && j[i].is_number_integer() ? static_cast<std::uint8_t>(std::clamp(j[i].get<int>(), 0, 255))
+                                                         : static_cast<std::uint8_t>(def);
+    };
+    c = Color{part(0, 0), part(1, 0), part(2, 0), part(3, 255)};
+}
+
+// {"nome": "...", "cor": [...]}, either key optional.
+static void lerNomeECor(const nlohmann::json& j, std::string& nome, Color& cor) {
+    if (!j.is_object()) return;
+    if (auto it = j.find("cor"); it != j.end()) it->get_to(cor);
+    if (auto it = j.find("nome"); it != j.end() && it->is_string()) it->get_to(nome);
+}
+static void from_json(const nlohmann::json& j, Material& m) { lerNomeECor(j, m.name, m.color); }
+static void from_json(const nlohmann::json& j, FundoSolido& s) { lerNomeECor(j, s.nome, s.cor); }
+
 namespace {
 
 constexpr int kFundosImagem = 145;
 constexpr int kFontes = 112;
 
-Json lerJson(const fs::path& file) {
+// Asset files are read, never printed, so key order does not matter here.
+using FileJson = nlohmann::json;
+
+FileJson lerJson(const fs::path& file) {
     auto bytes = readWholeFile(file);
     if (!bytes) return nullptr;
-    Json j = Json::parse(*bytes, nullptr, false);
+    FileJson j = FileJson::parse(*bytes, nullptr, false);
     if (j.is_discarded()) {
         diagnostic("the asset file " + file.string() + " is damaged; using placeholders");
         return nullptr;
@@ -33,13 +59,24 @@ Json lerJson(const fs::path& file) {
     return j;
 }
 
-Color corDe(const Json& j, Color fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    auto c = [&](std::size_t i, int def) {
-        return i < j.size() && j[i].is_number_integer() ? static_cast<std::uint8_t>(std::clamp(j[i].get<int>(), 0, 255))
-                                                         : static_cast<std::uint8_t>(def);
-    };
-    return Color{c(0, 0), c(1, 0), c(2, 0), c(3, 255)};
+// One entry of fundos.json: a background's accessible name.
+struct NomeDeFundo {
+    int id = -1;
+    std::string nome;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(NomeDeFundo, id, nome)
+
+// Reads every element of `from` that is `T`-shaped into the matching `into[i]`, in place, so a
+// missing or damaged entry keeps its placeholder.
+template <class T>
+void lerPorIndice(const FileJson& from, std::vector<T>& into) {
+    if (!from.is_array()) return;
+    for (std::size_t i = 0; i < from.size() && i < into.size(); ++i) {
+        if constexpr (requires { *into[i]; })
+            from[i].get_to(*into[i]);
+        else
+            from[i].get_to(into[i]);
+    }
 }
 
 std::string tresDigitos(int i) {
@@ -75,11 +112,12 @@ SceneAssets assetsProvisorios() {
 SceneAssets carregarAssets(const std::string& folder) {
     SceneAssets a = assetsProvisorios();
     const fs::path dir(folder);
-    if (Json p = lerJson(dir / "paleta.json"); p.is_object() && p.contains("cores") && p["cores"].is_array()) {
-        for (std::size_t i = 0; i < p["cores"].size() && i < a.cores.size(); ++i) a.cores[i] = corDe(p["cores"][i], a.cores[i]);
-        for (std::size_t i = a.cores.size(); i < p["cores"].size(); ++i) a.cores.push_back(corDe(p["cores"][i], {}));
+    if (FileJson p = lerJson(dir / "paleta.json"); p.is_object() && p.contains("cores") && p["cores"].is_array()) {
+        const FileJson& cores = p["cores"];
+        if (cores.size() > a.cores.size()) a.cores.resize(cores.size(), Color{});
+        lerPorIndice(cores, a.cores);
     }
-    if (Json f = lerJson(dir / "fontes.json"); f.is_object() && f.contains("fontes") && f["fontes"].is_array()) {
+    if (FileJson f = lerJson(dir / "fontes.json"); f.is_object() && f.contains("fontes") && f["fontes"].is_array()) {
         std::vector<FontPtr> fontes;
         for (auto& n : f["fontes"])
             if (n.is_string()) fontes.push_back(makeFont(n.get<std::string>()));
@@ -88,31 +126,22 @@ SceneAssets carregarAssets(const std::string& folder) {
         else
             diagnostic("fontes.json lists fewer than 112 fonts; using placeholders");
     }
-    if (Json m = lerJson(dir / "materiais.json"); m.is_object()) {
-        if (m.contains("materiais") && m["materiais"].is_array())
-            for (std::size_t i = 0; i < m["materiais"].size() && i < a.materiais.size(); ++i) {
-                auto& e = m["materiais"][i];
-                if (!e.is_object()) continue;
-                a.materiais[i]->color = corDe(e.value("cor", Json()), a.materiais[i]->color);
-                if (e.contains("nome") && e["nome"].is_string()) a.materiais[i]->name = e["nome"].get<std::string>();
-            }
-        if (m.contains("solidos") && m["solidos"].is_array())
-            for (std::size_t i = 0; i < m["solidos"].size() && i < a.solidos.size(); ++i) {
-                auto& e = m["solidos"][i];
-                if (!e.is_object()) continue;
-                a.solidos[i].cor = corDe(e.value("cor", Json()), a.solidos[i].cor);
-                if (e.contains("nome") && e["nome"].is_string()) a.solidos[i].nome = e["nome"].get<std::string>();
-            }
+    if (FileJson m = lerJson(dir / "materiais.json"); m.is_object()) {
+        if (m.contains("materiais")) lerPorIndice(m["materiais"], a.materiais);
+        if (m.contains("solidos")) lerPorIndice(m["solidos"], a.solidos);
     }
     int telas = 1;
-    if (Json f = lerJson(dir / "fundos.json"); f.is_object()) {
+    if (FileJson f = lerJson(dir / "fundos.json"); f.is_object()) {
         if (f.contains("fundos") && f["fundos"].is_array())
-            for (auto& e : f["fundos"])
-                if (e.is_object() && e.contains("id") && e["id"].is_number_integer() && e.contains("nome") &&
-                    e["nome"].is_string()) {
-                    int id = e["id"].get<int>();
-                    if (id >= 0 && id < kFundosImagem) a.nomesFundos[static_cast<std::size_t>(id)] = e["nome"].get<std::string>();
+            for (auto& e : f["fundos"]) {
+                NomeDeFundo n;
+                try {
+                    e.get_to(n);
+                } catch (const nlohmann::json::exception&) {
+                    continue;  // an entry without a whole id and a name
                 }
+                if (n.id >= 0 && n.id < kFundosImagem) a.nomesFundos[static_cast<std::size_t>(n.id)] = std::move(n.nome);
+            }
         if (f.contains("telas") && f["telas"].is_number_integer()) telas = std::clamp(f["telas"].get<int>(), 1, 64);
     }
     for (int i = 0; i < kFundosImagem; ++i) {
