@@ -1,14 +1,9 @@
 #include "catalogue/catalogo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-
-#include <nlohmann/json.hpp>
-
-#include "catalogue/catalogo_dados.h"
 
 namespace promessas {
 
@@ -18,11 +13,18 @@ int indiceCor(std::string_view cor) {
     return -1;
 }
 
-// Every key is required: the catalogue is compiled in, so a missing one is a build-time fault.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Tema, stem, key, color, index, label, title, references)
-
 const std::vector<Tema>& temas() {
-    static const std::vector<Tema> all = nlohmann::json::parse(kCatalogoJson).at("themes").get<std::vector<Tema>>();
+    static const std::vector<Tema> all = [] {
+        std::vector<Tema> out;
+        out.reserve(gerado::kTemas);
+        for (const gerado::TemaGerado& t : gerado::kTemasGerados) {
+            Tema tema{std::string(t.stem), std::string(t.key), std::string(t.color), t.index,
+                      std::string(t.label), std::string(t.title), {}};
+            tema.references.assign(gerado::kReferencias + t.primeira, gerado::kReferencias + t.primeira + t.quantas);
+            out.push_back(std::move(tema));
+        }
+        return out;
+    }();
     return all;
 }
 
@@ -46,13 +48,20 @@ const Tema* temaPorIndice(int corIndex, int temaIndex) {
 }
 
 std::string pastaDeConteudo() {
-    namespace fs = std::filesystem;
     if (const char* env = std::getenv("PROMESSAS_ASSET_DIR"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path().parent_path() / "share" / "promessas";
-        if (fs::is_directory(beside, ec)) return beside.string();
+    // <prefix>/bin/program -> <prefix>/share/promessas, with plain string work: this runs at
+    // every start.
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string dir(exe, static_cast<std::size_t>(n));
+        for (int up = 0; up < 2; ++up) {
+            const auto slash = dir.find_last_of('/');
+            dir.resize(slash == std::string::npos ? 0 : slash);
+        }
+        dir += "/share/promessas";
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
     }
     return PROMESSAS_BUILD_ASSET_DIR;
 }

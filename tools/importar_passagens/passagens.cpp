@@ -58,6 +58,11 @@ char32_t codePointBefore(std::string_view s, size_t end) {
     return decodeAt(s, i);
 }
 
+bool isLetter(char32_t cp) {
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z')) return true;
+    return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
+}
+
 }  // namespace
 
 std::optional<Reference> parseReference(std::string_view text) {
@@ -100,6 +105,19 @@ std::string normalizeWhitespace(std::string_view text) {
         pendingSpace = false;
         out += text[i];
         ++i;
+    }
+    return out;
+}
+
+std::string tidyPunctuationSpacing(std::string_view text) {
+    static constexpr std::string_view kNoSpaceBefore = ",;:.!?";
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == ' ' && i + 1 < text.size() && kNoSpaceBefore.find(text[i + 1]) != std::string_view::npos) continue;
+        out += c;
+        if ((c == ',' || c == ';') && i + 1 < text.size() && isLetter(decodeAt(text, i + 1))) out += ' ';
     }
     return out;
 }
@@ -194,7 +212,8 @@ ImportResult importPassages(const nlohmann::json& catalogue, const BookTable& bo
                 std::vector<std::string> verses;
                 std::string reason;
                 for (int v = ref->first; v <= ref->last && reason.empty(); ++v) {
-                    std::string text = normalizeWhitespace(source.verseText(book->second, ref->chapter, v));
+                    std::string text =
+                        tidyPunctuationSpacing(normalizeWhitespace(source.verseText(book->second, ref->chapter, v)));
                     std::string where = std::to_string(ref->chapter) + ":" + std::to_string(v);
                     if (text.empty()) {
                         reason = "o versículo " + where + " está vazio no módulo";
