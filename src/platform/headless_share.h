@@ -30,7 +30,6 @@ public:
     void OnEndOfFrame() override;
 
     void SetFailing(bool fail) { failing_ = fail; }
-    std::size_t pending() const { return pending_.size(); }
 
 private:
     struct Pending {

@@ -100,12 +100,6 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     scene_->registerComponent(raw);
 }
 
-std::string SceneObject::Path() const {
-    std::string p = name_;
-    for (const SceneObject* o = parent_; o && o->parent_; o = o->parent_) p = o->name_ + "/" + p;
-    return p;
-}
-
 // ---- Scene ----
 
 Scene::Scene(Services& services)

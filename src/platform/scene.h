@@ -102,7 +102,6 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     Scene& scene() const { return *scene_; }
-    std::string Path() const;
 
 private:
     friend class Scene;

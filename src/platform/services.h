@@ -22,7 +22,6 @@ class EventLog {
 public:
     void record(Json event) { events_.push_back(std::move(event)); }
     Json take();
-    const std::vector<Json>& all() const { return events_; }
 
 private:
     std::vector<Json> events_;
