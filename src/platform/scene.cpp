@@ -104,6 +104,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 
 Scene::Scene(Services& services)
     : services_(services),
+      diagnostics_(services.diagnostics),
       root_(std::make_unique<SceneObject>(*this, "")),
       persistent_(std::make_unique<SceneObject>(*this, "")) {}
 

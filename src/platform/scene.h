@@ -269,6 +269,7 @@ private:
     void destroyNow(std::unique_ptr<SceneObject> object);
 
     Services& services_;
+    DiagnosticScope diagnostics_;  // diagnostic() reports to this scene's sink while it lives
     FrameClock clock_;
     std::unique_ptr<SceneObject> root_;
     std::unique_ptr<SceneObject> persistent_;

@@ -154,8 +154,31 @@ public:
     virtual void OnEndOfFrame() {}
 };
 
+// Where the app reports a fault of its own (damaged file, missing asset): a line for whoever runs
+// it, never shown to the user.
+class DiagnosticSink {
+public:
+    virtual ~DiagnosticSink() = default;
+    virtual void Report(const std::string& text) = 0;
+};
+// "promessas: TEXT" on standard error.
+class StderrDiagnostics : public DiagnosticSink {
+public:
+    void Report(const std::string& text) override;
+};
+// Keeps every line, for tests.
+class RecordedDiagnostics : public DiagnosticSink {
+public:
+    void Report(const std::string& text) override { lines.push_back(text); }
+    // Every line so far joined with newlines ("" when none); clears them.
+    std::string take();
+    std::vector<std::string> lines;
+};
+
 struct Services {
     std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+    // Standard error when empty. A scene reports to its services' sink while it exists.
+    std::shared_ptr<DiagnosticSink> diagnostics;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<Storage> storage;
     std::shared_ptr<RandomSource> random;
@@ -180,7 +203,20 @@ struct Services {
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
-// Reports a fault of ours (damaged file, missing asset) on standard error.
+// Reports a fault of ours to the sink of the innermost live DiagnosticScope, else standard error.
+// Free so that helpers without services (file writes, asset loading) report the same way.
 void diagnostic(const std::string& text);
+
+// Routes diagnostic() to `sink` while it lives; scopes may end in any order.
+class DiagnosticScope {
+public:
+    explicit DiagnosticScope(std::shared_ptr<DiagnosticSink> sink);
+    ~DiagnosticScope();
+    DiagnosticScope(const DiagnosticScope&) = delete;
+    DiagnosticScope& operator=(const DiagnosticScope&) = delete;
+
+private:
+    std::shared_ptr<DiagnosticSink> sink_;
+};
 
 }  // namespace promessas
