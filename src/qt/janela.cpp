@@ -1,5 +1,6 @@
 #include "qt/janela.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -15,58 +16,78 @@
 #include <random>
 
 #include "catalogue/catalogo.h"
+#include "platform/content_folder.h"
+#include "platform/options.h"
 #include "headless/driver.h"
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
 #include "qt/servicos_qt.h"
+#include "qt/vista_qt.h"
 
 // The screens live in this static library's resources, which need pulling in by hand.
 static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
 
 namespace promessas {
 
-std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString& error, bool& help) {
+namespace {
+// The window's options: the shared ones (validated as every front end does), then its own.
+struct WindowParser {
+    QCommandLineParser parser;
+    QCommandLineOption script{QStringLiteral("script"), QStringLiteral("run these driver commands, then exit"), QStringLiteral("FILE")};
+    QCommandLineOption shots{QStringLiteral("screenshot-dir"), QStringLiteral("where the script's `shot NAME` writes NAME.png"),
+                             QStringLiteral("DIR")};
+    QCommandLineOption firstFrame{QStringLiteral("exit-after-first-frame"), QStringLiteral("exit once the first frame is shown")};
+    QCommandLineOption menuShown{QStringLiteral("exit-when-menu-shown"), QStringLiteral("exit once the whole menu is shown")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("show the version")};
+    std::vector<QCommandLineOption> shared;
+
+    WindowParser() {
+        parser.setApplicationDescription(QStringLiteral("Promessas: uma promessa bíblica para cada tema."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const SharedOption& o : kSharedOptions)
+            shared.emplace_back(QString::fromLatin1(o.name), QString::fromUtf8(o.help), QString::fromUtf8(o.valueName));
+        for (auto& o : shared) parser.addOption(o);
+        for (auto* o : {&script, &shots, &firstFrame, &menuShown, &help, &version}) parser.addOption(*o);
+    }
+};
+}  // namespace
+
+QString windowHelpText() { return WindowParser().parser.helpText(); }
+
+std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString& error, bool& help, bool* version) {
     WindowOptions o;
     help = false;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString a = args[i];
-        auto value = [&](QString& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        QString v;
-        if (a == "--data-dir") {
-            if (!value(v) || v.isEmpty()) return error = "--data-dir needs a folder", std::nullopt;
-            o.headless.dataDir = v.toStdString();
-        } else if (a == "--seed") {
-            bool ok = false;
-            if (!value(v)) return error = "--seed needs a number", std::nullopt;
-            const qulonglong n = v.toULongLong(&ok);
-            if (!ok) return error = "--seed needs a whole number, not '" + v + "'", std::nullopt;
-            o.headless.seed = n;
-            o.seedGiven = true;
-        } else if (a == "--now") {
-            if (!value(v)) return error = "--now needs \"YYYY-MM-DD HH:MM\"", std::nullopt;
-            o.headless.now = parseDateTime(v.toStdString());
-            if (!o.headless.now) return error = "--now needs \"YYYY-MM-DD HH:MM\", not '" + v + "'", std::nullopt;
-        } else if (a == "--script") {
-            if (!value(v) || v.isEmpty()) return error = "--script needs a file", std::nullopt;
-            o.script = v.toStdString();
-        } else if (a == "--screenshot-dir") {
-            if (!value(v) || v.isEmpty()) return error = "--screenshot-dir needs a folder", std::nullopt;
-            o.screenshotDir = v.toStdString();
-        } else if (a == "--exit-after-first-frame") {
-            o.exitAfterFirstFrame = true;
-        } else if (a == "--exit-when-menu-shown") {
-            o.exitWhenMenuShown = true;
-        } else if (a == "--help" || a == "-h") {
-            help = true;
-            return o;
-        } else {
-            return error = "unknown argument " + a, std::nullopt;
-        }
+    if (version) *version = false;
+    WindowParser p;
+    if (!p.parser.parse(args)) {
+        const QStringList unknown = p.parser.unknownOptionNames();
+        error = unknown.isEmpty() ? p.parser.errorText() : "unknown argument --" + unknown.first();
+        return std::nullopt;
     }
+    if (!p.parser.positionalArguments().isEmpty())
+        return error = "unknown argument " + p.parser.positionalArguments().first(), std::nullopt;
+    if (p.parser.isSet(p.help)) return help = true, o;
+    if (p.parser.isSet(p.version)) {
+        if (version) *version = true;
+        return o;
+    }
+    for (std::size_t i = 0; i < p.shared.size(); ++i) {
+        if (!p.parser.isSet(p.shared[i])) continue;
+        const std::string why = applySharedOption(o.headless, kSharedOptions[i].name, p.parser.value(p.shared[i]).toStdString());
+        if (!why.empty()) return error = QString::fromStdString(why), std::nullopt;
+        if (std::string_view(kSharedOptions[i].name) == "seed") o.seedGiven = true;
+    }
+    if (p.parser.isSet(p.script)) {
+        if (p.parser.value(p.script).isEmpty()) return error = "--script needs a file", std::nullopt;
+        o.script = p.parser.value(p.script).toStdString();
+    }
+    if (p.parser.isSet(p.shots)) {
+        if (p.parser.value(p.shots).isEmpty()) return error = "--screenshot-dir needs a folder", std::nullopt;
+        o.screenshotDir = p.parser.value(p.shots).toStdString();
+    }
+    o.exitAfterFirstFrame = p.parser.isSet(p.firstFrame);
+    o.exitWhenMenuShown = p.parser.isSet(p.menuShown);
     return o;
 }
 
@@ -74,7 +95,7 @@ QString AppInfo::version() const { return QStringLiteral(PROMESSAS_VERSION); }
 
 QString AppInfo::credit() const {
     // The credit text of the imported Bible, copied beside the other content (build and install).
-    QFile f(QString::fromStdString(pastaDeConteudo()) + "/creditos.txt");
+    QFile f(QString::fromStdString(contentFolder()) + "/creditos.txt");
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         const QString text = QString::fromUtf8(f.readAll()).trimmed();
         if (!text.isEmpty()) return text;
@@ -83,7 +104,7 @@ QString AppInfo::credit() const {
 }
 
 QUrl AppInfo::icon() const {
-    const QString path = QString::fromStdString(pastaDeConteudo()) + "/icone.png";
+    const QString path = QString::fromStdString(contentFolder()) + "/icone.png";
     return QFile::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
 }
 
@@ -97,7 +118,17 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     driver_ = std::make_unique<Driver>([this] { return makeServices(); }, std::cout, std::cerr);
     bridge_ = new SceneBridge([this] { return driver_->scene(); }, this);
     info_ = new AppInfo(this);
-    driver_->onSceneBuilt = [this] { bridge_->rebuilt(); };
+    vista_ = new ViewAdapter([this] { return driver_->view(); }, this);
+    driver_->onSceneBuilt = [this] {
+        bridge_->rebuilt();
+        vista_->rebuilt();
+    };
+    // Scene reads that are not in the view yet follow the revision; the view refreshes with it.
+    connect(bridge_, &SceneBridge::revisionChanged, vista_, &ViewAdapter::sync);
+    connect(vista_, &ViewAdapter::inputHandled, bridge_, &SceneBridge::touched);
+    share_->closeRequested = [this] {
+        if (ViewModel* v = driver_->view()) v->closeShareSheet();
+    };
 
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(16);
@@ -176,7 +207,8 @@ bool AppWindow::open() {
             }
             if (command == "sobre") {
                 if (argument != "on" && argument != "off") error = "'sobre' takes 'on' or 'off'";
-                else info_->setOpen(argument == "on");
+                else if (argument == "on") vista_->openAbout();
+                else vista_->closeAbout();
                 return true;
             }
             return false;
@@ -188,11 +220,13 @@ bool AppWindow::open() {
     carregarRecursos();
     engine_ = std::make_unique<QQmlApplicationEngine>();
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Cena", bridge_);
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ecra", screen_.get());
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Partilha", share_.get());
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Vista", vista_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "ShareSheet", share_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
     qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
+    qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
+    qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";

@@ -47,11 +47,11 @@ TEST(Controller, ResetGivesEveryCardItsDefaultLook) {
             EXPECT_EQ(card->Get<Surface>()->material, f.material[static_cast<std::size_t>(l.material)]);
             TextLabel* sharePassage = app.find(l.sharePassage)->Get<TextLabel>();
             TextLabel* shareReference = app.find(l.shareReference)->Get<TextLabel>();
-            for (TextLabel* t : {labelDoFilho(card, 0), sharePassage})
+            for (TextLabel* t : {childLabel(card, 0), sharePassage})
                 EXPECT_EQ(t->color, f.cores[static_cast<std::size_t>(l.passage)]);
-            for (TextLabel* t : {labelDoFilho(card, 1), shareReference})
+            for (TextLabel* t : {childLabel(card, 1), shareReference})
                 EXPECT_EQ(t->color, f.cores[static_cast<std::size_t>(l.reference)]);
-            for (TextLabel* t : {labelDoFilho(card, 0), labelDoFilho(card, 1), sharePassage, shareReference})
+            for (TextLabel* t : {childLabel(card, 0), childLabel(card, 1), sharePassage, shareReference})
                 EXPECT_EQ(t->font, f.fontes[111]);
         }
     };
@@ -67,7 +67,7 @@ TEST(Controller, BackRestoresMenuAndLookButKeepsDraw) {
     const std::string pal = c.pal, ver = c.ver;
     // Restyle the orange cards, then go back.
     c.txt_menCompartilharAmarelo->font = c.fComp->fontes[3];
-    labelDoFilho(c.pLaranja, 0)->color = Color{1, 2, 3, 255};
+    childLabel(c.pLaranja, 0)->color = Color{1, 2, 3, 255};
     auto background = makeMaterial("escolhido");
     c.comp_amarelo->Get<Surface>()->material = background;
     app.click("btnVoltar");
@@ -76,7 +76,7 @@ TEST(Controller, BackRestoresMenuAndLookButKeepsDraw) {
     EXPECT_FALSE(app.find("btnSalvar")->active());
     EXPECT_FALSE(app.find("btnCompartilhar")->active());
     EXPECT_EQ(c.txt_menCompartilharAmarelo->font, c.fComp->fontes[111]);
-    EXPECT_EQ(labelDoFilho(c.pLaranja, 0)->color, c.fComp->cores[4]);
+    EXPECT_EQ(childLabel(c.pLaranja, 0)->color, c.fComp->cores[4]);
     EXPECT_EQ(c.comp_amarelo->Get<Surface>()->material, background);  // a chosen background stays
     EXPECT_EQ(c.pal, pal);
     EXPECT_EQ(c.ver, ver);
@@ -107,8 +107,8 @@ TEST(Controller, ShortStyleListsAreSkippedNotFatal) {
     Controller& c = app.controller();
     EXPECT_EQ(c.pVermelha->Get<Surface>()->material, small.materiais[0]);
     EXPECT_EQ(c.pVerde->Get<Surface>()->material, nullptr);
-    EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->color, small.cores[1]);
-    EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->font, nullptr);
+    EXPECT_EQ(childLabel(c.pVermelha, 0)->color, small.cores[1]);
+    EXPECT_EQ(childLabel(c.pVermelha, 0)->font, nullptr);
     app.click("tema_ajuda");
     app.click("btnVoltar");
 }
@@ -121,8 +121,8 @@ TEST(Caixinha, TapRecordsTheRevealedColourInOrder) {
     EXPECT_EQ(c.selecionado, c.pLaranja);
     EXPECT_EQ(c.selecioadoComp, c.comp_amarelo);
     EXPECT_EQ(c.mensagensSelecionadas,
-              (std::vector<TextLabel*>{c.txt_menCompartilharAmarelo, labelDoFilho(c.pLaranja, 0), c.txt_verCompartilharAmarelo,
-                                       labelDoFilho(c.pLaranja, 1)}));
+              (std::vector<TextLabel*>{c.txt_menCompartilharAmarelo, childLabel(c.pLaranja, 0), c.txt_verCompartilharAmarelo,
+                                       childLabel(c.pLaranja, 1)}));
     for (Animator* a : {c.promessa_vermelha, c.promessa_verde, c.promessa_roxa, c.promessa_azul})
         EXPECT_EQ(a->TriggerCount("saindo"), 0) << a->object()->name();
     EXPECT_EQ(c.promessa_laranja->TriggerCount("saindo"), 1);
@@ -154,7 +154,7 @@ TEST(Caixinha, TapWithoutColourStillRevealsButtons) {
         app.tap("caixinha");
         EXPECT_TRUE(c.mensagensSelecionadas.empty());
         EXPECT_EQ(c.selecionado, c.pAzul);
-        for (auto& b : kCorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), 0);
+        for (auto& b : kColorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), 0);
         app.wait(1);
         EXPECT_TRUE(app.shown("btnSalvar")) << cor;
     }
@@ -170,7 +170,7 @@ TEST(Caixinha, NewSelectionThenTapSwitchesColour) {
     Controller& c = app.controller();
     EXPECT_EQ(c.selecionado, c.pVerde);
     EXPECT_EQ(c.mensagensSelecionadas[0], c.txt_menCompartilharVerde);
-    EXPECT_EQ(c.mensagensSelecionadas[3], labelDoFilho(c.pVerde, 1));
+    EXPECT_EQ(c.mensagensSelecionadas[3], childLabel(c.pVerde, 1));
 }
 
 TEST(Caixinha, RevealStopsWhenTheBoxIsHidden) {

@@ -16,8 +16,11 @@ FocusScope {
     property bool aEsquerda: false   // label at the left, leaving the right for a badge
     property alias conteudo: extra.data
     property bool marcado: false   // the style now on the card (personalisation lists)
+    // A control of a list the view models (a saved row's buttons, a choice): pressed through
+    // this action instead of by name, and shown while its delegate is.
+    property var acao: null
     readonly property int rev: Cena.revision
-    readonly property bool ativo: objeto !== "" && Cena.shown(objeto, rev)
+    readonly property bool ativo: acao !== null || (objeto !== "" && Cena.shown(objeto, rev))
     readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
     signal acionado()
 
@@ -31,7 +34,7 @@ FocusScope {
     Accessible.onPressAction: root.premir()
 
     function premir() {
-        if (Cena.click(objeto)) root.acionado()
+        if (acao !== null ? acao() : Vista.press(objeto)) root.acionado()
     }
 
     Keys.onReturnPressed: premir()

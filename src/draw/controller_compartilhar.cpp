@@ -1,4 +1,4 @@
-// Picture share of the drawn promise, and the plain capture component.
+// The controller's picture share of the drawn promise.
 #include "draw/controller.h"
 #include "share/compartilhar.h"
 #include "share/compartilhar_comum.h"
@@ -11,14 +11,14 @@ void Controller::Btn_Compartilhar() {
 }
 
 void Controller::MsgCompartilhar(SceneObject* comp) {
-    for (auto& b : kCorBindings)
+    for (auto& b : kColorBindings)
         if (SceneObject* o = this->*b.comp) o->SetActive(false);
     setActive(comp, true);
 }
 
 Routine Controller::Compart() {
     BannerDaPartilha banner(scene());
-    if (const CorBindings* b = bindingsDaCor(cor)) {
+    if (const ColorBindings* b = bindingsForColor(cor)) {
         if (TextLabel* t = this->*b->compPassagem) t->text = pal;
         if (TextLabel* t = this->*b->compReferencia) t->text = ver;
         MsgCompartilhar(this->*b->comp);
@@ -41,12 +41,5 @@ Routine Controller::Compart() {
 }
 
 void Controller::ScreenshotCaptured(ImagePtr image) { compartilharCaptura(services(), image); }
-
-void Compartilhar::TakeScreenshot() { pedirCaptura(this, &Compartilhar::ScreenshotCaptured); }
-
-void Compartilhar::ScreenshotCaptured(ImagePtr image) {
-    // Only captures: the image is checked for arrival and not shared.
-    (void)static_cast<bool>(image);
-}
 
 }  // namespace promessas
