@@ -98,15 +98,11 @@ std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString
 QString AppInfo::version() const { return QStringLiteral(PROMESSAS_VERSION); }
 
 QString AppInfo::credit() const {
-    // The credit text of the imported Bible; the installed copy first, then the source tree's.
-    const QStringList candidates = {QString::fromStdString(contentFolder()) + "/creditos.txt",
-                                    QStringLiteral(PROMESSAS_DATA_SOURCE_DIR "/creditos.txt")};
-    for (const QString& path : candidates) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            const QString text = QString::fromUtf8(f.readAll()).trimmed();
-            if (!text.isEmpty()) return text;
-        }
+    // The credit text of the imported Bible, copied beside the other content (build and install).
+    QFile f(QString::fromStdString(contentFolder()) + "/creditos.txt");
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString text = QString::fromUtf8(f.readAll()).trimmed();
+        if (!text.isEmpty()) return text;
     }
     return QStringLiteral("Textos bíblicos: Bíblia Livre, licença CC BY 3.0 BR.");
 }
