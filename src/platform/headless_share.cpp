@@ -345,14 +345,11 @@ bool isAdUnitId(const std::string& id, char separator) {
 
 AdConfig adConfig() {
     AdConfig c;
-    Json j = Json::parse(kAnunciosJson, nullptr, false);
-    if (j.is_object()) {
-        c.banner = j.value("banner", "");
-        c.interstitial = j.value("interstitial", "");
-        c.app = j.value("app", "");
-    } else {
+    const nlohmann::json j = nlohmann::json::parse(kAnunciosJson, nullptr, false);
+    if (j.is_object())
+        j.get_to(c);
+    else
         diagnostic("the compiled-in advert configuration is damaged; adverts are off");
-    }
     auto over = [](const char* name, std::string& field, char separator) {
         const char* v = std::getenv(name);
         if (!v || !*v) return;

@@ -148,6 +148,8 @@ struct AdConfig {
     std::string interstitial;
     std::string app;
 };
+// Each key optional (empty when absent).
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdConfig, banner, interstitial, app)
 AdConfig adConfig();
 // "ca-app-pub-" + 16 digits + separator + 10 digits.
 bool isAdUnitId(const std::string& id, char separator = '/');

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -94,15 +98,11 @@ std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString
 QString AppInfo::version() const { return QStringLiteral(PROMESSAS_VERSION); }
 
 QString AppInfo::credit() const {
-    // The credit text of the imported Bible; the installed copy first, then the source tree's.
-    const QStringList candidates = {QString::fromStdString(contentFolder()) + "/creditos.txt",
-                                    QStringLiteral(PROMESSAS_DATA_SOURCE_DIR "/creditos.txt")};
-    for (const QString& path : candidates) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            const QString text = QString::fromUtf8(f.readAll()).trimmed();
-            if (!text.isEmpty()) return text;
-        }
+    // The credit text of the imported Bible, copied beside the other content (build and install).
+    QFile f(QString::fromStdString(contentFolder()) + "/creditos.txt");
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString text = QString::fromUtf8(f.readAll()).trimmed();
+        if (!text.isEmpty()) return text;
     }
     return QStringLiteral("Textos bíblicos: Bíblia Livre, licença CC BY 3.0 BR.");
 }
@@ -240,7 +240,16 @@ bool AppWindow::open() {
         std::cerr << "promessas: the window's screens have no window\n";
         return false;
     }
-    if (const QUrl icon = info_->icon(); !icon.isEmpty()) window_->setIcon(QIcon(icon.toLocalFile()));
+    // The icon is decoded on a worker thread and set when ready: the first frame never waits for it.
+    if (const QUrl icon = info_->icon(); !icon.isEmpty()) {
+        QThreadPool::globalInstance()->start([file = icon.toLocalFile(), w = QPointer<QQuickWindow>(window_)] {
+            QImage image(file);
+            if (image.isNull()) return;
+            QMetaObject::invokeMethod(qApp, [w, image] {
+                if (w) w->setIcon(QIcon(QPixmap::fromImage(image)));
+            }, Qt::QueuedConnection);
+        });
+    }
     screen_->setWindow(window_);
     capture_->setWindow(window_);
 

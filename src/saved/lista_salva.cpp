@@ -128,13 +128,11 @@ void ListaSalva::CarregaLista() {
 Json ListaSalva::Fields() const {
     Json j = Json::object();
     j["saveLoad"] = saveLoad.ToJson();
-    j["controller"] = refJson(controller);
-    j["modelo"] = refJson(modelo);
-    j["localInstanciar"] = refJson(localInstanciar);
-    j["qtd_promessas"] = refJson(qtd_promessas);
-    Json rows = Json::array();
-    for (SceneObject* r : instanciados) rows.push_back(refJson(r));
-    j["instanciados"] = rows;
+    j["controller"] = controller;
+    j["modelo"] = modelo;
+    j["localInstanciar"] = localInstanciar;
+    j["qtd_promessas"] = qtd_promessas;
+    j["instanciados"] = instanciados;
     return j;
 }
 
