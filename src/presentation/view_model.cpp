@@ -352,15 +352,15 @@ bool ViewModel::takeCoreNotices() {
     Notices* n = scene_.services().notices.get();
     if (!n || n->Revision() == noticesSeen_) return false;
     noticesSeen_ = n->Revision();
-    const std::vector<Notice> pending = n->Take();
+    const std::vector<UserNotice> pending = n->Take();
     if (pending.empty()) return false;
     // One at a time on screen: the latest failure if there is one, else the latest news.
-    const Notice* shown = &pending.back();
-    for (const Notice& x : pending)
-        if (IsError(x.kind)) shown = &x;
-    notice_.text = shown->text;
-    notice_.kind = noticeKindName(shown->kind);
-    notice_.error = IsError(shown->kind);
+    const UserNotice* pick = &pending.back();
+    for (const UserNotice& x : pending)
+        if (IsError(x.kind)) pick = &x;
+    notice_.text = pick->text;
+    notice_.kind = noticeKindName(pick->kind);
+    notice_.error = IsError(pick->kind);
     ++notice_.serial;
     return true;
 }
