@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
+
 
 namespace promessas {
 

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
 #include <memory>

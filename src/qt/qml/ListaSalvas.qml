@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The saved list: counter, order toggle, ways back and the virtualised rows.
 FocusScope {
