@@ -46,6 +46,7 @@ QString windowHelpText();
 // Facts the Sobre screen shows.
 class AppInfo : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString credit READ credit CONSTANT)
     Q_PROPERTY(QUrl icon READ icon CONSTANT)

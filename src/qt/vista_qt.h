@@ -71,6 +71,7 @@ private:
 
 class ViewAdapter : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QString base READ base NOTIFY screenChanged)
     Q_PROPERTY(QStringList controls READ controls NOTIFY controlsChanged)
