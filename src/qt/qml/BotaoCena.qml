@@ -54,6 +54,7 @@ FocusScope {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             visible: root.icone !== ""
             text: root.icone
             color: root.corTexto
@@ -61,6 +62,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             id: etiqueta
             text: root.textoVisivel
             color: root.corTexto

@@ -26,13 +26,14 @@ FocusScope {
             BotaoCena { id: voltarLista; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
             BotaoCena { objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
         }
-        Text { text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
         Item {
             width: parent.width
             height: 40
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     text: "Salvas: " + Cena.plainText("qtd_promessas", tela.rev)
                     color: Tema.textoSuave
                     font.pixelSize: 13
@@ -97,6 +98,7 @@ FocusScope {
                 TextoCena { objeto: linha.path + "/#1"; width: parent.width; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
                 TextoCena { objeto: linha.path + "/#2"; width: parent.width; font.pixelSize: 13; font.italic: true; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
                 Text {
+                    textFormat: Text.PlainText
                         text: Cena.plainText(linha.path + "/#4", linha.rev)
                         color: Cena.readable(Cena.textColor(linha.path + "/#4", linha.rev), linha.color)
                         font.pixelSize: 12
@@ -114,6 +116,7 @@ FocusScope {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: lista.count === 0
             text: "Nenhuma promessa salva ainda.\nAbra a caixinha e toque em Salvar."

@@ -110,7 +110,7 @@ Window {
             opacity: 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 200 } }
-            Text { id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
             Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }
         }
     }

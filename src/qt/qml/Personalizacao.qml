@@ -47,6 +47,7 @@ FocusScope {
             width: parent.width; height: 52
             Rectangle { width: 44; height: 5; radius: 3; color: "#c9c4ba"; anchors.horizontalCenter: parent.horizontalCenter; y: 8 }
             Text {
+                textFormat: Text.PlainText
                 x: 18; anchors.verticalCenter: parent.verticalCenter
                 text: tela.fontes ? "Escolha a fonte" : "Escolha o fundo"
                 color: Tema.textoEscuro; font.family: Tema.fonteTitulo; font.pixelSize: 19; font.bold: true
@@ -61,7 +62,7 @@ FocusScope {
                 Keys.onReturnPressed: Cena.closePersonalisation()
                 Keys.onSpacePressed: Cena.closePersonalisation()
                 Rectangle { anchors.fill: parent; radius: 22; color: fecharToque.pressed ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus ? 3 : 0; border.color: "#b07d00" }
-                Text { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
                 MouseArea { id: fecharToque; anchors.fill: parent; onClicked: Cena.closePersonalisation() }
             }
         }
@@ -120,7 +121,7 @@ FocusScope {
                         sourceSize.width: 160
                     }
                 }
-                Text { anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }
             }
         }
 
@@ -153,11 +154,13 @@ FocusScope {
                     anchors.leftMargin: 14
                     spacing: 10
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: Cena.plainText(fonteBotao.path + "/#1", fonteBotao.rev)
                         color: "#8a8477"; font.pixelSize: 12; width: 26
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: Cena.plainText(fonteBotao.path + "/#0", fonteBotao.rev)
                         font.family: Cena.fontFamily(fonteBotao.path + "/#0", fonteBotao.rev)
