@@ -98,9 +98,13 @@ TEST_F(ModuloCompleto, TextsMatchThePlainCopyOfTheModule) {
                 std::string key = std::string(book->getLongName()) + " " + std::to_string(r->chapter) + ":" +
                                   std::to_string(v);
                 ASSERT_TRUE(plain.count(key)) << key;
-                verses.push_back(boldSenhor(normalizeWhitespace(plain[key])));
+                verses.push_back(boldSenhor(tidyPunctuationSpacing(normalizeWhitespace(plain[key]))));
             }
-            EXPECT_EQ(result.passages[stem][i].get<std::string>(), joinVerses(verses)) << stem << "[" << i << "] " << ref;
+            const std::string text = result.passages[stem][i].get<std::string>();
+            EXPECT_EQ(text, joinVerses(verses)) << stem << "[" << i << "] " << ref;
+            // The source's stray spaces ("isso , mas", ",pois") never reach a card.
+            for (const char* stray : {" ,", " ;", " :", " .", " !", " ?"})
+                EXPECT_EQ(text.find(stray), std::string::npos) << stem << "[" << i << "] has \"" << stray << "\"";
             ++checked;
         }
     }

@@ -20,7 +20,7 @@ const char* kImp =
     "$$$Psalms 23:1\n"
     "<div type=\"x-milestone\" subType=\"x-preverse\" sID=\"pv1\"/><title canonical=\"true\" type=\"psalm\">"
     "Salmo de Davi:</title><div type=\"x-milestone\" subType=\"x-preverse\" eID=\"pv1\"/>"
-    " O SENHOR é\nmeu   pastor, nada me faltará. \n"
+    " O SENHOR é\nmeu   pastor , nada me faltará . \n"
     "$$$Psalms 23:2\n"
     "Ele me faz deitar <note placement=\"foot\" type=\"translation\"> Ou: repousar </note> em pastos verdes.\n"
     "$$$Psalms 23:3\n"
@@ -29,7 +29,7 @@ const char* kImp =
     "Por isso não temeremos;\n"
     // Psalms 46:3 left out: the module holds nothing there.
     "$$$Isaiah 41:10\n"
-    "Não temas, <transChange type=\"added\">porque</transChange> o Senhor DEUS é contigo.\n"
+    "Não temas ,<transChange type=\"added\">porque</transChange> o Senhor DEUS é contigo .\n"
     "$$$I Peter 5:7\n"
     "lançando sobre ele toda a vossa ansiedade.\n";
 
@@ -100,7 +100,8 @@ TEST_F(ModuloMinimo, TextsFollowTheDisplayRules) {
                    {"dois", {"(1 Pedro 5:7)", "(I Pedro 5:7)", "(Isaías 41:10)"}}}),
         books, *source);
     EXPECT_TRUE(result.problems.empty()) << describe(result.problems.front());
-    // Heading, note and Strong's markup gone; white space normalised; range joined with " \n".
+    // Heading, note and Strong's markup gone; white space and the spacing around punctuation
+    // normalised; range joined with " \n".
     EXPECT_EQ(result.passages.dump(),
               nlohmann::ordered_json({
                   {"um",

@@ -19,6 +19,27 @@ TEST(Regras, NormalizeWhitespace) {
     for (const auto& c : cases) EXPECT_EQ(normalizeWhitespace(c.in), c.out) << c.in;
 }
 
+TEST(Regras, PunctuationSpacing) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"isso , mas", "isso, mas"},
+        {"disse ,pois", "disse, pois"},
+        {"um ; dois ;três", "um; dois; três"},
+        {"Ouvi : eis", "Ouvi: eis"},
+        {"fim .", "fim."},
+        {"Quem ? Eu !", "Quem? Eu!"},
+        {"a,\xC3\xA9", "a, \xC3\xA9"},           // accented letter after the comma
+        {"a,B", "a, B"},
+        {"1,5 e 2;3", "1,5 e 2;3"},               // digits are not words to separate
+        {"a,\xE2\x80\x9C" "b", "a,\xE2\x80\x9C" "b"},  // a quote after the comma stays as it is
+        {"a:b", "a:b"},                           // only comma and semicolon gain a space
+        {"já certo, sim; não.", "já certo, sim; não."},
+        {" ,", ","},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tidyPunctuationSpacing(c.in), c.out) << c.in;
+}
+
 TEST(Regras, BoldSenhorOnlyTheCapitalisedWord) {
     struct Case { const char* in; const char* out; };
     const Case cases[] = {

@@ -58,6 +58,11 @@ char32_t codePointBefore(std::string_view s, size_t end) {
     return decodeAt(s, i);
 }
 
+bool isLetter(char32_t cp) {
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z')) return true;
+    return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
+}
+
 }  // namespace
 
 std::optional<Reference> parseReference(std::string_view text) {
@@ -100,6 +105,19 @@ std::string normalizeWhitespace(std::string_view text) {
         pendingSpace = false;
         out += text[i];
         ++i;
+    }
+    return out;
+}
+
+std::string tidyPunctuationSpacing(std::string_view text) {
+    static constexpr std::string_view kNoSpaceBefore = ",;:.!?";
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == ' ' && i + 1 < text.size() && kNoSpaceBefore.find(text[i + 1]) != std::string_view::npos) continue;
+        out += c;
+        if ((c == ',' || c == ';') && i + 1 < text.size() && isLetter(decodeAt(text, i + 1))) out += ' ';
     }
     return out;
 }
@@ -194,7 +212,8 @@ ImportResult importPassages(const nlohmann::json& catalogue, const BookTable& bo
                 std::vector<std::string> verses;
                 std::string reason;
                 for (int v = ref->first; v <= ref->last && reason.empty(); ++v) {
-                    std::string text = normalizeWhitespace(source.verseText(book->second, ref->chapter, v));
+                    std::string text =
+                        tidyPunctuationSpacing(normalizeWhitespace(source.verseText(book->second, ref->chapter, v)));
                     std::string where = std::to_string(ref->chapter) + ":" + std::to_string(v);
                     if (text.empty()) {
                         reason = "o versículo " + where + " está vazio no módulo";
@@ -219,30 +238,6 @@ ImportResult importPassages(const nlohmann::json& catalogue, const BookTable& bo
 
 std::string describe(const Problem& p) {
     return p.stem + "[" + std::to_string(p.index) + "] " + p.reference + ": " + p.reason;
-}
-
-void writeFileAtomically(const std::string& path, const std::string& content) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path());
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignore;
-            fs::remove(tmp, ignore);
-            throw std::runtime_error("falha ao gravar " + tmp.string());
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw std::runtime_error("falha ao gravar " + path);
-    }
 }
 
 }  // namespace passagens

@@ -23,6 +23,10 @@ std::optional<Reference> parseReference(std::string_view text);
 
 // Control characters and line breaks become spaces; runs collapse to one; ends trimmed.
 std::string normalizeWhitespace(std::string_view text);
+// Spacing around punctuation, as the source sometimes gets it wrong ("isso , mas", ",pois"): drops
+// a space before , ; : . ! ? and adds one after a comma or semicolon glued to a letter. Words and
+// every other character stay as they are. Expects text already through normalizeWhitespace.
+std::string tidyPunctuationSpacing(std::string_view text);
 // Wraps every standalone all-caps "SENHOR" in <b>...</b>; "Senhor", "SENHORES" stay as they are.
 std::string boldSenhor(std::string_view text);
 // Verses of one passage, already normalised, joined the way the cards show them.
@@ -67,8 +71,5 @@ ImportResult importPassages(const nlohmann::json& catalogue, const BookTable& bo
 
 // "stem[index] (reference): reason"
 std::string describe(const Problem& p);
-
-// Writes through a temporary file and a rename, so a reader never sees half a file.
-void writeFileAtomically(const std::string& path, const std::string& content);
 
 }  // namespace passagens
