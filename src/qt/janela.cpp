@@ -15,10 +15,12 @@
 #include <random>
 
 #include "catalogue/catalogo.h"
+#include "platform/content_folder.h"
 #include "headless/driver.h"
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
 #include "qt/servicos_qt.h"
+#include "qt/vista_qt.h"
 
 // The screens live in this static library's resources, which need pulling in by hand.
 static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
@@ -74,7 +76,7 @@ QString AppInfo::version() const { return QStringLiteral(PROMESSAS_VERSION); }
 
 QString AppInfo::credit() const {
     // The credit text of the imported Bible; the installed copy first, then the source tree's.
-    const QStringList candidates = {QString::fromStdString(pastaDeConteudo()) + "/creditos.txt",
+    const QStringList candidates = {QString::fromStdString(contentFolder()) + "/creditos.txt",
                                     QStringLiteral(PROMESSAS_DATA_SOURCE_DIR "/creditos.txt")};
     for (const QString& path : candidates) {
         QFile f(path);
@@ -87,7 +89,7 @@ QString AppInfo::credit() const {
 }
 
 QUrl AppInfo::icon() const {
-    const QString path = QString::fromStdString(pastaDeConteudo()) + "/icone.png";
+    const QString path = QString::fromStdString(contentFolder()) + "/icone.png";
     return QFile::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
 }
 
@@ -101,7 +103,17 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     driver_ = std::make_unique<Driver>([this] { return makeServices(); }, std::cout, std::cerr);
     bridge_ = new SceneBridge([this] { return driver_->scene(); }, this);
     info_ = new AppInfo(this);
-    driver_->onSceneBuilt = [this] { bridge_->rebuilt(); };
+    vista_ = new ViewAdapter([this] { return driver_->view(); }, this);
+    driver_->onSceneBuilt = [this] {
+        bridge_->rebuilt();
+        vista_->rebuilt();
+    };
+    // Scene reads that are not in the view yet follow the revision; the view refreshes with it.
+    connect(bridge_, &SceneBridge::revisionChanged, vista_, &ViewAdapter::sync);
+    connect(vista_, &ViewAdapter::inputHandled, bridge_, &SceneBridge::touched);
+    share_->closeRequested = [this] {
+        if (ViewModel* v = driver_->view()) v->closeShareSheet();
+    };
 
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(16);
@@ -180,7 +192,8 @@ bool AppWindow::open() {
             }
             if (command == "sobre") {
                 if (argument != "on" && argument != "off") error = "'sobre' takes 'on' or 'off'";
-                else info_->setOpen(argument == "on");
+                else if (argument == "on") vista_->openAbout();
+                else vista_->closeAbout();
                 return true;
             }
             return false;
@@ -192,11 +205,13 @@ bool AppWindow::open() {
     carregarRecursos();
     engine_ = std::make_unique<QQmlApplicationEngine>();
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Cena", bridge_);
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ecra", screen_.get());
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Partilha", share_.get());
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Vista", vista_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "ShareSheet", share_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
     qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
+    qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
+    qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <filesystem>
@@ -75,13 +76,10 @@ void QtCapture::grabIfPending() {
         QImage shot = window_->grabWindow();
         const QString path = QString::fromStdString(FullPath());
         QDir().mkpath(QFileInfo(path).absolutePath());
-        // Written aside and renamed, so the file handed out is never half-written.
-        const QString tmp = path + ".tmp";
-        ok = !shot.isNull() && shot.save(tmp, "PNG") && (QFile::remove(path) || !QFile::exists(path)) && QFile::rename(tmp, path);
-        if (!ok) {
-            QFile::remove(tmp);
-            diagnostic("could not write the share image " + FullPath());
-        }
+        // Committed whole or not at all: the earlier picture stays until the new one replaces it.
+        QSaveFile file(path);
+        ok = !shot.isNull() && file.open(QIODevice::WriteOnly) && shot.save(&file, "PNG") && file.commit();
+        if (!ok) diagnostic("could not write the share image " + FullPath());
     }
     for (auto& cb : requested_) waiting_.push_back({now_ + 60, ok, std::move(cb)});
     requested_.clear();
@@ -114,25 +112,25 @@ void QtCapture::OnFrame(std::int64_t ticks) {
 // ---- share sheet ----
 
 void QtShareSheet::reset(std::shared_ptr<EventLog> events) {
-    events_ = std::move(events);
-    open_ = false;
+    ResetEvents(std::move(events));
     image_ = {};
+    path_.clear();
     message_.clear();
     emit changed();
 }
 
 void QtShareSheet::ShareImage(const std::string& path) {
-    if (events_) events_->record(Json{{"service", "share"}, {"call", "image"}, {"path", path}});
+    // The picture is read before the sheet opens, so the sheet shows and sends this one.
     path_ = QString::fromStdString(path);
     image_ = QImage(path_);
     if (image_.isNull()) diagnostic("the share image " + path + " cannot be read");
-    open_ = true;
     message_.clear();
+    HeadlessShareSheet::ShareImage(path);  // records the call; the presentation layer opens the sheet
     emit changed();
 }
 
 void QtShareSheet::ShareText(const std::string& text) {
-    if (events_) events_->record(Json{{"service", "share"}, {"call", "text"}, {"text", text}});
+    HeadlessShareSheet::ShareText(text);
     if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(text));
 }
 
@@ -177,8 +175,8 @@ void QtShareSheet::saveToPictures() {
 }
 
 void QtShareSheet::close() {
-    open_ = false;
     message_.clear();
+    if (closeRequested) closeRequested();
     emit changed();
 }
 
