@@ -107,7 +107,7 @@ constexpr int kPlain = 0, kStyled = 4;
 const QRegularExpression kTagPerigosa("<\\s*(img|h1|font)", QRegularExpression::CaseInsensitiveOption);
 
 // Every text item states a safe format, and a styled one (a passage label, through the
-// sanitiser) carries no tag but bold and line breaks.
+// sanitiser) carries no tag but bold and line breaks; only a passage keeps its bold.
 void conferirTextos(QQuickWindow* w, const char* tela, int& vistosComMarcacao) {
     std::vector<Texto> textos;
     coletar(w->contentItem(), textos);
@@ -119,6 +119,10 @@ void conferirTextos(QQuickWindow* w, const char* tela, int& vistosComMarcacao) {
             ADD_FAILURE() << tela << ": a text shown with format " << t.format << ": " << t.text.toStdString();
         if (t.format == kStyled) {
             EXPECT_FALSE(t.text.contains(kTagPerigosa)) << tela << ": markup reached a styled label: " << t.text.toStdString();
+            // bold is the passage's alone: any other field shows its tags as characters
+            if (t.text.contains("{") && !t.text.contains("{passagem}")) {
+                EXPECT_FALSE(t.text.contains("<b>")) << tela << ": bold rendered outside a passage: " << t.text.toStdString();
+            }
         }
         if (t.visible && t.format == kPlain && t.text.contains("<h1>")) ++vistosComMarcacao;
     }
@@ -135,8 +139,11 @@ TEST(Marcacao, FieldsSettingsAndFolderNamesShowAsTextAndFetchNothing) {
     qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
     const QString dados = pastaComMarcacao(casa);
 
-    const nlohmann::json campo = {m, m};
-    const nlohmann::json salva = {{"passagem", campo}, {"versiculo", campo}, {"cor", campo}, {"data", campo}, {"path", m}};
+    // Each field names itself, so a label can be traced back to the field it shows.
+    auto campo = [&](const std::string& nome) { return nlohmann::json{m + " {" + nome + "}", m + " {" + nome + "}"}; };
+    const nlohmann::json salva = {{"passagem", campo("passagem")}, {"versiculo", campo("versiculo")},
+                                  {"cor", campo("cor")},           {"data", campo("data")},
+                                  {"path", m + " {path}"}};
     std::ofstream(fs::path(dados.toStdString()) / "Promessas.txt") << salva.dump();
     const nlohmann::json config = {{"Ordenar", m}, {"TotalPromessas", m}, {m, m}};
     std::ofstream(fs::path(dados.toStdString()) / "configuracoes.json") << config.dump();
