@@ -449,7 +449,7 @@
     const texto = await arquivo.text();
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
     const r = JSON.parse(app.importar(texto));
-    aplicar(app.mudancas());
+    aplicar(app.mudancas() | CH.linhas | CH.contador);
     if (r.message) avisar(r.message);
   }
 
@@ -553,6 +553,7 @@
   window.promessasPagina = { desenharPartilha, convidar };
   window.promessas = {
     pronto,
+    podeImportar: true,
     comando(linha) {
       if (!app) throw new Error('promessas: the app has not started yet');
       const r = JSON.parse(app.comando(String(linha)));
