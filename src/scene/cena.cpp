@@ -182,7 +182,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     const char* animNames[5] = {"promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"};
     const char* cardNames[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
     for (int g = 0; g < 5; ++g) {
-        const CorBindings& cb = kCorBindings[g];
+        const ColorBindings& cb = kColorBindings[g];
         SceneObject* animObj = b.obj(caixa, animNames[g]);
         controller->*cb.animacao = animObj->AddComponent<Animator>();
         (controller->*cb.animacao)->restartWith = painelPromessas;
@@ -250,7 +250,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     const char* compNames[5] = {"comp_vermelo", "comp_amarelo", "comp_verde", "comp_roxo", "comp_azul"};
     const char* compSuffix[5] = {"Vermelho", "Amarelo", "Verde", "Roxo", "Azul"};
     for (int g = 0; g < 5; ++g) {
-        const CorBindings& cb = kCorBindings[g];
+        const ColorBindings& cb = kColorBindings[g];
         SceneObject* comp = b.obj(painelComp, compNames[g], false);
         comp->AddComponent<Surface>();
         controller->*cb.comp = comp;

@@ -305,5 +305,19 @@ TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
     EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), original);
 }
 
+TEST(Configuracoes, AnUnreadableFileIsLeftUntouchedAndNotWrittenOver) {
+    Pasta p;
+    ASSERT_EQ(::mkfifo((p.dir / "configuracoes.json").c_str(), 0600), 0);
+    auto avisos = std::make_shared<Notices>();
+    ::testing::internal::CaptureStderr();
+    FileSettings s(p.dir / "configuracoes.json", avisos);
+    s.SetInt("Ordenar", 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.GetInt("Ordenar"), 1);  // kept for this run
+    EXPECT_TRUE(fs::is_fifo(p.dir / "configuracoes.json"));
+    ASSERT_EQ(avisos->All().size(), 1u);
+    EXPECT_EQ(avisos->All()[0].kind, NoticeKind::FileUnreadable);
+}
+
 }  // namespace
 }  // namespace promessas
