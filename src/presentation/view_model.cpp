@@ -96,6 +96,7 @@ ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cach
         for (int i = 0; i < kTemasPorGrupo[g]; ++i)
             if (const Tema* t = temaPorIndice(g, i))
                 if (SceneObject* b = scene.Find("tema_" + t->stem)) c.themeButtons.emplace_back(b, b->FindChild(t->label));
+    takeCoreNotices();  // what loading the saved list had to say
     view_ = read();
 }
 
@@ -302,6 +303,9 @@ View ViewModel::read() {
         v.themes.push_back(std::move(t));
     }
 
+    if (ctl && ctl->menuInferior) v.lowerMenuOpen = ctl->menuInferior->GetBool("menu");
+    if (ctl && ctl->versiculoDeletar) v.removing = ctl->versiculoDeletar->text;
+
     if (ads_) {
         v.banner.shown = ads_->visibleBanners() > 0;
         v.banner.interstitial = ads_->interstitialShowing();
@@ -344,12 +348,31 @@ RowsChange diffRows(const std::vector<RowView>& a, const std::vector<RowView>& b
 
 }  // namespace
 
+bool ViewModel::takeCoreNotices() {
+    Notices* n = scene_.services().notices.get();
+    if (!n || n->Revision() == noticesSeen_) return false;
+    noticesSeen_ = n->Revision();
+    const std::vector<Notice> pending = n->Take();
+    if (pending.empty()) return false;
+    // One at a time on screen: the latest failure if there is one, else the latest news.
+    const Notice* shown = &pending.back();
+    for (const Notice& x : pending)
+        if (IsError(x.kind)) shown = &x;
+    notice_.text = shown->text;
+    notice_.kind = noticeKindName(shown->kind);
+    notice_.error = IsError(shown->kind);
+    ++notice_.serial;
+    return true;
+}
+
 Changes ViewModel::refresh() {
+    takeCoreNotices();
     View next = read();
     const View& old = view_;
     Changes ch = kChangeNone;
     if (next.screen != old.screen || next.base != old.base) ch |= kChangeScreen;
-    if (next.controls != old.controls) ch |= kChangeControls;
+    if (next.controls != old.controls || next.lowerMenuOpen != old.lowerMenuOpen) ch |= kChangeControls;
+    if (next.removing != old.removing) ch |= kChangeScreen;
     if (next.card != old.card) ch |= kChangeCard;
     if (next.theme != old.theme) ch |= kChangeTheme;
     if (next.rows != old.rows) {
@@ -402,10 +425,13 @@ InputResult ViewModel::press(std::string_view name) {
     if (SceneObject* p = o->parent(); p && (p->name() == "localInstanciarFundos" || p->name() == "localInstanciarFontes"))
         key = p->name();
     afterInput(key);
-    if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
-    if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
-        shown(cache_->controller->fundosComp))
-        if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    // The core's word comes first: a save that could not be written is not confirmed.
+    if (!takeCoreNotices()) {
+        if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
+        if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
+            shown(cache_->controller->fundosComp))
+            if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    }
     refresh();
     return InputResult::Done;
 }
@@ -510,6 +536,12 @@ BackResult ViewModel::back() {
     return BackResult::AtRoot;
 }
 
+std::string ViewModel::label(std::string_view name) const {
+    const SceneObject* o = scene_.Find(name);
+    const Button* b = o ? o->Get<Button>() : nullptr;
+    return b ? b->label : std::string();
+}
+
 void ViewModel::openAbout() {
     about_ = true;
     refresh();
@@ -528,6 +560,8 @@ void ViewModel::closeShareSheet() {
 }
 void ViewModel::notify(std::string text) {
     notice_.text = std::move(text);
+    notice_.kind.clear();
+    notice_.error = false;
     ++notice_.serial;
     refresh();
 }
@@ -575,7 +609,7 @@ Json toJson(const View& v) {
     // File names only: the folders differ between machines.
     j["sheet"] = v.sheetPicture.empty() ? Json(nullptr) : Json(std::filesystem::path(v.sheetPicture).filename().string());
     j["banner"] = {{"shown", v.banner.shown}, {"interstitial", v.banner.interstitial}};
-    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}};
+    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}, {"kind", v.notice.kind}, {"error", v.notice.error}};
     return j;
 }
 

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -237,7 +241,16 @@ bool AppWindow::open() {
         std::cerr << "promessas: the window's screens have no window\n";
         return false;
     }
-    if (const QUrl icon = info_->icon(); !icon.isEmpty()) window_->setIcon(QIcon(icon.toLocalFile()));
+    // The icon is decoded on a worker thread and set when ready: the first frame never waits for it.
+    if (const QUrl icon = info_->icon(); !icon.isEmpty()) {
+        QThreadPool::globalInstance()->start([file = icon.toLocalFile(), w = QPointer<QQuickWindow>(window_)] {
+            QImage image(file);
+            if (image.isNull()) return;
+            QMetaObject::invokeMethod(qApp, [w, image] {
+                if (w) w->setIcon(QIcon(QPixmap::fromImage(image)));
+            }, Qt::QueuedConnection);
+        });
+    }
     screen_->setWindow(window_);
     capture_->setWindow(window_);
 

@@ -192,6 +192,7 @@ void ViewAdapter::apply(Changes c) {
     if (c & kChangeBanner) emit bannerChanged();
     if (c & kChangeSheet) emit sheetChanged();
     if (c & kChangeBackdrop) emit backdropChanged();
+    if (c & kChangeThemes) emit themesChanged();
     if (c & kChangeNotice) {
         emit noticeChanged();
         if (!view.notice.text.empty()) emit noticeShown(qs(view.notice.text));
@@ -217,6 +218,19 @@ bool ViewAdapter::interstitial() const { return v().banner.interstitial; }
 QString ViewAdapter::notice() const { return qs(v().notice.text); }
 QUrl ViewAdapter::sheetPicture() const { return v().sheetPicture.empty() ? QUrl() : QUrl::fromLocalFile(qs(v().sheetPicture)); }
 QUrl ViewAdapter::backdrop() const { return fileUrl(v().backdrop); }
+
+QVariantList ViewAdapter::themes() const {
+    QVariantList l;
+    for (const ThemeView& t : v().themes)
+        l << QVariantMap{{"object", qs(t.object)}, {"title", qs(t.title)}, {"color", qs(t.color)}, {"count", qs(t.count)}};
+    return l;
+}
+bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }
+QString ViewAdapter::removing() const { return qs(v().removing); }
+QString ViewAdapter::label(const QString& control) const {
+    ViewModel* m = view_();
+    return m ? qs(m->label(control.toStdString())) : QString();
+}
 
 bool ViewAdapter::can(const QString& control) const {
     const std::string name = control.toStdString();

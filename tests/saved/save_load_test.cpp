@@ -72,6 +72,22 @@ TEST(SaveLoadFormato, MarkupLineBreaksQuotesAndAccentsSurviveAWriteAndALoad) {
     EXPECT_EQ(de_novo.data, s.data);
 }
 
+// The streaming writer gives exactly the bytes of a whole-document dump, for every kind of
+// character a string can hold, wherever it stands in the string.
+TEST(SaveLoadFormato, WritesTheSameBytesAsADocumentDump) {
+    std::vector<std::string> textos = {"", "plain", "O <b>SENHOR</b> \"é\" meu\\pastor/\n", "\x7F del", "😀 (Êxodo 6:7)",
+                                       "\xC3\x28 invalid", "\xED\xA0\x80 surrogate", "cut \xE2\x82", "\xF4\x90\x80\x80 too high",
+                                       "\xC0\xAF overlong"};
+    for (int c = 0; c < 0x20; ++c)
+        for (std::size_t pos : {0, 3, 8, 13})
+            textos.push_back(std::string(pos, 'a') + static_cast<char>(c) + "bbbbbbbbbbbbbbbbbbbb");
+    SaveLoad s;
+    for (const auto& t : textos) s.passagem.push_back(t), s.versiculo.push_back(t), s.cor.push_back("Azul"), s.data.push_back(t);
+    s.path = "/pasta/\x01\xFF/Promessas.txt";
+    const std::string esperado = s.ToJson().dump(4, ' ', false, Json::error_handler_t::replace) + "\n";
+    EXPECT_EQ(s.Texto(), esperado);
+}
+
 // Every accepted shape loads the same lists; "path" is recomputed and rewritten.
 TEST(SaveLoadFormato, AcceptsOneLineReindentedBomAndForeignPath) {
     for (const char* nome : {"uma_linha.txt", "reindentado.txt", "bom.txt"}) {

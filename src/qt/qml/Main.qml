@@ -41,6 +41,9 @@ Window {
             source: Cena.picture("fundo", janela.rev)
             fillMode: Image.PreserveAspectCrop
             asynchronous: true  // the first frame does not wait for the picture
+            // Decoded at the size it is shown, not the picture's full 810x1440.
+            sourceSize.width: width
+            sourceSize.height: height
             visible: source != ""
         }
         Rectangle { anchors.fill: parent; color: "#26ffffff" }
