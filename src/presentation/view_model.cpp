@@ -352,11 +352,11 @@ bool ViewModel::takeCoreNotices() {
     Notices* n = scene_.services().notices.get();
     if (!n || n->Revision() == noticesSeen_) return false;
     noticesSeen_ = n->Revision();
-    const std::vector<Notice> pending = n->Take();
+    const std::vector<UserNotice> pending = n->Take();
     if (pending.empty()) return false;
     // One at a time on screen: the latest failure if there is one, else the latest news.
-    const Notice* shown = &pending.back();
-    for (const Notice& x : pending)
+    const UserNotice* shown = &pending.back();
+    for (const UserNotice& x : pending)
         if (IsError(x.kind)) shown = &x;
     notice_.text = shown->text;
     notice_.kind = noticeKindName(shown->kind);
