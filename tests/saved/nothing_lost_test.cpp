@@ -19,6 +19,7 @@ namespace promessas {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CapturedDiagnostics;
 
 std::string ler(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -41,9 +42,9 @@ struct Pasta {
 SaveLoad carregar(const fs::path& dir, LoadOutcome* out = nullptr) {
     FolderStorage storage(dir);
     SaveLoad s;
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     LoadOutcome o = s.Load(storage);
-    ::testing::internal::GetCapturedStderr();
+    reported.take();
     if (out) *out = o;
     return s;
 }
@@ -123,9 +124,9 @@ TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
     // The folder's place taken by a regular file: every write there fails, even for root.
     fs::rename(p.dir, p.dir.string() + ".fora");
     escrever(p.dir, "x");
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     app.click("btnSalvar");
-    ::testing::internal::GetCapturedStderr();
+    reported.take();
     EXPECT_FALSE(lista.ultimaGravacao());
     const auto& avisos = app.services.notices->All();
     ASSERT_EQ(avisos.size(), 1u);
@@ -162,9 +163,9 @@ TEST(ArquivoDanificado, TheWindowIsToldWhichCopyWasKept) {
     Pasta p;
     const std::string repetido = R"j({"passagem": ["primeira"], "passagem": ["segunda"], "versiculo": ["v"], "cor": ["Azul"], "data": ["d"]})j";
     escrever(p.arquivo(), repetido);
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     testing::App app(1, p.dir);
-    ::testing::internal::GetCapturedStderr();
+    reported.take();
     EXPECT_EQ(ler(p.dir / "Promessas.txt.corrompido"), repetido);
     const auto& avisos = app.services.notices->All();
     ASSERT_EQ(avisos.size(), 1u);
@@ -199,9 +200,9 @@ TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
         Pasta p;
         c.preparar(p);
         const auto antes = fs::symlink_status(p.arquivo()).type();
-        ::testing::internal::CaptureStderr();
+        CapturedDiagnostics reported;
         testing::App app(1, p.dir);
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = reported.take();
         EXPECT_NE(err.find("left it untouched"), std::string::npos) << err;
         auto& lista = *app.scene->FindComponent<ListaSalva>();
         EXPECT_TRUE(lista.saveLoad.passagem.empty());
@@ -209,9 +210,8 @@ TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
         EXPECT_EQ(app.services.notices->All()[0].kind, NoticeKind::FileUnreadable);
         EXPECT_NE(app.services.notices->All()[0].text.find("mantido como estava"), std::string::npos);
         umaEntrada(lista.saveLoad);
-        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(lista.Gravar("Não foi possível salvar a promessa"));
-        ::testing::internal::GetCapturedStderr();
+        reported.take();
         EXPECT_EQ(fs::symlink_status(p.arquivo()).type(), antes);
         for (auto& e : fs::directory_iterator(p.dir))
             EXPECT_EQ(e.path().filename().string().find(".corrompido"), std::string::npos) << e.path();
@@ -274,10 +274,10 @@ TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
         Pasta p;
         escrever(p.dir / "configuracoes.json", c.bytes);
         auto avisos = std::make_shared<Notices>();
-        ::testing::internal::CaptureStderr();
+        CapturedDiagnostics reported;
         FileSettings s(p.dir / "configuracoes.json", avisos);
         s.SetInt("TotalPromessas", 989);
-        ::testing::internal::GetCapturedStderr();
+        reported.take();
         EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), c.bytes);
         ASSERT_EQ(avisos->All().size(), 1u);
         EXPECT_EQ(avisos->All()[0].kind, NoticeKind::FileKeptAside);
@@ -291,9 +291,9 @@ TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
     const std::string original = R"j({"Ordenar": 4294967297, "TotalPromessas": 989, "Tema": "escuro", "Menor": -2147483649})j";
     escrever(p.dir / "configuracoes.json", original);
     auto avisos = std::make_shared<Notices>();
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     FileSettings s(p.dir / "configuracoes.json", avisos);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = reported.take();
     EXPECT_FALSE(s.HasKey("Ordenar")) << "4294967297 must not wrap to 1";
     EXPECT_FALSE(s.HasKey("Menor"));
     EXPECT_FALSE(s.HasKey("Tema"));
