@@ -15,6 +15,19 @@ set(RAPIDJSON_INCLUDE_DIR ${_nlohmann_dir})
 add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${_nlohmann_dir})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+# CLI11 is header-only too; stb's header-only PNG coder stands in for libpng.
+foreach(_h CLI stb)
+  if(NOT EXISTS ${_nlohmann_dir}/${_h})
+    file(CREATE_LINK /usr/include/${_h} ${_nlohmann_dir}/${_h} SYMBOLIC)
+  endif()
+endforeach()
+add_library(promessas_cli11 INTERFACE)
+target_include_directories(promessas_cli11 SYSTEM INTERFACE ${_nlohmann_dir})
+add_library(CLI11::CLI11 ALIAS promessas_cli11)
+add_library(promessas_png_stb INTERFACE)
+target_include_directories(promessas_png_stb SYSTEM INTERFACE ${_nlohmann_dir})
+target_compile_definitions(promessas_png_stb INTERFACE PROMESSAS_PNG_STB)
+add_library(PNG::PNG ALIAS promessas_png_stb)
 
 add_library(promessas_no_threads INTERFACE)
 add_library(Threads::Threads ALIAS promessas_no_threads)
@@ -37,13 +50,3 @@ set(PROMESSAS_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT
 # destroyed and new rows (this allocator hands the same address back at once).
 set(PROMESSAS_WEB_HOST_ONLY_TESTS
   "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile:DoisProcessos.*:ArquivoIlegivel.*:Configuracoes.ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied:Png.EncodesACompressedPictureLibpngReadsBack:ListaComLinhas.ReopeningRebuildsInsteadOfAddingRows")
-
-# libpng's simplified API as far as the core uses it (the toolchain has no libpng).
-add_library(promessas_png_web STATIC ${CMAKE_SOURCE_DIR}/src/web/png/png_minimo.cpp)
-target_include_directories(promessas_png_web SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/web/png)
-add_library(PNG::PNG ALIAS promessas_png_web)
-
-# CLI11 is header-only, reached like the JSON library.
-add_library(promessas_cli11 INTERFACE)
-target_include_directories(promessas_cli11 SYSTEM INTERFACE ${_nlohmann_dir})
-add_library(CLI11::CLI11 ALIAS promessas_cli11)

@@ -6,7 +6,7 @@
 
 namespace promessas {
 
-const CorBindings kCorBindings[5] = {
+const ColorBindings kColorBindings[5] = {
     {"Vermelho", &Controller::pVermelha, &Controller::promessa_vermelha, &Controller::comp_vermelo,
      &Controller::txt_menCompartilharVermelho, &Controller::txt_verCompartilharVermelho, 0, 1, 17},
     {"Laranja", &Controller::pLaranja, &Controller::promessa_laranja, &Controller::comp_amarelo,
@@ -19,13 +19,13 @@ const CorBindings kCorBindings[5] = {
      &Controller::txt_menCompartilharAzul, &Controller::txt_verCompartilharAzul, 4, 0, 8},
 };
 
-const CorBindings* bindingsDaCor(std::string_view cor) {
-    for (auto& b : kCorBindings)
+const ColorBindings* bindingsForColor(std::string_view cor) {
+    for (auto& b : kColorBindings)
         if (b.key == cor) return &b;
     return nullptr;
 }
 
-TextLabel* labelDoFilho(const SceneObject* object, std::size_t index) {
+TextLabel* childLabel(const SceneObject* object, std::size_t index) {
     if (!object) return nullptr;
     SceneObject* c = object->child(index);
     return c ? c->Get<TextLabel>() : nullptr;
@@ -53,7 +53,7 @@ void Controller::Resetar() {
         if (!fComp || fComp->fontes.size() <= 111) return shortLists = true, nullptr;
         return &fComp->fontes[111];
     };
-    for (auto& b : kCorBindings) {
+    for (auto& b : kColorBindings) {
         SceneObject* card = this->*b.card;
         if (card) {
             if (auto* s = card->Get<Surface>()) {
@@ -63,8 +63,8 @@ void Controller::Resetar() {
                     shortLists = true;
             }
         }
-        TextLabel* pass = labelDoFilho(card, 0);
-        TextLabel* ref = labelDoFilho(card, 1);
+        TextLabel* pass = childLabel(card, 0);
+        TextLabel* ref = childLabel(card, 1);
         if (auto* c = cores(b.corPassagem); c && pass) pass->color = *c;
         if (auto* c = cores(b.corReferencia); c && ref) ref->color = *c;
         if (auto* f = fonte()) {
@@ -98,8 +98,8 @@ void escreverPromessa(Controller& c, SceneObject* card, const std::vector<std::s
                       const std::vector<std::string>& v, std::size_t i) {
     const std::string& passagem = l[i];
     const std::string& referencia = i < v.size() ? v[i] : std::string();
-    if (auto* t = labelDoFilho(card, 0)) t->text = passagem;
-    if (auto* t = labelDoFilho(card, 1)) t->text = referencia;
+    if (auto* t = childLabel(card, 0)) t->text = passagem;
+    if (auto* t = childLabel(card, 1)) t->text = referencia;
     c.pal = passagem;
     c.ver = referencia;
 }
@@ -108,11 +108,11 @@ void escreverPromessa(Controller& c, SceneObject* card, const std::vector<std::s
 void Controller::DefinirPalavra() {
     random = 0;
     Promessa* cat = Promessa::instance;
-    const CorBindings* grupo = nullptr;
+    const ColorBindings* grupo = nullptr;
     if (cor == "Aleatorio") {
         random = services().random->Range(0, 5);
         random2 = services().random->Range(0, kTemasPorGrupo[random]);
-        grupo = &kCorBindings[random];
+        grupo = &kColorBindings[random];
         cor = std::string(grupo->key);
         const Tema* tema = temaPorIndice(random, random2);
         const auto* l = cat && tema ? cat->Passagens(tema->stem) : nullptr;
@@ -121,7 +121,7 @@ void Controller::DefinirPalavra() {
         random3 = services().random->Range(0, n);
         if (n > 0) escreverPromessa(*this, this->*grupo->card, *l, *v, static_cast<std::size_t>(random3));
     } else {
-        grupo = bindingsDaCor(cor);
+        grupo = bindingsForColor(cor);
         if (!grupo) return;
         const Tema* tema = temaPorChave(grupo->key, categoria);
         if (tema) {
@@ -138,9 +138,9 @@ void Controller::DefinirPalavra() {
 
 Json Controller::Fields() const {
     Json j = Json::object();
-    j["fComp"] = refJson(fComp);
-    j["lista"] = refJson(lista);
-    auto obj = [&](const char* name, const SceneObject* o) { j[name] = refJson(o); };
+    j["fComp"] = fComp;
+    j["lista"] = lista;
+    auto obj = [&](const char* name, const SceneObject* o) { j[name] = o; };
     obj("pVermelha", pVermelha);
     obj("pLaranja", pLaranja);
     obj("pVerde", pVerde);
@@ -172,7 +172,7 @@ Json Controller::Fields() const {
     obj("painelPromessas", painelPromessas);
     obj("btn_salvar", btn_salvar);
     obj("btn_compartilhar", btn_compartilhar);
-    auto comp = [&](const char* name, const Component* c) { j[name] = refJson(c); };
+    auto comp = [&](const char* name, const Component* c) { j[name] = c; };
     comp("promessa_vermelha", promessa_vermelha);
     comp("promessa_laranja", promessa_laranja);
     comp("promessa_verde", promessa_verde);
@@ -192,12 +192,8 @@ Json Controller::Fields() const {
     comp("txt_menCompartilharRoxo", txt_menCompartilharRoxo);
     comp("txt_verCompartilharAzul", txt_verCompartilharAzul);
     comp("txt_menCompartilharAzul", txt_menCompartilharAzul);
-    Json f = Json::array();
-    for (auto& p : fundos) f.push_back(toJson(p));
-    j["fundos"] = f;
-    Json m = Json::array();
-    for (auto* l : mensagensSelecionadas) m.push_back(refJson(l));
-    j["mensagensSelecionadas"] = m;
+    j["fundos"] = fundos;
+    j["mensagensSelecionadas"] = mensagensSelecionadas;
     comp("fundo", fundo);
     j["cor"] = cor;
     j["categoria"] = categoria;
@@ -215,36 +211,20 @@ Json Controller::Fields() const {
 
 Json FundosCompartilhar::Fields() const {
     Json j = Json::object();
-    j["modeloFundos"] = refJson(modeloFundos);
-    j["localInstanciarFundos"] = refJson(localInstanciarFundos);
-    j["modeloFontes"] = refJson(modeloFontes);
-    j["localInstanciarFontes"] = refJson(localInstanciarFontes);
-    j["pVermelha"] = refJson(pVermelha);
-    j["vVermelha"] = refJson(vVermelha);
-    j["personalizado"] = toJson(personalizado);
-    auto pics = [](const std::vector<PicturePtr>& v) {
-        Json a = Json::array();
-        for (auto& p : v) a.push_back(toJson(p));
-        return a;
-    };
-    auto objs = [](const std::vector<SceneObject*>& v) {
-        Json a = Json::array();
-        for (auto* o : v) a.push_back(refJson(o));
-        return a;
-    };
-    j["fundosCompartilhar"] = pics(fundosCompartilhar);
-    j["fundosBotoes"] = pics(fundosBotoes);
-    j["botoes"] = objs(botoes);
-    Json fs = Json::array();
-    for (auto& f : fontes) fs.push_back(toJson(f));
-    j["fontes"] = fs;
-    j["botoesFontes"] = objs(botoesFontes);
-    Json cs = Json::array();
-    for (auto& c : cores) cs.push_back(toJson(c));
-    j["cores"] = cs;
-    Json ms = Json::array();
-    for (auto& m : material) ms.push_back(toJson(m));
-    j["material"] = ms;
+    j["modeloFundos"] = modeloFundos;
+    j["localInstanciarFundos"] = localInstanciarFundos;
+    j["modeloFontes"] = modeloFontes;
+    j["localInstanciarFontes"] = localInstanciarFontes;
+    j["pVermelha"] = pVermelha;
+    j["vVermelha"] = vVermelha;
+    j["personalizado"] = personalizado;
+    j["fundosCompartilhar"] = fundosCompartilhar;
+    j["fundosBotoes"] = fundosBotoes;
+    j["botoes"] = botoes;
+    j["fontes"] = fontes;
+    j["botoesFontes"] = botoesFontes;
+    j["cores"] = cores;
+    j["material"] = material;
     return j;
 }
 

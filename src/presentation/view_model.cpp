@@ -96,6 +96,7 @@ ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cach
         for (int i = 0; i < kTemasPorGrupo[g]; ++i)
             if (const Tema* t = temaPorIndice(g, i))
                 if (SceneObject* b = scene.Find("tema_" + t->stem)) c.themeButtons.emplace_back(b, b->FindChild(t->label));
+    takeCoreNotices();  // what loading the saved list had to say
     view_ = read();
 }
 
@@ -177,13 +178,16 @@ View ViewModel::read() {
     for (auto& [name, o] : c.controls)
         if (shown(o)) v.controls.emplace_back(name);
 
-    // Which card is out: the group whose card has been sent out of the box and is still shown.
-    const CorBindings* out = nullptr;
-    if (ctl) {
-        for (const auto& b : kCorBindings) {
+    // Which card is out: the group whose card has left the box on the promise panel. It stays
+    // out while the box view is hidden for a share or covered by the list.
+    const ColorBindings* out = nullptr;
+    if (ctl && shown(ctl->painelPromessas)) {
+        for (const auto& b : kColorBindings) {
             const Animator* a = ctl->*b.animacao;
-            if (a && a->state == "saindo" && shown(ctl->*b.card)) out = &b;
+            if (a && a->state == "saindo" && (ctl->*b.card) && (ctl->*b.card)->active()) out = &b;
         }
+    }
+    if (ctl) {
         if (out) {
             SceneObject* card = ctl->*out->card;
             v.card = cardOf(card, out->key, labelOf(card, 0), labelOf(card, 1), c.fComp, c.solids);
@@ -202,7 +206,7 @@ View ViewModel::read() {
     const bool composing = ctl && ctl->anim_compartilhar && ctl->anim_compartilhar->GetBool("compartilhar") &&
                            shown(ctl->painelCompartilhar);
     if (composing)
-        for (const auto& b : kCorBindings)
+        for (const auto& b : kColorBindings)
             if (SceneObject* comp = ctl->*b.comp; shown(comp)) {
                 v.share = cardOf(comp, b.key, ctl->*b.compPassagem, ctl->*b.compReferencia, c.fComp, c.solids);
                 // Not styled yet: the share card looks like its group's card.
@@ -236,7 +240,7 @@ View ViewModel::read() {
                     if (auto* img = bg->Get<Image>()) r.background = img->color;
                 if (auto* t = labelOf(row, 1)) r.passage = t->text, r.passageColor = t->color;
                 if (auto* t = labelOf(row, 2)) r.reference = t->text, r.referenceColor = t->color;
-                if (auto* t = labelOf(row, 4)) r.date = t->text;
+                if (auto* t = labelOf(row, 4)) r.date = t->text, r.dateColor = t->color;
                 c.rows.push_back(std::move(r));
             }
             c.rowObjects = std::move(objects);
@@ -263,6 +267,7 @@ View ViewModel::read() {
                 ch.color = img->color;
                 if (img->picture) ch.picture = img->picture->path;
             }
+            if (auto* t = labelOf(o, 0)) ch.sample = t->text;
             ch.current = current.choice == ch.index;
             v.backgrounds.push_back(std::move(ch));
         };
@@ -276,7 +281,10 @@ View ViewModel::read() {
                 ChoiceView ch;
                 ch.index = f->id;
                 if (auto* b = o->Get<Button>()) ch.label = b->label;
-                if (auto* t = labelOf(o.get(), 0); t && t->font) ch.font = t->font->family;
+                if (auto* t = labelOf(o.get(), 0)) {
+                    if (t->font) ch.font = t->font->family;
+                    ch.sample = t->text;
+                }
                 ch.current = font >= 0 && ch.index == font;
                 v.fonts.push_back(std::move(ch));
             }
@@ -294,6 +302,9 @@ View ViewModel::read() {
         if (auto* l = count ? count->Get<TextLabel>() : nullptr) t.count = l->text;
         v.themes.push_back(std::move(t));
     }
+
+    if (ctl && ctl->menuInferior) v.lowerMenuOpen = ctl->menuInferior->GetBool("menu");
+    if (ctl && ctl->versiculoDeletar) v.removing = ctl->versiculoDeletar->text;
 
     if (ads_) {
         v.banner.shown = ads_->visibleBanners() > 0;
@@ -337,12 +348,31 @@ RowsChange diffRows(const std::vector<RowView>& a, const std::vector<RowView>& b
 
 }  // namespace
 
+bool ViewModel::takeCoreNotices() {
+    Notices* n = scene_.services().notices.get();
+    if (!n || n->Revision() == noticesSeen_) return false;
+    noticesSeen_ = n->Revision();
+    const std::vector<UserNotice> pending = n->Take();
+    if (pending.empty()) return false;
+    // One at a time on screen: the latest failure if there is one, else the latest news.
+    const UserNotice* shown = &pending.back();
+    for (const UserNotice& x : pending)
+        if (IsError(x.kind)) shown = &x;
+    notice_.text = shown->text;
+    notice_.kind = noticeKindName(shown->kind);
+    notice_.error = IsError(shown->kind);
+    ++notice_.serial;
+    return true;
+}
+
 Changes ViewModel::refresh() {
+    takeCoreNotices();
     View next = read();
     const View& old = view_;
     Changes ch = kChangeNone;
     if (next.screen != old.screen || next.base != old.base) ch |= kChangeScreen;
-    if (next.controls != old.controls) ch |= kChangeControls;
+    if (next.controls != old.controls || next.lowerMenuOpen != old.lowerMenuOpen) ch |= kChangeControls;
+    if (next.removing != old.removing) ch |= kChangeScreen;
     if (next.card != old.card) ch |= kChangeCard;
     if (next.theme != old.theme) ch |= kChangeTheme;
     if (next.rows != old.rows) {
@@ -395,10 +425,13 @@ InputResult ViewModel::press(std::string_view name) {
     if (SceneObject* p = o->parent(); p && (p->name() == "localInstanciarFundos" || p->name() == "localInstanciarFontes"))
         key = p->name();
     afterInput(key);
-    if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
-    if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
-        shown(cache_->controller->fundosComp))
-        if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    // The core's word comes first: a save that could not be written is not confirmed.
+    if (!takeCoreNotices()) {
+        if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
+        if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
+            shown(cache_->controller->fundosComp))
+            if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    }
     refresh();
     return InputResult::Done;
 }
@@ -503,6 +536,12 @@ BackResult ViewModel::back() {
     return BackResult::AtRoot;
 }
 
+std::string ViewModel::label(std::string_view name) const {
+    const SceneObject* o = scene_.Find(name);
+    const Button* b = o ? o->Get<Button>() : nullptr;
+    return b ? b->label : std::string();
+}
+
 void ViewModel::openAbout() {
     about_ = true;
     refresh();
@@ -521,6 +560,8 @@ void ViewModel::closeShareSheet() {
 }
 void ViewModel::notify(std::string text) {
     notice_.text = std::move(text);
+    notice_.kind.clear();
+    notice_.error = false;
     ++notice_.serial;
     refresh();
 }
@@ -568,7 +609,7 @@ Json toJson(const View& v) {
     // File names only: the folders differ between machines.
     j["sheet"] = v.sheetPicture.empty() ? Json(nullptr) : Json(std::filesystem::path(v.sheetPicture).filename().string());
     j["banner"] = {{"shown", v.banner.shown}, {"interstitial", v.banner.interstitial}};
-    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}};
+    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}, {"kind", v.notice.kind}, {"error", v.notice.error}};
     return j;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/headless.h"
 #include "platform/headless_share.h"
 #include "platform/services.h"
 
@@ -39,36 +40,24 @@ private:
     Orientation o_ = Orientation::Portrait;
 };
 
-// Grabs the window into "Screenshot.png" once the frame that asked is on screen, and loads it
-// back one second of frames later.
-class QtCapture : public QObject, public ScreenCapture, public FrameListener {
+// The simulated capture with a real picture: the window is grabbed into "Screenshot.png" once
+// the frame that asked is on screen; the load-back is the simulated one.
+class QtCapture : public QObject, public HeadlessCapture {
     Q_OBJECT
 public:
+    QtCapture() : HeadlessCapture(nullptr, nullptr, nullptr) {}
     void reset(std::shared_ptr<EventLog> events, std::string dataPath);
     void setWindow(QQuickWindow* w) { window_ = w; }
-    void CaptureScreenshot(std::function<void(ImagePtr)> callback) override;
-    std::string FullPath() const override;
-    void OnFrame(std::int64_t ticks) override;
-    void OnEndOfFrame() override;
-    void setFailLoads(bool fail) { failLoads_ = fail; }
+    void setFailLoads(bool fail) { SetFailing(fail); }
     // The window calls this after it has shown the frame's changes.
-    void grabIfPending();
-    bool busy() const { return pendingGrab_ || !waiting_.empty(); }
+    void grabIfPending() { WritePending(); }
+
+protected:
+    bool WritePicture(const std::string& path) override;
+    bool WritesAtEndOfFrame() const override { return false; }
 
 private:
-    struct Waiting {
-        std::int64_t dueAt;
-        bool written;  // a failed write must not hand out an older picture
-        std::function<void(ImagePtr)> callback;
-    };
-    std::shared_ptr<EventLog> events_;
-    std::string dataPath_;
     QPointer<QQuickWindow> window_;
-    std::vector<std::function<void(ImagePtr)>> requested_;
-    std::vector<Waiting> waiting_;
-    bool pendingGrab_ = false;
-    bool failLoads_ = false;
-    std::int64_t now_ = 0;
 };
 
 // The desktop's share sheet: the simulated one (which records the call and has the
@@ -139,6 +128,7 @@ public:
 
     bool bannerVisible() const { return visibleBanners() > 0; }
     bool interstitialVisible() const { return interstitialShowing(); }
+    bool CloseInterstitial() override;
     Q_INVOKABLE void closeInterstitial();
 signals:
     void changed();

@@ -57,6 +57,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
         case RowColorRole: return qcolor(r.background);
         case PassageColorRole: return qcolor(r.passageColor);
         case ReferenceColorRole: return qcolor(r.referenceColor);
+        case DateColorRole: return qcolor(r.dateColor);
     }
     return {};
 }
@@ -64,7 +65,8 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> RowsModel::roleNames() const {
     return {{RowIndexRole, "rowIndex"},         {PassageRole, "passage"},       {PlainPassageRole, "plainPassage"},
             {ReferenceRole, "reference"},       {DateRole, "date"},             {ColorKeyRole, "colorKey"},
-            {RowColorRole, "rowColor"},         {PassageColorRole, "passageColor"}, {ReferenceColorRole, "referenceColor"}};
+            {RowColorRole, "rowColor"},         {PassageColorRole, "passageColor"}, {ReferenceColorRole, "referenceColor"},
+            {DateColorRole, "dateColor"}};
 }
 
 void RowsModel::reset(const std::vector<RowView>& rows) {
@@ -113,6 +115,7 @@ QVariant ChoicesModel::data(const QModelIndex& index, int role) const {
         case PictureRole: return fileUrl(c.picture);
         case ColorRole: return qcolor(c.color);
         case FontRole: return qs(c.font);
+        case SampleRole: return qs(c.sample);
         case CurrentRole: return c.current;
     }
     return {};
@@ -120,7 +123,8 @@ QVariant ChoicesModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> ChoicesModel::roleNames() const {
     return {{ChoiceIndexRole, "choiceIndex"}, {LabelRole, "label"}, {PictureRole, "picture"},
-            {ColorRole, "choiceColor"},       {FontRole, "font"},   {CurrentRole, "current"}};
+            {ColorRole, "choiceColor"},       {FontRole, "font"},   {SampleRole, "sample"},
+            {CurrentRole, "current"}};
 }
 
 void ChoicesModel::update(const std::vector<ChoiceView>& choices) {
@@ -173,6 +177,10 @@ void ViewAdapter::apply(Changes c) {
     if (c & kChangeChoices) {
         backgrounds_.update(view.backgrounds);
         fonts_.update(view.fonts);
+        std::vector<ChoiceView> solid, picture;
+        for (const ChoiceView& c : view.backgrounds) (c.index >= 1000 ? solid : picture).push_back(c);
+        solids_.update(solid);
+        pictures_.update(picture);
         emit choicesChanged();
     }
     if (c & kChangeScreen) emit screenChanged();
@@ -184,6 +192,7 @@ void ViewAdapter::apply(Changes c) {
     if (c & kChangeBanner) emit bannerChanged();
     if (c & kChangeSheet) emit sheetChanged();
     if (c & kChangeBackdrop) emit backdropChanged();
+    if (c & kChangeThemes) emit themesChanged();
     if (c & kChangeNotice) {
         emit noticeChanged();
         if (!view.notice.text.empty()) emit noticeShown(qs(view.notice.text));
@@ -209,6 +218,19 @@ bool ViewAdapter::interstitial() const { return v().banner.interstitial; }
 QString ViewAdapter::notice() const { return qs(v().notice.text); }
 QUrl ViewAdapter::sheetPicture() const { return v().sheetPicture.empty() ? QUrl() : QUrl::fromLocalFile(qs(v().sheetPicture)); }
 QUrl ViewAdapter::backdrop() const { return fileUrl(v().backdrop); }
+
+QVariantList ViewAdapter::themes() const {
+    QVariantList l;
+    for (const ThemeView& t : v().themes)
+        l << QVariantMap{{"object", qs(t.object)}, {"title", qs(t.title)}, {"color", qs(t.color)}, {"count", qs(t.count)}};
+    return l;
+}
+bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }
+QString ViewAdapter::removing() const { return qs(v().removing); }
+QString ViewAdapter::label(const QString& control) const {
+    ViewModel* m = view_();
+    return m ? qs(m->label(control.toStdString())) : QString();
+}
 
 bool ViewAdapter::can(const QString& control) const {
     const std::string name = control.toStdString();

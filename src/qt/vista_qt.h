@@ -29,6 +29,7 @@ public:
         RowColorRole,
         PassageColorRole,
         ReferenceColorRole,
+        DateColorRole,
     };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -49,7 +50,7 @@ class ChoicesModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Roles { ChoiceIndexRole = Qt::UserRole + 1, LabelRole, PictureRole, ColorRole, FontRole, CurrentRole };
+    enum Roles { ChoiceIndexRole = Qt::UserRole + 1, LabelRole, PictureRole, ColorRole, FontRole, SampleRole, CurrentRole };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -80,8 +81,15 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(QUrl sheetPicture READ sheetPicture NOTIFY sheetChanged)
     Q_PROPERTY(QUrl backdrop READ backdrop NOTIFY backdropChanged)
+    // Menu theme buttons: {object, title, color, count}, the random button first.
+    Q_PROPERTY(QVariantList themes READ themes NOTIFY themesChanged)
+    Q_PROPERTY(bool lowerMenuOpen READ lowerMenuOpen NOTIFY controlsChanged)
+    Q_PROPERTY(QString removing READ removing NOTIFY screenChanged)
     Q_PROPERTY(RowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(ChoicesModel* backgrounds READ backgrounds CONSTANT)
+    // The same backgrounds split as the sheet lays them out: solid colours, then pictures.
+    Q_PROPERTY(ChoicesModel* solids READ solids CONSTANT)
+    Q_PROPERTY(ChoicesModel* pictures READ pictures CONSTANT)
     Q_PROPERTY(ChoicesModel* fonts READ fonts CONSTANT)
 public:
     // `view` gives the current view model (the driver makes a new one at every build).
@@ -107,11 +115,17 @@ public:
     QString notice() const;
     QUrl sheetPicture() const;
     QUrl backdrop() const;
+    QVariantList themes() const;
+    bool lowerMenuOpen() const;
+    QString removing() const;
     RowsModel* rows() { return &rows_; }
     ChoicesModel* backgrounds() { return &backgrounds_; }
     ChoicesModel* fonts() { return &fonts_; }
+    ChoicesModel* solids() { return &solids_; }
+    ChoicesModel* pictures() { return &pictures_; }
 
     Q_INVOKABLE bool can(const QString& control) const;
+    Q_INVOKABLE QString label(const QString& control) const;
     Q_INVOKABLE bool press(const QString& name);
     Q_INVOKABLE bool tap();
     Q_INVOKABLE bool pressRow(int index, bool share);
@@ -136,6 +150,7 @@ signals:
     void noticeShown(const QString& text);
     void sheetChanged();
     void backdropChanged();
+    void themesChanged();
     // An input went through: the window draws it before the next scripted line.
     void inputHandled();
 
@@ -146,6 +161,8 @@ private:
     RowsModel rows_;
     ChoicesModel backgrounds_;
     ChoicesModel fonts_;
+    ChoicesModel solids_;
+    ChoicesModel pictures_;
 };
 
 }  // namespace promessas

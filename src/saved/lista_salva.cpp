@@ -104,18 +104,18 @@ void ListaSalva::CarregaLista() {
             instanciados.push_back(row);
             const auto pos = static_cast<std::int32_t>(i);
             const std::string& cor = elemento(saveLoad.cor, i);
-            if (auto* t = labelDoFilho(row, 1)) t->text = saveLoad.passagem[i];
-            if (auto* t = labelDoFilho(row, 2)) t->text = elemento(saveLoad.versiculo, i);
+            if (auto* t = childLabel(row, 1)) t->text = saveLoad.passagem[i];
+            if (auto* t = childLabel(row, 2)) t->text = elemento(saveLoad.versiculo, i);
             if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
-            if (auto* t = labelDoFilho(row, 4)) t->text = elemento(saveLoad.data, i);
+            if (auto* t = childLabel(row, 4)) t->text = elemento(saveLoad.data, i);
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
             for (const auto& cores : kCoresDaLinha) {
                 if (cores.chave != cor) continue;
                 SceneObject* fundo = row->child(0);
                 if (auto* img = fundo ? fundo->Get<Image>() : nullptr) img->color = cores.fundo;
-                if (auto* t = labelDoFilho(row, 1)) t->color = cores.passagem;
-                if (auto* t = labelDoFilho(row, 2)) t->color = cores.referencia;
+                if (auto* t = childLabel(row, 1)) t->color = cores.passagem;
+                if (auto* t = childLabel(row, 2)) t->color = cores.referencia;
                 break;
             }
         }
@@ -128,13 +128,11 @@ void ListaSalva::CarregaLista() {
 Json ListaSalva::Fields() const {
     Json j = Json::object();
     j["saveLoad"] = saveLoad.ToJson();
-    j["controller"] = refJson(controller);
-    j["modelo"] = refJson(modelo);
-    j["localInstanciar"] = refJson(localInstanciar);
-    j["qtd_promessas"] = refJson(qtd_promessas);
-    Json rows = Json::array();
-    for (SceneObject* r : instanciados) rows.push_back(refJson(r));
-    j["instanciados"] = rows;
+    j["controller"] = controller;
+    j["modelo"] = modelo;
+    j["localInstanciar"] = localInstanciar;
+    j["qtd_promessas"] = qtd_promessas;
+    j["instanciados"] = instanciados;
     return j;
 }
 

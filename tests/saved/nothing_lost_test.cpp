@@ -62,6 +62,15 @@ int rodarDriver(const fs::path& dir, std::string& err) {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// The holder's id replaces a longer one left by an earlier run, without emptying the file first.
+TEST(DoisProcessos, TheLockNamesItsHolderOverALongerOldId) {
+    Pasta p;
+    std::ofstream(p.dir / "promessas.lock") << "123456789012345\n";
+    auto trava = DataFolderLock::Take(p.dir);
+    ASSERT_TRUE(trava);
+    EXPECT_EQ(ler(p.dir / "promessas.lock"), std::to_string(::getpid()) + "\n");
+}
+
 TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
     Pasta p;
     long dono = 0;
@@ -294,6 +303,20 @@ TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
     EXPECT_EQ(avisos->All()[0].kind, NoticeKind::SettingRefused);
     EXPECT_NE(avisos->All()[0].text.find("“Ordenar”"), std::string::npos) << avisos->All()[0].text;
     EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), original);
+}
+
+TEST(Configuracoes, AnUnreadableFileIsLeftUntouchedAndNotWrittenOver) {
+    Pasta p;
+    ASSERT_EQ(::mkfifo((p.dir / "configuracoes.json").c_str(), 0600), 0);
+    auto avisos = std::make_shared<Notices>();
+    ::testing::internal::CaptureStderr();
+    FileSettings s(p.dir / "configuracoes.json", avisos);
+    s.SetInt("Ordenar", 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.GetInt("Ordenar"), 1);  // kept for this run
+    EXPECT_TRUE(fs::is_fifo(p.dir / "configuracoes.json"));
+    ASSERT_EQ(avisos->All().size(), 1u);
+    EXPECT_EQ(avisos->All()[0].kind, NoticeKind::FileUnreadable);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The save file: its exact layout, what the reader accepts, damaged and hand-edited files,
 // failed writes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "app_salva.h"
 #include "platform/headless.h"
@@ -67,6 +70,22 @@ TEST(SaveLoadFormato, MarkupLineBreaksQuotesAndAccentsSurviveAWriteAndALoad) {
     EXPECT_EQ(de_novo.versiculo, s.versiculo);
     EXPECT_EQ(de_novo.cor, s.cor);
     EXPECT_EQ(de_novo.data, s.data);
+}
+
+// The streaming writer gives exactly the bytes of a whole-document dump, for every kind of
+// character a string can hold, wherever it stands in the string.
+TEST(SaveLoadFormato, WritesTheSameBytesAsADocumentDump) {
+    std::vector<std::string> textos = {"", "plain", "O <b>SENHOR</b> \"é\" meu\\pastor/\n", "\x7F del", "😀 (Êxodo 6:7)",
+                                       "\xC3\x28 invalid", "\xED\xA0\x80 surrogate", "cut \xE2\x82", "\xF4\x90\x80\x80 too high",
+                                       "\xC0\xAF overlong"};
+    for (int c = 0; c < 0x20; ++c)
+        for (std::size_t pos : {0, 3, 8, 13})
+            textos.push_back(std::string(pos, 'a') + static_cast<char>(c) + "bbbbbbbbbbbbbbbbbbbb");
+    SaveLoad s;
+    for (const auto& t : textos) s.passagem.push_back(t), s.versiculo.push_back(t), s.cor.push_back("Azul"), s.data.push_back(t);
+    s.path = "/pasta/\x01\xFF/Promessas.txt";
+    const std::string esperado = s.ToJson().dump(4, ' ', false, Json::error_handler_t::replace) + "\n";
+    EXPECT_EQ(s.Texto(), esperado);
 }
 
 // Every accepted shape loads the same lists; "path" is recomputed and rewritten.
@@ -203,23 +222,44 @@ TEST(SaveLoadEditado, OtherMembersAreIgnored) {
     EXPECT_EQ(s.cor, std::vector<std::string>{"Azul"});
 }
 
+// The failing write goes to the save file's own path, so a writer that truncated the file or
+// wrote it in place would leave it changed. A file size limit makes the write fail part-way,
+// even for root (who ignores folder permissions).
 TEST(SaveLoadEscrita, AFailedWriteIsReportedAndLeavesTheOldFile) {
     Pasta p;
     SaveLoad s = carregar(p);
+    s.passagem = {"antiga"}, s.versiculo = {"(Ref)"}, s.cor = {"Azul"}, s.data = {"01/01/2024 - 10:00"};
+    ASSERT_TRUE(s.Save());
     const std::string antes = lerArquivo(p.arquivo());
-    // A regular file where the folder should be: every write there fails.
-    escreverArquivo(p.dir / "bloqueio", "x");
-    s.path = (p.dir / "bloqueio" / "Promessas.txt").string();
-    s.passagem = {"a"}, s.versiculo = {"b"}, s.cor = {"Roxo"}, s.data = {"d"};
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(s.Save());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+    ASSERT_LT(antes.size(), 2048u);
+    for (int i = 0; i < 400; ++i) {
+        s.passagem.push_back(std::string(100, 'x'));
+        s.versiculo.push_back("(Ref)");
+        s.cor.push_back("Roxo");
+        s.data.push_back("d");
+    }
+    auto diagnostics = std::make_shared<RecordedDiagnostics>();
+    DiagnosticScope scope(diagnostics);
+    {
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);  // the write returns EFBIG instead
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = static_cast<bool>(s.Save());
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(saved);
+    }
+    EXPECT_NE(diagnostics->take().find("cannot write"), std::string::npos);
     EXPECT_EQ(lerArquivo(p.arquivo()), antes);
+    for (auto& e : fs::directory_iterator(p.dir))  // and no temporary file is left behind
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 
     SaveLoad semArquivo;
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(semArquivo.Save());
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(diagnostics->take(), "");
 }
 
 TEST(SaveLoadEscrita, LeftoverTemporaryFilesOfACrashAreCleared) {

@@ -4,7 +4,7 @@ import "."
 
 // A control bound to a button of the scene by name: shown while the object is active in the
 // hierarchy, pressed by click, Enter or Space; the label comes from the scene unless given.
-FocusScope {
+Botao {
     id: root
     property string objeto: ""
     property string rotulo: ""
@@ -16,36 +16,33 @@ FocusScope {
     property bool aEsquerda: false   // label at the left, leaving the right for a badge
     property alias conteudo: extra.data
     property bool marcado: false   // the style now on the card (personalisation lists)
-    readonly property int rev: Cena.revision
-    readonly property bool ativo: objeto !== "" && Cena.shown(objeto, rev)
-    readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
+    // A control of a list the view models (a saved row's buttons, a choice): pressed through
+    // this action instead of by name, and shown while its delegate is.
+    property var acao: null
+    // Pressable exactly when the view lists it among the controls.
+    readonly property bool ativo: acao !== null || Vista.controls.indexOf(objeto) >= 0
+    readonly property string textoVisivel: rotulo !== "" ? rotulo : Vista.label(objeto)
     signal acionado()
 
     visible: ativo
     implicitWidth: Math.max(120, etiqueta.implicitWidth + 36)
     implicitHeight: 48
-    activeFocusOnTab: true  // hidden controls drop out of the chain by themselves
-
-    Accessible.role: Accessible.Button
-    Accessible.name: textoVisivel
-    Accessible.onPressAction: root.premir()
+    // Hidden controls drop out of the Tab chain by themselves.
+    nome: textoVisivel
+    onAtivado: root.premir()
 
     function premir() {
-        if (Vista.press(objeto)) root.acionado()
+        if (acao !== null ? acao() : Vista.press(objeto)) root.acionado()
     }
-
-    Keys.onReturnPressed: premir()
-    Keys.onEnterPressed: premir()
-    Keys.onSpacePressed: premir()
 
     Rectangle {
         id: fundo
         anchors.fill: parent
         radius: Tema.raio
-        color: toque.pressed ? Qt.darker(root.cor, 1.35) : (toque.containsMouse ? Qt.lighter(root.cor, 1.12) : root.cor)
+        color: root.premido ? Qt.darker(root.cor, 1.35) : (root.sobre ? Qt.lighter(root.cor, 1.12) : root.cor)
         border.width: root.activeFocus || root.marcado ? 3 : 0
         border.color: root.activeFocus ? Tema.foco : Tema.destaque
-        scale: toque.pressed ? 0.96 : 1.0
+        scale: root.premido ? 0.96 : 1.0
         Behavior on scale { NumberAnimation { duration: 90 } }
         Behavior on color { ColorAnimation { duration: 90 } }
     }
@@ -73,11 +70,4 @@ FocusScope {
         }
     }
     Item { id: extra; anchors.fill: parent }
-    MouseArea {
-        id: toque
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: { root.forceActiveFocus(); root.premir() }
-    }
 }

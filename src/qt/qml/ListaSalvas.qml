@@ -6,7 +6,7 @@ import "."
 FocusScope {
     id: tela
     readonly property int rev: Cena.revision
-    visible: Cena.shown("promessasSalvas", rev)
+    visible: Vista.base === "list" || Vista.base === "remove"
     onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
     Component.onCompleted: if (visible) voltarLista.forceActiveFocus()
 
@@ -33,11 +33,11 @@ FocusScope {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
-                    text: "Salvas: " + Cena.plainText("qtd_promessas", tela.rev)
+                    text: "Salvas: " + Vista.counter
                     color: Tema.textoSuave
                     font.pixelSize: 13
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: "Promessas salvas: " + Cena.plainText("qtd_promessas", tela.rev)
+                    Accessible.name: "Promessas salvas: " + Vista.counter
                 }
             }
             BotaoCena {
@@ -45,7 +45,7 @@ FocusScope {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 icone: "⇅"
-                rotulo: Cena.reversed("listaAdicionada", tela.rev) ? "Mais recentes" : "Mais antigas"
+                rotulo: Vista.newestFirst ? "Mais recentes" : "Mais antigas"
                 Accessible.name: "Inverter ordem"
                 width: 150; height: 40
                 cor: "#3b4a8a"
@@ -71,35 +71,57 @@ FocusScope {
         reuseItems: true
         keyNavigationEnabled: true
         activeFocusOnTab: count > 0
-        model: ChildListModel { bridge: Cena; container: "listaAdicionada" }
+        model: Vista.rows
         delegate: Rectangle {
             id: linha
-            required property string path
             required property int index
-            readonly property int rev: Cena.revision
-            readonly property color corCena: Cena.imageColor(path + "/#0", rev)
-            readonly property url figura: Cena.picture(path + "/#0", rev)
+            required property int rowIndex
+            required property string passage
+            required property string plainPassage
+            required property string reference
+            required property string date
+            required property color rowColor
+            required property color passageColor
+            required property color referenceColor
+            required property color dateColor
             width: lista.width
             height: corpo.height + 24
             radius: 14
-            color: corCena.a > 0 ? corCena : "#3a3f58"
-            visible: Cena.shown(path, rev)
+            color: rowColor.a > 0 ? rowColor : "#3a3f58"
             border.width: ListView.isCurrentItem && lista.activeFocus ? 3 : 0
             border.color: Tema.foco
             clip: true
-            Keys.onDeletePressed: Vista.press(path + "/#3/#1")
-            Image { anchors.fill: parent; source: linha.figura; fillMode: Image.PreserveAspectCrop; visible: source != "" }
+            Keys.onDeletePressed: Vista.pressRow(rowIndex, false)
             Column {
                 id: corpo
                 x: 14; y: 12
                 width: parent.width - 28
                 spacing: 6
-                TextoCena { objeto: linha.path + "/#1"; width: parent.width; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
-                TextoCena { objeto: linha.path + "/#2"; width: parent.width; font.pixelSize: 13; font.italic: true; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
                 Text {
-                        text: Cena.plainText(linha.path + "/#4", linha.rev)
-                        color: Cena.readable(Cena.textColor(linha.path + "/#4", linha.rev), linha.color)
-                        font.pixelSize: 12
+                    width: parent.width
+                    text: linha.passage
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    font.family: Tema.fonte
+                    font.pixelSize: 15
+                    color: Cena.readable(linha.passageColor, linha.color)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: linha.plainPassage.replace(/<\/?b>/g, "")
+                }
+                Text {
+                    width: parent.width
+                    text: linha.reference
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    font.family: Tema.fonte
+                    font.pixelSize: 13
+                    font.italic: true
+                    color: Cena.readable(linha.referenceColor, linha.color)
+                }
+                Text {
+                    text: linha.date
+                    color: Cena.readable(linha.dateColor, linha.color)
+                    font.pixelSize: 12
                 }
                 Item {
                     width: parent.width
@@ -107,8 +129,8 @@ FocusScope {
                     Row {
                         anchors.right: parent.right
                         spacing: 8
-                        BotaoCena { objeto: linha.path + "/#3/#0"; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
-                        BotaoCena { objeto: linha.path + "/#3/#1"; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, true) }; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, false) }; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
                     }
                 }
             }

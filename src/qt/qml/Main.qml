@@ -41,6 +41,9 @@ Window {
             source: Cena.picture("fundo", janela.rev)
             fillMode: Image.PreserveAspectCrop
             asynchronous: true  // the first frame does not wait for the picture
+            // Decoded at the size it is shown, not the picture's full 810x1440.
+            sourceSize.width: width
+            sourceSize.height: height
             visible: source != ""
         }
         Rectangle { anchors.fill: parent; color: "#26ffffff" }
@@ -91,7 +94,8 @@ Window {
             radius: 20
             color: "#e6222222"
             opacity: 0
-            visible: opacity > 0
+            // Never over the share card: the capture takes what is on screen.
+            visible: opacity > 0 && Vista.base !== "composing"
             Behavior on opacity { NumberAnimation { duration: 200 } }
             Text { id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
             Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }

@@ -5,12 +5,10 @@ import "."
 // The lower menu: slides in on "menu"; save, list and share, then the personalisation openers.
 Item {
     id: menu
-    readonly property int rev: Cena.revision
-    readonly property bool aberto: Cena.animBool("menuInferior", "menu", rev)
+    readonly property bool aberto: Vista.lowerMenuOpen
     signal salvo()
     height: 124
     clip: true
-    visible: Cena.shown("menuInferior", rev)
 
     Column {
         id: barra
@@ -27,7 +25,7 @@ Item {
             spacing: 8
             anchors.horizontalCenter: parent.horizontalCenter
             BotaoCena { objeto: "btnSalvar"; icone: "♥"; width: (barra.width - 16) / 3; height: 54; cor: "#c0392b"; tamanhoTexto: 14; onAcionado: menu.salvo() }
-            BotaoCena { objeto: "btnLista"; icone: "☰"; rotulo: "Salvas"; width: (barra.width - 16) / 3; height: 54; cor: "#34495e"; tamanhoTexto: 14; Accessible.name: Cena.buttonLabel("btnLista", rev) }
+            BotaoCena { objeto: "btnLista"; icone: "☰"; rotulo: "Salvas"; width: (barra.width - 16) / 3; height: 54; cor: "#34495e"; tamanhoTexto: 14; Accessible.name: Vista.label("btnLista") }
             BotaoCena { objeto: "btnCompartilhar"; icone: "↗"; width: (barra.width - 16) / 3; height: 54; cor: "#1f7a5a"; tamanhoTexto: 13 }
         }
         Row {

@@ -11,13 +11,9 @@ FocusScope {
     // Keyboard users land on the box when the panel comes up.
     onVisibleChanged: if (visible) caixa.forceActiveFocus()
     Component.onCompleted: if (visible) caixa.forceActiveFocus()
-    readonly property var animadores: ["promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"]
-    readonly property var cartoes: ["pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"]
-    readonly property bool aberta: {
-        for (var i = 0; i < animadores.length; ++i)
-            if (Cena.animState(animadores[i], rev) === "saindo") return true
-        return false
-    }
+    // The card out of the box, as the view says.
+    readonly property var cartao: Vista.card
+    readonly property bool aberta: cartao.color !== ""
     readonly property real alturaCartao: Math.max(200, Math.min(painel.height - 64 - 230, 460))
     readonly property bool caixaVisivel: Cena.shown("promessaCaixinha", rev)
 
@@ -42,71 +38,78 @@ FocusScope {
         font.bold: true
     }
 
-    // The cards: each follows its own state machine.
-    Repeater {
-        model: 5
-        delegate: Item {
-            id: slot
-            required property int index
-            readonly property string animador: painel.animadores[index]
-            readonly property string cartao: painel.cartoes[index]
-            readonly property bool saiu: Cena.animState(animador, painel.rev) === "saindo"
-            readonly property real s: Cena.scale(cartao, painel.rev)
-            visible: Cena.shown(cartao, painel.rev) && (saiu || fora.running)
-            z: 2
-            width: painel.width - 40
-            height: painel.alturaCartao
-            x: 20
-            y: saiu ? 64 : caixa.y + 20
-            scale: (saiu ? 1.0 : 0.25) * s
-            opacity: saiu ? 1 : 0
-            Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
-            Behavior on scale { NumberAnimation { duration: 620; easing.type: Easing.OutCubic } }
-            Behavior on opacity { NumberAnimation { duration: 260 } }
+    // The card of the drawn group, sliding out of the box when it opens.
+    Item {
+        id: slot
+        readonly property bool saiu: painel.aberta
+        visible: (saiu || fora.running) && painel.caixaVisivel
+        z: 2
+        width: painel.width - 40
+        height: painel.alturaCartao
+        x: 20
+        y: saiu ? 64 : caixa.y + 20
+        scale: saiu ? 1.0 : 0.25
+        opacity: saiu ? 1 : 0
+        Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
+        Behavior on scale { NumberAnimation { duration: 620; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: 260 } }
 
-            Rectangle {
-                id: face
+        Rectangle {
+            id: face
+            anchors.fill: parent
+            radius: 8
+            color: {
+                var c = painel.cartao.backgroundColor
+                return c !== undefined && c.a > 0 && !painel.cartao.pictureMissing ? c : Qt.darker(Tema.corGrupo(painel.cartao.color), 1.25)
+            }
+            clip: true
+            border.color: "#40ffffff"
+            border.width: 1
+            Image {
                 anchors.fill: parent
-                radius: 8
-                color: {
-                    var c = Cena.materialColor(slot.cartao, painel.rev)
-                    var semFigura = Cena.materialPictureMissing(slot.cartao, painel.rev)
-                    return c.a > 0 && !semFigura ? c : Qt.darker(Tema.corGrupo(Tema.grupos[slot.index]), 1.25)
-                }
+                source: painel.cartao.picture !== undefined ? painel.cartao.picture : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: false
+                visible: source != ""
+            }
+            Flickable {
+                id: leitura
+                anchors.fill: parent
+                anchors.margins: 22
+                contentHeight: textos.height
                 clip: true
-                border.color: "#40ffffff"
-                border.width: 1
-                Image {
-                    anchors.fill: parent
-                    source: Cena.materialPicture(slot.cartao, painel.rev)
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: false
-                    visible: source != ""
-                }
-                Flickable {
-                    id: leitura
-                    anchors.fill: parent
-                    anchors.margins: 22
-                    contentHeight: textos.height
-                    clip: true
-                    interactive: contentHeight > height
-                    Column {
-                        id: textos
-                        width: leitura.width
-                        y: Math.max(0, (leitura.height - height) / 2)
-                        spacing: 16
-                        TextoCena {
-                            objeto: slot.cartao + "/#0"
-                            width: parent.width
-                            font.pixelSize: 20
-                            lineHeight: 1.15
-                        }
-                        TextoCena {
-                            objeto: slot.cartao + "/#1"
-                            width: parent.width
-                            font.pixelSize: 16
-                            font.italic: true
-                        }
+                interactive: contentHeight > height
+                Column {
+                    id: textos
+                    width: leitura.width
+                    y: Math.max(0, (leitura.height - height) / 2)
+                    spacing: 16
+                    Text {
+                        objectName: "cartaoPassagem"
+                        width: parent.width
+                        text: painel.cartao.passage !== undefined ? painel.cartao.passage : ""
+                        textFormat: Text.StyledText
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: painel.cartao.passageColor !== undefined ? painel.cartao.passageColor : Tema.texto
+                        font.family: painel.cartao.font ? painel.cartao.font : Tema.fonte
+                        font.pixelSize: 20
+                        lineHeight: 1.15
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: (painel.cartao.plainPassage || "").replace(/<\/?b>/g, "")
+                    }
+                    Text {
+                        width: parent.width
+                        text: painel.cartao.reference !== undefined ? painel.cartao.reference : ""
+                        textFormat: Text.StyledText
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: painel.cartao.referenceColor !== undefined ? painel.cartao.referenceColor : Tema.texto
+                        font.family: painel.cartao.font ? painel.cartao.font : Tema.fonte
+                        font.pixelSize: 16
+                        font.italic: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }

@@ -5,7 +5,6 @@ import "."
 // The personalisation menu: slides up on "menu" with the background or the font list.
 FocusScope {
     id: tela
-    readonly property int rev: Cena.revision
     readonly property bool aberto: Vista.base === "backgrounds" || Vista.base === "fonts"
     readonly property bool fundos: Vista.base === "backgrounds"
     readonly property bool fontes: Vista.base === "fonts"
@@ -32,18 +31,16 @@ FocusScope {
                 text: tela.fontes ? "Escolha a fonte" : "Escolha o fundo"
                 color: Tema.textoEscuro; font.family: Tema.fonteTitulo; font.pixelSize: 19; font.bold: true
             }
-            FocusScope {
+            Botao {
                 id: fechar
                 width: 44; height: 44
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                 activeFocusOnTab: tela.aberto
-                Accessible.role: Accessible.Button
-                Accessible.name: "Fechar"
-                Keys.onReturnPressed: Vista.back()
-                Keys.onSpacePressed: Vista.back()
-                Rectangle { anchors.fill: parent; radius: 22; color: fecharToque.pressed ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus ? 3 : 0; border.color: "#b07d00" }
+                nome: "Fechar"
+                focoAoClicar: false
+                onAtivado: Vista.back()
+                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus ? 3 : 0; border.color: "#b07d00" }
                 Text { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
-                MouseArea { id: fecharToque; anchors.fill: parent; onClicked: Vista.back() }
             }
         }
 
@@ -58,15 +55,19 @@ FocusScope {
                 spacing: 8
                 x: 14
                 Repeater {
-                    model: 5
+                    model: Vista.solids
                     delegate: BotaoCena {
-                        required property int index
-                        objeto: "corSolida" + (1000 + index)
+                        required property int choiceIndex
+                        required property string label
+                        required property color choiceColor
+                        required property bool current
+                        acao: function() { return Vista.choose(true, choiceIndex) }
                         rotulo: " "
                         width: (folha.width - 28 - 32) / 5
                         height: 44
-                        cor: Cena.imageColor(objeto, rev)
-                        Accessible.name: Cena.buttonLabel(objeto, rev)
+                        cor: choiceColor
+                        marcado: current
+                        Accessible.name: label
                     }
                 }
             }
@@ -80,20 +81,23 @@ FocusScope {
                 cellHeight: cellWidth * 0.75
                 cacheBuffer: 200
                 reuseItems: true
-                model: ChildListModel { bridge: Cena; container: "localInstanciarFundos" }
+                model: Vista.pictures
                 delegate: BotaoCena {
-                    required property string path
-                    objeto: path
+                    id: fundoBotao
+                    required property int choiceIndex
+                    required property url picture
+                    required property bool current
+                    acao: function() { return Vista.choose(true, choiceIndex) }
                     rotulo: " "
                     width: grade.cellWidth - 8
                     height: grade.cellHeight - 8
                     cor: "#8a8a9a"
-                    Accessible.name: "Fundo " + Cena.plainText(path + "/#0", rev)
-                    marcado: Vista.currentBackground >= 0 && Cena.plainText(path + "/#0", rev) === String(Vista.currentBackground)
+                    Accessible.name: "Fundo " + choiceIndex
+                    marcado: current
                     conteudo: Image {
                         anchors.fill: parent
                         anchors.margins: 3
-                        source: Cena.picture(parent.parent.objeto, parent.parent.rev)
+                        source: fundoBotao.picture
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         sourceSize.width: 160
@@ -115,30 +119,33 @@ FocusScope {
             spacing: 6
             cacheBuffer: 300
             reuseItems: true
-            model: ChildListModel { bridge: Cena; container: "localInstanciarFontes" }
+            model: Vista.fonts
             delegate: BotaoCena {
                 id: fonteBotao
-                required property string path
-                objeto: path
+                required property int choiceIndex
+                required property string font
+                required property string sample
+                required property bool current
+                acao: function() { return Vista.choose(false, choiceIndex) }
                 rotulo: " "
                 width: listaFontes.width
                 height: 50
                 cor: "#ffffff"
-                Accessible.name: "Fonte " + Cena.fontFamily(path + "/#0", rev)
-                marcado: Vista.currentFont >= 0 && Cena.plainText(path + "/#1", rev) === String(Vista.currentFont)
+                Accessible.name: "Fonte " + fonteBotao.font
+                marcado: current
                 conteudo: Row {
                     anchors.fill: parent
                     anchors.leftMargin: 14
                     spacing: 10
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Cena.plainText(fonteBotao.path + "/#1", fonteBotao.rev)
+                        text: fonteBotao.choiceIndex
                         color: "#8a8477"; font.pixelSize: 12; width: 26
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Cena.plainText(fonteBotao.path + "/#0", fonteBotao.rev)
-                        font.family: Cena.fontFamily(fonteBotao.path + "/#0", fonteBotao.rev)
+                        text: fonteBotao.sample
+                        font.family: fonteBotao.font
                         font.pixelSize: 18
                         color: Tema.textoEscuro
                         elide: Text.ElideRight

@@ -19,17 +19,14 @@ FocusScope {
             id: col
             width: parent.width
             spacing: 16
-            FocusScope {
+            Botao {
                 id: voltar
                 width: 110; height: 42
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: "Voltar"
-                Keys.onReturnPressed: tela.fechar()
-                Keys.onSpacePressed: tela.fechar()
-                Rectangle { anchors.fill: parent; radius: Tema.raio; color: vt.pressed ? "#55ffffff" : "#33ffffff"; border.width: voltar.activeFocus ? 3 : 0; border.color: Tema.foco }
+                nome: "Voltar"
+                focoAoClicar: false
+                onAtivado: tela.fechar()
+                Rectangle { anchors.fill: parent; radius: Tema.raio; color: voltar.premido ? "#55ffffff" : "#33ffffff"; border.width: voltar.activeFocus ? 3 : 0; border.color: Tema.foco }
                 Text { anchors.centerIn: parent; text: "‹  Voltar"; color: "white"; font.pixelSize: 15; font.bold: true }
-                MouseArea { id: vt; anchors.fill: parent; onClicked: tela.fechar() }
             }
             Image { source: Sobre.icon; visible: source != ""; width: 96; height: 96; sourceSize: Qt.size(192, 192); anchors.horizontalCenter: parent.horizontalCenter }
             Text { text: "Promessas"; color: "white"; font.family: Tema.fonteTitulo; font.pixelSize: 30; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
