@@ -142,7 +142,6 @@
       b.type = 'button'; b.className = 'tema g-' + t.color; b.dataset.objeto = t.object;
       const nome = document.createElement('span'); nome.textContent = t.title;
       const qtd = document.createElement('span'); qtd.className = 'qtd'; qtd.textContent = t.count;
-      b.setAttribute('aria-label', `${t.title}, ${t.count} promessas`);
       b.append(nome, qtd);
       porCor.get(t.color).appendChild(b);
     }
@@ -547,9 +546,13 @@
       const cred = new TextDecoder().decode(FS.readFile(CONTEUDO + '/creditos.txt'));
       $('#creditos').textContent = cred.trim();
     } catch { $('#creditos').textContent = 'Texto bíblico: Bíblia Livre (BLIVRE), licença CC BY 3.0 BR.'; }
+    // Start-up runs in a few tasks rather than one long one, so the page stays responsive.
+    const pausa = () => new Promise((r) => setTimeout(r, 0));
+    await pausa();
     app = new modulo.App();
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
     app.iniciar(semente);
+    await pausa();
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
