@@ -358,12 +358,12 @@ bool ViewModel::takeCoreNotices() {
     const std::vector<UserNotice> pending = n->Take();
     if (pending.empty()) return false;
     // One at a time on screen: the latest failure if there is one, else the latest news.
-    const UserNotice* shown = &pending.back();
+    const UserNotice* pick = &pending.back();
     for (const UserNotice& x : pending)
-        if (IsError(x.kind)) shown = &x;
-    notice_.text = shown->text;
-    notice_.kind = noticeKindName(shown->kind);
-    notice_.error = IsError(shown->kind);
+        if (IsError(x.kind)) pick = &x;
+    notice_.text = pick->text;
+    notice_.kind = noticeKindName(pick->kind);
+    notice_.error = IsError(pick->kind);
     ++notice_.serial;
     return true;
 }

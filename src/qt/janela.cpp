@@ -228,7 +228,6 @@ bool AppWindow::open() {
     qmlRegisterSingletonInstance("Promessas", 1, 0, "ShareSheet", share_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
-    qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
     qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
     qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));

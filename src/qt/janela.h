@@ -66,6 +66,7 @@ public:
     QQuickWindow* window() const { return window_; }
     Driver& driver() { return *driver_; }
     SceneBridge& bridge() { return *bridge_; }
+    ViewAdapter& vista() { return *vista_; }
     QtAds& ads() { return *ads_; }
     QtShareSheet& shareSheet() { return *share_; }
     QtPlatformBridge& platformBridge() { return *platform_; }

@@ -126,6 +126,8 @@ public:
 
     Q_INVOKABLE bool can(const QString& control) const;
     Q_INVOKABLE QString label(const QString& control) const;
+    // The text colour to draw on `background`: the given one unless it would be unreadable.
+    Q_INVOKABLE QColor readable(const QColor& text, const QColor& background) const;
     Q_INVOKABLE bool press(const QString& name);
     Q_INVOKABLE bool tap();
     Q_INVOKABLE bool pressRow(int index, bool share);
