@@ -182,6 +182,8 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         return escalar();
     }
     bool abre(bool objeto) {
+        // The reader recurses once a level: a depth no list needs stops it well before the stack ends.
+        if (profundidade >= 512) return falha("nests deeper than 512 levels");
         if (profundidade == 0 && !objeto) return falha("is not a JSON object");
         if (profundidade == 1 && objeto && membro == Membro::Lista) return falha(nomeAtual() + " is not an array");
         if (profundidade == 2 && membro == Membro::Lista) return falha(nomeAtual() + " holds a value that is not a string");
