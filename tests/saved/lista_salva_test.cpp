@@ -141,12 +141,13 @@ TEST_F(ListaComLinhas, EachRowShowsItsEntryInStoreOrderWithItsColours) {
 
 TEST_F(ListaComLinhas, ReopeningRebuildsInsteadOfAddingRows) {
     app->click("btnLista");
-    SceneObject* primeira = app->savedList().instanciados[0];
+    // A mark on the old row (its address may be reused by the new one once it is freed).
+    app->savedList().instanciados[0]->child(1)->Get<TextLabel>()->text = "linha antiga";
     app->click("btnVoltarLista");
     app->click("btnLista");
     EXPECT_EQ(app->rowCount(), 6u);
     EXPECT_EQ(app->savedList().instanciados.size(), 6u);
-    EXPECT_NE(app->savedList().instanciados[0], primeira);
+    EXPECT_EQ(app->savedList().instanciados[0]->child(1)->Get<TextLabel>()->text, app->store().passagem[0]);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(app->find("listaAdicionada")->child(i), app->savedList().instanciados[i]);
 }
 

@@ -15,6 +15,13 @@
 #include "saved/lista_salva.h"
 #include "saved/save_load.h"
 
+// These need a second process, special files or captured standard error: host builds only.
+#ifdef __EMSCRIPTEN__
+#define HOST_ONLY() GTEST_SKIP() << "needs processes and special files of the host"
+#else
+#define HOST_ONLY() (void)0
+#endif
+
 namespace promessas {
 namespace {
 
@@ -73,6 +80,7 @@ TEST(DoisProcessos, TheLockNamesItsHolderOverALongerOldId) {
 }
 
 TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
+    HOST_ONLY();
     Pasta p;
     long dono = 0;
     std::string erro;
@@ -95,6 +103,7 @@ TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
 }
 
 TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
+    HOST_ONLY();
     Pasta p;
     carregar(p.dir);
     const pid_t morto = ::fork();
@@ -115,6 +124,7 @@ TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
 }
 
 TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
+    HOST_ONLY();
     Pasta p;
     testing::App app(1, p.dir);
     app.click("tema_amorDeus");
@@ -141,6 +151,7 @@ TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
 }
 
 TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
+    HOST_ONLY();
     Pasta p;
     escrever(p.arquivo(), R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"],
  "versao": 2, "grande": 1e999999, "notas": {"x": [1, 2.50, "é"], "y": null}})j");
@@ -160,6 +171,7 @@ TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
 }
 
 TEST(ArquivoDanificado, TheWindowIsToldWhichCopyWasKept) {
+    HOST_ONLY();
     Pasta p;
     const std::string repetido = R"j({"passagem": ["primeira"], "passagem": ["segunda"], "versiculo": ["v"], "cor": ["Azul"], "data": ["d"]})j";
     escrever(p.arquivo(), repetido);
@@ -181,6 +193,7 @@ struct Ilegivel {
 
 // A file that exists but cannot be read is not damage: untouched, and never written over.
 TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
+    HOST_ONLY();
     const Ilegivel casos[] = {
         {"a FIFO", [](const Pasta& p) { ASSERT_EQ(::mkfifo(p.arquivo().c_str(), 0600), 0); }},
         {"a link to /dev/zero", [](const Pasta& p) { fs::create_symlink("/dev/zero", p.arquivo()); }},
@@ -219,6 +232,7 @@ TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
 }
 
 TEST(Atalho, TheSaveGoesThroughTheLinkToItsTarget) {
+    HOST_ONLY();
     Pasta p;
     fs::create_directories(p.dir / "nuvem");
     escrever(p.dir / "nuvem" / "minhas.txt", R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"]})j");
@@ -237,6 +251,7 @@ TEST(Atalho, TheSaveGoesThroughTheLinkToItsTarget) {
 }
 
 TEST(Permissoes, AnExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    HOST_ONLY();
     Pasta p;
     SaveLoad s = carregar(p.dir);
     fs::permissions(p.arquivo(), fs::perms::owner_read | fs::perms::owner_write);
@@ -261,6 +276,7 @@ struct ConfigDanificada {
 };
 
 TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
+    HOST_ONLY();
     const ConfigDanificada casos[] = {
         {"cut off", "{\"Ordenar\": 1, \"Total"},
         {"empty", ""},
@@ -287,6 +303,7 @@ TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
 }
 
 TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
+    HOST_ONLY();
     Pasta p;
     const std::string original = R"j({"Ordenar": 4294967297, "TotalPromessas": 989, "Tema": "escuro", "Menor": -2147483649})j";
     escrever(p.dir / "configuracoes.json", original);
@@ -306,6 +323,7 @@ TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
 }
 
 TEST(Configuracoes, AnUnreadableFileIsLeftUntouchedAndNotWrittenOver) {
+    HOST_ONLY();
     Pasta p;
     ASSERT_EQ(::mkfifo((p.dir / "configuracoes.json").c_str(), 0600), 0);
     auto avisos = std::make_shared<Notices>();

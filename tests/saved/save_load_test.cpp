@@ -129,6 +129,7 @@ TEST(SaveLoadDanificado, IsKeptAsideReportedAndTheListStartsEmpty) {
         {"invalid UTF-8", "{\"passagem\": [\"\xC3\x28\"], \"versiculo\": [], \"cor\": [], \"data\": []}"},
         {"two documents", R"j({"passagem": []} {"passagem": []})j"},
         {"a member twice", R"j({"passagem": ["a"], "versiculo": ["b"], "passagem": ["c"], "cor": ["Azul"], "data": ["d"]})j"},
+        {"nested beyond any list's need", "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
         {"bytes after a NUL", std::string(R"j({"passagem": [], "versiculo": [], "cor": [], "data": []})j") + std::string(1, '\0') + "resto"},
     };
     for (const auto& c : casos) {
