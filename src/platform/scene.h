@@ -130,7 +130,9 @@ public:
     std::string text;
     Color color{0, 0, 0, 255};
     FontPtr font;
-    bool richText = true;
+    // Bold and line breaks are rendered only where this is set (the passages); any other
+    // label shows its text as the characters it is.
+    bool richText = false;
 };
 
 class Image : public ComponentOf<Image> {

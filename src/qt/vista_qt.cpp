@@ -26,7 +26,7 @@ QVariantMap cardMap(const CardView& c) {
     m["object"] = qs(c.object);
     m["passage"] = qs(textoParaExibir(c.passage));
     m["plainPassage"] = qs(c.passage);
-    m["reference"] = qs(textoParaExibir(c.reference));
+    m["reference"] = qs(textoParaExibir(c.reference, false));  // only the passage renders bold
     m["font"] = qs(c.font);
     m["fontIndex"] = c.fontIndex;
     m["passageColor"] = qcolor(c.passageColor);
@@ -52,7 +52,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
         case RowIndexRole: return r.index;
         case PassageRole: return qs(textoParaExibir(r.passage));
         case PlainPassageRole: return qs(r.passage);
-        case ReferenceRole: return qs(textoParaExibir(r.reference));
+        case ReferenceRole: return qs(textoParaExibir(r.reference, false));
         case DateRole: return qs(r.date);
         case ColorKeyRole: return qs(r.color);
         case RowColorRole: return qcolor(r.background);

@@ -89,6 +89,12 @@ struct Builder {
         l->color = color;
         return l;
     }
+    // A passage's label: the one kind that renders bold and line breaks.
+    TextLabel* passageLabel(SceneObject* parent, const std::string& name) {
+        TextLabel* l = label(parent, name);
+        l->richText = true;
+        return l;
+    }
     template <class F>
     SceneObject* button(SceneObject* parent, const std::string& name, const std::string& handlerName,
                         const std::string& text, F&& fn, const std::string& argument = {}, bool active = true) {
@@ -124,7 +130,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     controller->fComp = fComp;
 
     // Style asset lists.
-    fComp->pVermelha = b.label(fCompObj, "fundos_pVermelha");
+    fComp->pVermelha = b.passageLabel(fCompObj, "fundos_pVermelha");
     fComp->vVermelha = b.label(fCompObj, "fundos_vVermelha");
     fComp->personalizado = makeMaterial("personalizado");
     fComp->fundosCompartilhar = assets.fundosCompartilhar;
@@ -188,7 +194,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         (controller->*cb.animacao)->restartWith = painelPromessas;
         SceneObject* card = b.obj(animObj, cardNames[g]);
         card->AddComponent<Surface>();
-        b.label(card, std::string(cardNames[g]) + "_passagem");
+        b.passageLabel(card, std::string(cardNames[g]) + "_passagem");
         b.label(card, std::string(cardNames[g]) + "_referencia");
         controller->*cb.card = card;
     }
@@ -254,7 +260,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         SceneObject* comp = b.obj(painelComp, compNames[g], false);
         comp->AddComponent<Surface>();
         controller->*cb.comp = comp;
-        controller->*cb.compPassagem = b.label(comp, std::string("txt_menCompartilhar") + compSuffix[g]);
+        controller->*cb.compPassagem = b.passageLabel(comp, std::string("txt_menCompartilhar") + compSuffix[g]);
         controller->*cb.compReferencia = b.label(comp, std::string("txt_verCompartilhar") + compSuffix[g]);
     }
 
@@ -288,7 +294,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     {
         SceneObject* row = b.obj(modelos, "modelo");
         row->AddChild("linha_fundo")->AddComponent<Image>();
-        b.label(row, "linha_passagem");
+        b.passageLabel(row, "linha_passagem");
         b.label(row, "linha_versiculo");
         SceneObject* botoes = b.obj(row, "linha_botoes");
         SceneObject* share = b.button(botoes, "linha_compartilhar", "Btn_Compartilhar", "Compartilhar", [](SceneObject& self, const std::string&) {

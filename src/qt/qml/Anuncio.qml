@@ -23,9 +23,9 @@ Item {
             Rectangle {
                 width: 30; height: 18; radius: 4; color: "#e0b000"
                 anchors.verticalCenter: parent.verticalCenter
-                Text { anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
             }
-            Text { text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
@@ -39,8 +39,8 @@ Item {
         Column {
             anchors.centerIn: parent
             spacing: 14
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
         }
         Botao {
             id: fechar
@@ -50,7 +50,7 @@ Item {
             focoAoClicar: false
             onAtivado: Vista.back()  // the view closes the interstitial first
             Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#666" : "#444"; border.width: fechar.activeFocus ? 3 : 0; border.color: Tema.foco }
-            Text { anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
         }
     }
 }

@@ -50,6 +50,7 @@ Botao {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             visible: root.icone !== ""
             text: root.icone
             color: root.corTexto
@@ -57,6 +58,7 @@ Botao {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             id: etiqueta
             text: root.textoVisivel
             color: root.corTexto

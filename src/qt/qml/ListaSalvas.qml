@@ -24,13 +24,14 @@ FocusScope {
             BotaoCena { id: voltarLista; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
             BotaoCena { objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
         }
-        Text { text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
         Item {
             width: parent.width
             height: 40
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     text: "Salvas: " + Vista.counter
                     color: Tema.textoSuave
                     font.pixelSize: 13
@@ -116,6 +117,7 @@ FocusScope {
                     color: Vista.readable(linha.referenceColor, linha.color)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: linha.date
                     color: Vista.readable(linha.dateColor, linha.color)
                     font.pixelSize: 12
@@ -133,6 +135,7 @@ FocusScope {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: lista.count === 0
             text: "Nenhuma promessa salva ainda.\nAbra a caixinha e toque em Salvar."

@@ -96,7 +96,7 @@ Window {
             // Never over the share card: the capture takes what is on screen.
             visible: opacity > 0 && Vista.base !== "composing"
             Behavior on opacity { NumberAnimation { duration: 200 } }
-            Text { id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
             Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }
         }
     }

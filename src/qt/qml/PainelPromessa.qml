@@ -26,6 +26,7 @@ FocusScope {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.horizontalCenter: parent.horizontalCenter
         y: caixa.y - 44
         visible: painel.caixaVisivel && !painel.aberta

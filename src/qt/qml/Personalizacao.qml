@@ -26,6 +26,7 @@ FocusScope {
             width: parent.width; height: 52
             Rectangle { width: 44; height: 5; radius: 3; color: "#c9c4ba"; anchors.horizontalCenter: parent.horizontalCenter; y: 8 }
             Text {
+                textFormat: Text.PlainText
                 x: 18; anchors.verticalCenter: parent.verticalCenter
                 text: tela.fontes ? "Escolha a fonte" : "Escolha o fundo"
                 color: Tema.textoEscuro; font.family: Tema.fonteTitulo; font.pixelSize: 19; font.bold: true
@@ -39,7 +40,7 @@ FocusScope {
                 focoAoClicar: false
                 onAtivado: Vista.back()
                 Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus ? 3 : 0; border.color: "#b07d00" }
-                Text { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
             }
         }
 
@@ -102,7 +103,7 @@ FocusScope {
                         sourceSize.width: 160
                     }
                 }
-                Text { anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }
             }
         }
 
@@ -137,11 +138,13 @@ FocusScope {
                     anchors.leftMargin: 14
                     spacing: 10
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: fonteBotao.choiceIndex
                         color: "#8a8477"; font.pixelSize: 12; width: 26
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: fonteBotao.sample
                         font.family: fonteBotao.font

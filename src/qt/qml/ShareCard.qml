@@ -54,6 +54,7 @@ Item {
                 font.italic: true
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Promessas"
                 color: Qt.rgba(1, 1, 1, 0.7)

@@ -26,7 +26,7 @@ FocusScope {
             width: parent.width - 36
             x: 18; y: 18
             spacing: 10
-            Text { text: "Compartilhar imagem"; font.family: Tema.fonteTitulo; font.pixelSize: 20; font.bold: true; color: Tema.textoEscuro }
+            Text { textFormat: Text.PlainText; text: "Compartilhar imagem"; font.family: Tema.fonteTitulo; font.pixelSize: 20; font.bold: true; color: Tema.textoEscuro }
             Image {
                 width: parent.width
                 height: Math.min(width * 9 / 16, tela.height * 0.28)
@@ -65,10 +65,11 @@ FocusScope {
                         border.width: opcao.activeFocus ? 3 : 1
                         border.color: opcao.activeFocus ? "#b07d00" : "#e2dccf"
                     }
-                    Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
+                    Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: ShareSheet.message !== ""
                 text: ShareSheet.message

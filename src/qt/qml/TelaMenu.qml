@@ -61,6 +61,7 @@ Item {
                 width: coluna.width
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     text: "Promessas"
                     color: Tema.tinta
                     font.family: Tema.fonteTitulo
@@ -69,6 +70,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: "Escolha um tema e receba uma promessa"
                     color: Tema.tintaSuave
                     font.family: Tema.fonte
@@ -98,6 +100,7 @@ Item {
                     radius: 13
                     color: "#33000000"
                     Text {
+                        textFormat: Text.PlainText
                         id: contagem
                         anchors.centerIn: parent
                         text: tela.total
@@ -129,6 +132,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: Tema.nomesGrupos[grupo.modelData]
                     color: Tema.tinta
                     font.family: Tema.fonte
@@ -166,6 +170,7 @@ Item {
                             radius: 11
                             color: "#40000000"
                             Text {
+                                textFormat: Text.PlainText
                                 id: n
                                 anchors.centerIn: parent
                                 text: botaoTema.modelData.count
@@ -217,6 +222,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: "ⓘ  Sobre"
                     color: Tema.texto
