@@ -457,9 +457,9 @@
     if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
     const texto = await arquivo.text();
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
-    const r = JSON.parse(app.importar(texto));
+    // The core's notice (imported, refused) comes with the view.
+    JSON.parse(app.importar(texto));
     aplicar(app.mudancas() | CH.linhas | CH.contador);
-    if (r.message) avisar(r.message);
   }
 
   // ---- input ----
