@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <sstream>
 
 #include "catalogue/catalogo.h"
@@ -206,4 +207,49 @@ TEST(Janela, BadScriptLinesAreReportedAndTheRunEndsWithStatusTwo) {
     EXPECT_TRUE(r.err.contains("line 3")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(tmp.path() + "/fora.png"));
     EXPECT_FALSE(r.shot("ok").isNull());
+}
+
+// Two windows on one data folder would overwrite each other's saves: the second start says so,
+// asks the first to come forward, and leaves without touching the files.
+TEST(Janela, ASecondWindowOnTheSameFolderBringsTheFirstForwardAndLeaves) {
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + "/data";
+    const QString script = tmp.path() + "/espera.txt";
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("start\nwait 30\n");
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", tmp.path());
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(PROMESSAS_BIN, {"--data-dir", data, "--script", script});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first window holds the folder once its lock file exists; wait for it, not for a time.
+    const QString lockFile = data + "/promessas.lock";
+    for (int i = 0; i < 300 && !QFile::exists(lockFile); ++i) QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(lockFile));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    int code = 0;
+    QString err;
+    // The first may still be building its window when the second asks; ask until it answers.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        second.start(PROMESSAS_BIN, {"--data-dir", data});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        code = second.exitCode();
+        err = QString::fromUtf8(second.readAllStandardError());
+        if (err.contains("trazida para a frente")) break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(code, 3);
+    EXPECT_TRUE(err.contains("já está aberto")) << err.toStdString();
+    EXPECT_TRUE(err.contains("trazida para a frente")) << err.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError()).contains("comes forward"));
 }
