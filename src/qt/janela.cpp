@@ -19,6 +19,8 @@
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
 #include "qt/servicos_qt.h"
+#include "qt/share_picture.h"
+#include "qt/text_measure.h"
 
 // The screens live in this static library's resources, which need pulling in by hand.
 static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
@@ -101,13 +103,13 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     driver_ = std::make_unique<Driver>([this] { return makeServices(); }, std::cout, std::cerr);
     bridge_ = new SceneBridge([this] { return driver_->scene(); }, this);
     info_ = new AppInfo(this);
+    fitter_ = new TextFitter(this);
     driver_->onSceneBuilt = [this] { bridge_->rebuilt(); };
 
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(16);
     connect(&frameTimer_, &QTimer::timeout, this, &AppWindow::tick);
-    // The capture waits until the frame that asked for it is on screen.
-    connect(bridge_, &SceneBridge::revisionChanged, capture_.get(), &QtCapture::grabIfPending, Qt::QueuedConnection);
+    capture_->render = [this] { return renderSharePicture(shareLook()); };
     connect(ads_.get(), &QtAds::sceneTouched, this, [this] { runFrames(0); bridge_->touched(); });
 }
 
@@ -197,6 +199,8 @@ bool AppWindow::open() {
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
     qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
+    engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";
@@ -209,7 +213,6 @@ bool AppWindow::open() {
     }
     if (const QUrl icon = info_->icon(); !icon.isEmpty()) window_->setIcon(QIcon(icon.toLocalFile()));
     screen_->setWindow(window_);
-    capture_->setWindow(window_);
 
     if (options_.exitWhenMenuShown) {
         connect(window_, &QQuickWindow::frameSwapped, this, [this] {
@@ -265,6 +268,35 @@ void AppWindow::runNextLine() {
     bridge_->touched();
     // Let the window draw what the line changed before the next one.
     QTimer::singleShot(0, this, &AppWindow::runNextLine);
+}
+
+SharePictureLook AppWindow::shareLook() {
+    // The share card the scene shows now; the window's own fallback colour while it has no look.
+    static const char* const kCards[5][2] = {{"comp_vermelo", "Vermelho"}, {"comp_amarelo", "Amarelo"},
+                                             {"comp_verde", "Verde"}, {"comp_roxo", "Roxo"}, {"comp_azul", "Azul"}};
+    static const char* const kGroup[5] = {"#a8161b", "#a33f00", "#1e6b3c", "#5e2a8c", "#184a8c"};
+    static const char* const kCardOfGroup[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
+    SharePictureLook look;
+    for (int i = 0; i < 5; ++i) {
+        const QString card = QString::fromLatin1(kCards[i][0]);
+        if (!bridge_->shown(card)) continue;
+        const QString suffix = QString::fromLatin1(kCards[i][1]);
+        const QString passage = QStringLiteral("txt_menCompartilhar") + suffix;
+        const QString reference = QStringLiteral("txt_verCompartilhar") + suffix;
+        look.passage = bridge_->plainText(passage);
+        look.reference = bridge_->plainText(reference);
+        look.family = bridge_->fontFamily(passage);
+        look.passageColor = bridge_->textColor(passage);
+        look.referenceColor = bridge_->textColor(reference);
+        const bool missing = bridge_->materialPictureMissing(card);
+        QColor c = bridge_->materialColor(card);
+        // Not styled yet: the share card looks like its card.
+        if (c.alpha() == 0) c = bridge_->materialColor(QString::fromLatin1(kCardOfGroup[i]));
+        look.background = c.alpha() > 0 && !missing ? c : QColor(QString::fromLatin1(kGroup[i])).darker(125);
+        look.picture = bridge_->materialPicture(card).toLocalFile();
+        break;
+    }
+    return look;
 }
 
 bool AppWindow::shot(const std::string& name, std::string& error) {

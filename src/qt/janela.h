@@ -25,6 +25,8 @@ class QtCapture;
 class QtShareSheet;
 class QtPlatformBridge;
 class QtAds;
+class TextFitter;
+struct SharePictureLook;
 
 struct WindowOptions {
     HeadlessOptions headless;
@@ -92,6 +94,7 @@ private:
     void runFrames(std::int64_t ticks);
     void runNextLine();
     bool shot(const std::string& name, std::string& error);
+    SharePictureLook shareLook();
 
     WindowOptions options_;
     std::unique_ptr<Driver> driver_;
@@ -99,6 +102,7 @@ private:
     QQuickWindow* window_ = nullptr;
     SceneBridge* bridge_ = nullptr;
     AppInfo* info_ = nullptr;
+    TextFitter* fitter_ = nullptr;
     std::shared_ptr<QtScreen> screen_;
     std::shared_ptr<QtCapture> capture_;
     std::shared_ptr<QtShareSheet> share_;

@@ -1,5 +1,7 @@
 #include "qt/servicos_qt.h"
 
+#include "qt/share_picture.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDateTime>
@@ -25,23 +27,22 @@ void QtScreen::SetOrientation(Orientation o) {
     if (events_) events_->record(Json{{"service", "screen"}, {"call", "orientation"}, {"value", orientationName(o)}});
     if (o == o_) return;
     o_ = o;
-    if (window_) {
-        // Turn the window as a phone turns: the long side becomes the width.
-        const int w = window_->width(), h = window_->height();
-        const bool wantWide = o == Orientation::LandscapeLeft;
-        if ((w > h) != wantWide) window_->resize(h, w);
-    }
     emit orientationChanged();
 }
 
+// The screen as the scene sees it: the window's, turned when the scene has turned the phone.
 int QtScreen::Width() const {
     if (!window_) return landscape() ? 720 : 405;
-    return static_cast<int>(window_->width() * window_->devicePixelRatio());
+    const int w = static_cast<int>(window_->width() * window_->devicePixelRatio());
+    const int h = static_cast<int>(window_->height() * window_->devicePixelRatio());
+    return landscape() ? std::max(w, h) : std::min(w, h);
 }
 
 int QtScreen::Height() const {
     if (!window_) return landscape() ? 405 : 720;
-    return static_cast<int>(window_->height() * window_->devicePixelRatio());
+    const int w = static_cast<int>(window_->width() * window_->devicePixelRatio());
+    const int h = static_cast<int>(window_->height() * window_->devicePixelRatio());
+    return landscape() ? std::min(w, h) : std::max(w, h);
 }
 
 // ---- capture ----
@@ -51,7 +52,6 @@ void QtCapture::reset(std::shared_ptr<EventLog> events, std::string dataPath) {
     dataPath_ = std::move(dataPath);
     requested_.clear();
     waiting_.clear();
-    pendingGrab_ = false;
     failLoads_ = false;
     now_ = 0;
 }
@@ -64,24 +64,11 @@ void QtCapture::CaptureScreenshot(std::function<void(ImagePtr)> callback) {
 }
 
 void QtCapture::OnEndOfFrame() {
-    if (!requested_.empty()) pendingGrab_ = true;
-}
-
-void QtCapture::grabIfPending() {
-    if (!pendingGrab_) return;
-    pendingGrab_ = false;
+    if (requested_.empty()) return;
     bool ok = false;
-    if (window_) {
-        QImage shot = window_->grabWindow();
-        const QString path = QString::fromStdString(FullPath());
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        // Written aside and renamed, so the file handed out is never half-written.
-        const QString tmp = path + ".tmp";
-        ok = !shot.isNull() && shot.save(tmp, "PNG") && (QFile::remove(path) || !QFile::exists(path)) && QFile::rename(tmp, path);
-        if (!ok) {
-            QFile::remove(tmp);
-            diagnostic("could not write the share image " + FullPath());
-        }
+    if (render) {
+        ok = writeSharePicture(render(), QString::fromStdString(FullPath()));
+        if (!ok) diagnostic("could not write the share image " + FullPath());
     }
     for (auto& cb : requested_) waiting_.push_back({now_ + 60, ok, std::move(cb)});
     requested_.clear();
@@ -116,7 +103,10 @@ void QtCapture::OnFrame(std::int64_t ticks) {
 void QtShareSheet::reset(std::shared_ptr<EventLog> events) {
     events_ = std::move(events);
     open_ = false;
-    image_ = {};
+    {
+        QMutexLocker lock(&mutex_);
+        image_ = {};
+    }
     message_.clear();
     emit changed();
 }
@@ -124,7 +114,11 @@ void QtShareSheet::reset(std::shared_ptr<EventLog> events) {
 void QtShareSheet::ShareImage(const std::string& path) {
     if (events_) events_->record(Json{{"service", "share"}, {"call", "image"}, {"path", path}});
     path_ = QString::fromStdString(path);
-    image_ = QImage(path_);
+    {
+        QMutexLocker lock(&mutex_);
+        image_ = QImage(path_);
+        ++serial_;
+    }
     if (image_.isNull()) diagnostic("the share image " + path + " cannot be read");
     open_ = true;
     message_.clear();
@@ -136,7 +130,22 @@ void QtShareSheet::ShareText(const std::string& text) {
     if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(text));
 }
 
-QUrl QtShareSheet::imageUrl() const { return path_.isEmpty() ? QUrl() : QUrl::fromLocalFile(path_); }
+QUrl QtShareSheet::imageUrl() const {
+    return path_.isEmpty() ? QUrl() : QUrl(QStringLiteral("image://partilha/") + QString::number(serial_));
+}
+
+QImage QtShareSheet::image() const {
+    QMutexLocker lock(&mutex_);
+    return image_;
+}
+
+QImage SharePreviewProvider::requestImage(const QString&, QSize* size, const QSize& requestedSize) {
+    QImage img = sheet_ ? sheet_->image() : QImage();
+    if (!img.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())
+        img = img.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (size) *size = img.size();
+    return img;
+}
 
 void QtShareSheet::copyImage() {
     if (auto* cb = QGuiApplication::clipboard(); cb && !image_.isNull()) {

@@ -3,6 +3,8 @@
 // advertising SDK. Each also records its calls in the run's event log, in the same shapes as
 // the headless set, so a scripted run of the window prints the same `events`.
 #include <QImage>
+#include <QMutex>
+#include <QQuickImageProvider>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -18,7 +20,8 @@
 
 namespace promessas {
 
-// Turning the phone: the window swaps to landscape during a picture share and back after.
+// Turning the phone: recorded as the scene asks, while the desktop window keeps its size and
+// shape (the share picture is drawn off-screen in landscape instead).
 class QtScreen : public QObject, public Screen {
     Q_OBJECT
     Q_PROPERTY(bool landscape READ landscape NOTIFY orientationChanged)
@@ -39,21 +42,20 @@ private:
     Orientation o_ = Orientation::Portrait;
 };
 
-// Grabs the window into "Screenshot.png" once the frame that asked is on screen, and loads it
-// back one second of frames later.
+// Draws the share picture into "Screenshot.png" at the end of the frame that asked (the scene
+// has composed the share card by then), and loads it back one second of frames later.
 class QtCapture : public QObject, public ScreenCapture, public FrameListener {
     Q_OBJECT
 public:
     void reset(std::shared_ptr<EventLog> events, std::string dataPath);
-    void setWindow(QQuickWindow* w) { window_ = w; }
+    // Draws the picture; without one nothing is written and the load-back fails.
+    std::function<QImage()> render;
     void CaptureScreenshot(std::function<void(ImagePtr)> callback) override;
     std::string FullPath() const override;
     void OnFrame(std::int64_t ticks) override;
     void OnEndOfFrame() override;
     void setFailLoads(bool fail) { failLoads_ = fail; }
-    // The window calls this after it has shown the frame's changes.
-    void grabIfPending();
-    bool busy() const { return pendingGrab_ || !waiting_.empty(); }
+    bool busy() const { return !requested_.empty() || !waiting_.empty(); }
 
 private:
     struct Waiting {
@@ -63,10 +65,8 @@ private:
     };
     std::shared_ptr<EventLog> events_;
     std::string dataPath_;
-    QPointer<QQuickWindow> window_;
     std::vector<std::function<void(ImagePtr)>> requested_;
     std::vector<Waiting> waiting_;
-    bool pendingGrab_ = false;
     bool failLoads_ = false;
     std::int64_t now_ = 0;
 };
@@ -75,6 +75,8 @@ private:
 class QtShareSheet : public QObject, public ShareSheet {
     Q_OBJECT
     Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    // The picture in memory, under a new address for every share, so the preview is always the
+    // picture being sent and never a cached earlier one.
     Q_PROPERTY(QUrl imageUrl READ imageUrl NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
 public:
@@ -88,6 +90,8 @@ public:
     Q_INVOKABLE void openImage();
     Q_INVOKABLE void saveToPictures();
     Q_INVOKABLE void close();
+    // What the preview's image provider serves.
+    QImage image() const;
 signals:
     void changed();
 
@@ -97,6 +101,19 @@ private:
     QString path_;
     QImage image_;  // what was shared, kept so a later share cannot change it under the sheet
     QString message_;
+    int serial_ = 0;
+    mutable QMutex mutex_;  // the preview loads on a worker thread
+};
+
+// "image://partilha/N": the share sheet's current picture.
+class SharePreviewProvider : public QQuickImageProvider {
+public:
+    explicit SharePreviewProvider(std::shared_ptr<QtShareSheet> sheet)
+        : QQuickImageProvider(QQuickImageProvider::Image), sheet_(std::move(sheet)) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+private:
+    std::shared_ptr<QtShareSheet> sheet_;
 };
 
 // The invitation: the intent is recorded, then sent as a mailto: link and put on the clipboard.

@@ -11,15 +11,12 @@
 
 using namespace promessas;
 
-namespace {
-
+// The one event a step recorded (shared with the share-picture tests).
 Json only(EventLog& log) {
     Json all = log.take();
     EXPECT_EQ(all.size(), 1u) << all.dump();
     return all.empty() ? Json() : all[0];
 }
-
-}  // namespace
 
 TEST(Convite, MailtoLinkEncodesSubjectAndBodyWhole) {
     const std::string subject = "Promessas & paz = +fé?";
@@ -133,8 +130,7 @@ TEST(Captura, WithoutAPictureTheLoadBackFailsASecondLater) {
         got = img;
     });
     EXPECT_EQ(only(*events)["call"], "request");
-    cap.OnEndOfFrame();
-    cap.grabIfPending();  // no window: nothing written, so no older file may stand in for it
+    cap.OnEndOfFrame();  // nothing draws the picture: nothing written, so no older file may stand in for it
     cap.OnFrame(59);
     EXPECT_EQ(calls, 0);
     cap.OnFrame(60);

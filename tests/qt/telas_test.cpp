@@ -125,7 +125,7 @@ TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
     }
 }
 
-TEST(Janela, TheShareCardFillsTheLandscapeCaptureWithoutTheBanner) {
+TEST(Janela, TheSharePictureIsDrawnOffScreenAndTheWindowKeepsItsShape) {
     QTemporaryDir tmp;
     const std::string script = "start\nwait 1\nclick tema_" + stemOfGroup(4) +
                                "\ntap caixinha\nwait 1.5\nclick btnCompartilhar\nwait 0.5\nshot compondo\nwait 2\nevents\nwait 2\nshot depois\n";
@@ -144,19 +144,20 @@ TEST(Janela, TheShareCardFillsTheLandscapeCaptureWithoutTheBanner) {
 
     QImage capture(r.data + "/Screenshot.png");
     ASSERT_FALSE(capture.isNull());
-    EXPECT_GT(capture.width(), capture.height());
+    EXPECT_EQ(capture.size(), QSize(1920, 1080));  // whatever the window's size
     const int w = capture.width(), hgt = capture.height();
     // Corners, edges and the bottom strip where the banner would be: all the share card.
     const QPoint points[] = {{3, 3}, {w - 4, 3}, {3, hgt - 4}, {w - 4, hgt - 4}, {w / 2, hgt - 8}, {w / 4, hgt - 25}, {w - 60, hgt - 30}};
     for (QPoint p : points) EXPECT_TRUE(near(capture.pixelColor(p), want)) << p.x() << "," << p.y() << ": " << str(capture.pixelColor(p));
 
-    // While composing, the window itself is the landscape card with no banner.
+    // While composing, the window is neither turned nor resized; the banner is hidden.
     QImage composing = r.shot("compondo");
-    EXPECT_GT(composing.width(), composing.height());
-    EXPECT_TRUE(near(composing.pixelColor(composing.width() / 2 - 120, composing.height() - 10), want));
-    // Four seconds after the press: portrait again, the share sheet over the app.
     QImage after = r.shot("depois");
-    EXPECT_GT(after.height(), after.width());
+    ASSERT_FALSE(composing.isNull());
+    EXPECT_EQ(composing.size(), after.size());
+    EXPECT_GT(composing.height(), composing.width());
+    EXPECT_TRUE(near(composing.pixelColor(composing.width() / 2 - 120, composing.height() - 10), want));
+    // Four seconds after the press: the share sheet over the app.
     EXPECT_TRUE(near(after.pixelColor(after.width() / 2, after.height() - 22), QColor(0xf7, 0xf4, 0xee), 8))
         << str(after.pixelColor(after.width() / 2, after.height() - 22));
 }
