@@ -1,5 +1,9 @@
 # The look: palette, materials, fonts and colour schemes copied beside the
 # programs, and the generated backgrounds, main screens and icon.
+# The WebAssembly build takes the look from a host build (scripts/web.sh).
+if(EMSCRIPTEN)
+  return()
+endif()
 find_package(Qt6 6.4 QUIET COMPONENTS Gui)
 if(Qt6Gui_FOUND)
   set(PROMESSAS_HAVE_QT_GUI ON)

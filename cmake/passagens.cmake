@@ -1,6 +1,10 @@
 # Passage texts: runs tools/importar_passagens over data/catalogo.json into
 # ${PROMESSAS_ASSET_DIR}/passagens.json. Without libsword or the Bible module the build still
 # succeeds; the app then shows each reference with an empty text.
+# The WebAssembly build takes the imported texts from a host build (scripts/web.sh).
+if(EMSCRIPTEN)
+  return()
+endif()
 set(PROMESSAS_SWORD_MODULE "PorBLivreTR" CACHE STRING "SWORD module the passage texts are read from")
 set(PROMESSAS_SWORD_PATH "" CACHE PATH
   "SWORD folder (with mods.d/) holding the module; empty: unpack PROMESSAS_SWORD_ZIP, else look in the usual SWORD folders")

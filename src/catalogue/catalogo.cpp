@@ -1,14 +1,9 @@
 #include "catalogue/catalogo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-
-#include <nlohmann/json.hpp>
-
-#include "catalogue/catalogo_dados.h"
 
 namespace promessas {
 
@@ -21,16 +16,11 @@ int indiceCor(std::string_view cor) {
 const std::vector<Tema>& temas() {
     static const std::vector<Tema> all = [] {
         std::vector<Tema> out;
-        auto j = nlohmann::json::parse(kCatalogoJson);
-        for (auto& t : j.at("themes")) {
-            Tema tema;
-            tema.stem = t.at("stem").get<std::string>();
-            tema.key = t.at("key").get<std::string>();
-            tema.color = t.at("color").get<std::string>();
-            tema.index = t.at("index").get<int>();
-            tema.label = t.at("label").get<std::string>();
-            tema.title = t.at("title").get<std::string>();
-            tema.references = t.at("references").get<std::vector<std::string>>();
+        out.reserve(gerado::kTemas);
+        for (const gerado::TemaGerado& t : gerado::kTemasGerados) {
+            Tema tema{std::string(t.stem), std::string(t.key), std::string(t.color), t.index,
+                      std::string(t.label), std::string(t.title), {}};
+            tema.references.assign(gerado::kReferencias + t.primeira, gerado::kReferencias + t.primeira + t.quantas);
             out.push_back(std::move(tema));
         }
         return out;
@@ -58,13 +48,20 @@ const Tema* temaPorIndice(int corIndex, int temaIndex) {
 }
 
 std::string pastaDeConteudo() {
-    namespace fs = std::filesystem;
     if (const char* env = std::getenv("PROMESSAS_ASSET_DIR"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path().parent_path() / "share" / "promessas";
-        if (fs::is_directory(beside, ec)) return beside.string();
+    // <prefix>/bin/program -> <prefix>/share/promessas, with plain string work: this runs at
+    // every start.
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string dir(exe, static_cast<std::size_t>(n));
+        for (int up = 0; up < 2; ++up) {
+            const auto slash = dir.find_last_of('/');
+            dir.resize(slash == std::string::npos ? 0 : slash);
+        }
+        dir += "/share/promessas";
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
     }
     return PROMESSAS_BUILD_ASSET_DIR;
 }

@@ -8,24 +8,15 @@ namespace promessas {
 namespace {
 struct LabelMember {
     std::string_view name;
+    std::string_view stem;  // the catalogue list the label counts (ReinoMessianico counts `reino`)
     TextLabel* Menu::*field;
 };
-const std::vector<LabelMember>& labelMembers() {
-    static const std::vector<LabelMember> m = {
-#define PROMESSAS_LABEL_MEMBER(name) {#name, &Menu::name},
-        PROMESSAS_MENU_LABELS(PROMESSAS_LABEL_MEMBER)
+constexpr LabelMember kLabelMembers[] = {
+#define PROMESSAS_LABEL_MEMBER(name, stem) {#name, #stem, &Menu::name},
+    PROMESSAS_MENU_LABELS(PROMESSAS_LABEL_MEMBER)
 #undef PROMESSAS_LABEL_MEMBER
-    };
-    return m;
-}
-// The catalogue list a label counts: its own name with a lower-case first letter, but
-// ReinoMessianico counts `reino`.
-std::string stemOfLabel(std::string_view label) {
-    if (label == "ReinoMessianico") return "reino";
-    std::string s(label);
-    if (!s.empty()) s[0] = static_cast<char>(s[0] - 'A' + 'a');
-    return s;
-}
+};
+const auto& labelMembers() { return kLabelMembers; }
 }  // namespace
 
 TextLabel** Menu::LabelField(std::string_view name) {
@@ -45,9 +36,9 @@ void Menu::DefinirQtd() {
     if (!cat) return;
     // Look every list up before writing anything, so a missing list writes nothing.
     std::vector<std::int32_t> counts;
-    counts.reserve(labelMembers().size());
+    counts.reserve(std::size(labelMembers()));
     for (auto& m : labelMembers()) {
-        auto* list = cat->Passagens(stemOfLabel(m.name));
+        auto* list = cat->Passagens(m.stem);
         if (!list) return;
         counts.push_back(static_cast<std::int32_t>(list->size()));
     }

@@ -14,7 +14,7 @@ public:
     static constexpr std::string_view kType = "Menu";
 
     TextLabel* Aleatorio = nullptr;
-#define PROMESSAS_DECLARE_LABEL(name) TextLabel* name = nullptr;
+#define PROMESSAS_DECLARE_LABEL(name, stem) TextLabel* name = nullptr;
     PROMESSAS_MENU_LABELS(PROMESSAS_DECLARE_LABEL)
 #undef PROMESSAS_DECLARE_LABEL
 

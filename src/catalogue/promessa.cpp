@@ -1,6 +1,7 @@
 #include "catalogue/promessa.h"
 
-#include <filesystem>
+#include <cstdlib>
+#include <iterator>
 
 namespace promessas {
 
@@ -18,16 +19,17 @@ struct ListMembers {
     std::vector<std::string> Promessa::*v;
 };
 
-const std::vector<ListMembers>& members() {
-    static const std::vector<ListMembers> m = {
+// In catalogue order, like gerado::kTemasGerados: both come from the same generated list.
+constexpr ListMembers kMembers[] = {
 #define PROMESSAS_MEMBER(stem) {#stem, &Promessa::l_##stem, &Promessa::v_##stem},
-        PROMESSAS_STEMS(PROMESSAS_MEMBER)
+    PROMESSAS_STEMS(PROMESSAS_MEMBER)
 #undef PROMESSAS_MEMBER
-    };
-    return m;
-}
+};
+static_assert(std::size(kMembers) == gerado::kTemas);
+const auto& members() { return kMembers; }
 
-// Reads the imported passage file: {"stem": ["text", ...], ...}. Missing or damaged is not fatal.
+// Reads a passage file in the importer's shape: {"stem": ["text", ...], ...}. Missing or damaged
+// is not fatal.
 Json loadPassages(const std::string& path) {
     auto bytes = readWholeFile(path);
     if (!bytes) return Json::object();
@@ -42,7 +44,10 @@ Json loadPassages(const std::string& path) {
 
 std::string Promessa::arquivoDePassagens() {
     if (!passageFileOverride().empty()) return passageFileOverride();
-    return (std::filesystem::path(pastaDeConteudo()) / "passagens.json").string();
+    // A content folder named explicitly brings its own passages; otherwise the build's own,
+    // compiled in.
+    if (const char* env = std::getenv("PROMESSAS_ASSET_DIR"); env && *env) return std::string(env) + "/passagens.json";
+    return {};
 }
 
 void Promessa::DefinirArquivoDePassagens(std::string path) { passageFileOverride() = std::move(path); }
@@ -79,28 +84,34 @@ const std::vector<std::string>* Promessa::Referencias(std::string_view stem) con
 
 void Promessa::CarregaPromessas() {
     const std::string file = arquivoDePassagens();
-    Json texts = loadPassages(file);
+    const Json texts = file.empty() ? Json::object() : loadPassages(file);
     int missing = 0;
-    for (auto& tema : temas()) {
-        auto* l = passagens(tema.stem);
-        auto* v = referencias(tema.stem);
+    for (std::size_t t = 0; t < gerado::kTemas; ++t) {
+        const gerado::TemaGerado& tema = gerado::kTemasGerados[t];
+        auto& l = this->*members()[t].l;
+        auto& v = this->*members()[t].v;
         const Json* list = nullptr;
-        if (auto it = texts.find(tema.stem); it != texts.end() && it->is_array()) list = &*it;
-        l->reserve(tema.references.size());
-        v->reserve(tema.references.size());
-        for (std::size_t i = 0; i < tema.references.size(); ++i) {
+        if (!file.empty())
+            if (auto it = texts.find(tema.stem); it != texts.end() && it->is_array()) list = &*it;
+        l.reserve(tema.quantas);
+        v.reserve(tema.quantas);
+        for (std::size_t i = 0; i < tema.quantas; ++i) {
             std::string text;
-            if (list && i < list->size() && (*list)[i].is_string()) text = (*list)[i].get<std::string>();
+            if (file.empty())
+                text = gerado::kPassagens[tema.primeira + i];
+            else if (list && i < list->size() && (*list)[i].is_string())
+                text = (*list)[i].get<std::string>();
             if (text.empty()) ++missing;
-            l->push_back(std::move(text));
-            v->push_back(tema.references[i]);
+            l.push_back(std::move(text));
+            v.emplace_back(gerado::kReferencias[tema.primeira + i]);
         }
     }
     // Said once per run of the program: a missing text still shows its reference.
     static bool told = false;
     if (missing > 0 && !told) {
         told = true;
-        diagnostic(std::to_string(missing) + " of 989 passage texts are missing (" + file +
+        diagnostic(std::to_string(missing) + " of " + std::to_string(gerado::kPromessas) +
+                   " passage texts are missing (" + (file.empty() ? std::string("not imported into this build") : file) +
                    "); their references still show");
     }
 }

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
 
 #include "catalogue/catalogo.h"
 #include "scene/cena.h"
@@ -57,6 +58,8 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool Driver::Execute(const std::string& rawLine, int n) {
+    if (rawLine.size() > kMaxLineBytes)
+        return fail(n, "the line is longer than 1 MiB (" + std::to_string(kMaxLineBytes) + " bytes); skipped");
     // A comment starts with '#' at the start of a word; `#3` after a space is an index step.
     std::string line = rawLine;
     for (std::size_t pos = 0; (pos = line.find('#', pos)) != std::string::npos; ++pos) {
@@ -164,10 +167,29 @@ bool Driver::Execute(const std::string& rawLine, int n) {
     return true;
 }
 
+bool Driver::ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::istream::sentry ok(in, true);
+    if (!ok) return false;
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (!any) in.setstate(std::ios::failbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() <= kMaxLineBytes) line.push_back(static_cast<char>(c));
+    }
+}
+
 int Driver::Run(std::istream& in) {
     int bad = 0, n = 0;
     std::string line;
-    while (std::getline(in, line)) {
+    while (ReadLine(in, line)) {
         ++n;
         try {
             if (!Execute(line, n)) ++bad;

@@ -1,5 +1,6 @@
 #pragma once
 // The scriptable driver: runs the app's scene on headless services, one command a line.
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@ public:
     bool Execute(const std::string& line, int lineNumber);
     // Runs a whole stream; returns the number of bad lines.
     int Run(std::istream& in);
+
+    // A longer script line is refused as a bad line; the run goes on with the next one.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+    // Reads one line without its newline, holding at most kMaxLineBytes + 1 bytes of it (the
+    // rest of a longer line is skipped, so Execute refuses it). False at the end of the stream.
+    static bool ReadLine(std::istream& in, std::string& line);
 
     Scene* scene() { return scene_.get(); }
     Services* services() { return services_.get(); }

@@ -1,56 +1,55 @@
 // promessas-headless [--data-dir DIR] [--seed N] [--now "YYYY-MM-DD HH:MM"] [SCRIPT]
+#include <CLI/CLI.hpp>
+
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "headless/driver.h"
+#include "platform/options.h"
 
 using namespace promessas;
 
-static int usage(const std::string& why) {
-    std::cerr << "promessas-headless: " << why << "\n"
-              << "usage: promessas-headless [--data-dir DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM\"] [SCRIPT]\n";
+namespace {
+
+constexpr const char* kProgram = "promessas-headless";
+constexpr const char* kUsage = "usage: promessas-headless [--data-dir DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM\"] [SCRIPT]";
+
+int usage(const std::string& why) {
+    std::cerr << kProgram << ": " << why << "\n" << kUsage << "\n";
     return 2;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-    HeadlessOptions options;
+    CLI::App app("Runs the app's scene from a script of commands (standard input when SCRIPT is absent or -).",
+                 kProgram);
+    // A repeated option takes its last value, as a shell alias followed by an override expects.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_version_flag("--version", versionLine(kProgram));
+    std::map<std::string, std::string> shared;
+    std::map<std::string, CLI::Option*> given;
+    for (const auto& o : kSharedOptions)
+        given[o.name] = app.add_option(std::string("--") + o.name, shared[o.name], o.help)->type_name(o.valueName);
     std::string script;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return usage("--data-dir needs a folder");
-            options.dataDir = v;
-        } else if (a == "--seed") {
-            if (!value(v)) return usage("--seed needs a number");
-            try {
-                std::size_t used = 0;
-                options.seed = std::stoull(v, &used);
-                if (used != v.size()) throw std::invalid_argument(v);
-            } catch (...) {
-                return usage("--seed needs a whole number, not '" + v + "'");
-            }
-        } else if (a == "--now") {
-            if (!value(v)) return usage("--now needs \"YYYY-MM-DD HH:MM\"");
-            options.now = parseDateTime(v);
-            if (!options.now) return usage("--now needs \"YYYY-MM-DD HH:MM\", not '" + v + "'");
-        } else if (a == "--help" || a == "-h") {
-            usage("runs the app's scene from a script of commands");
-            return 0;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return usage("unknown option " + a);
-        } else if (script.empty()) {
-            script = a;
-        } else {
-            return usage("only one script may be given");
-        }
+    app.add_option("SCRIPT", script, "file of driver commands, one a line");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return usage(e.what());
     }
+    HeadlessOptions options;
+    for (const auto& o : kSharedOptions) {
+        if (given[o.name]->count() == 0) continue;
+        if (auto why = applySharedOption(options, o.name, shared[o.name]); !why.empty()) return usage(why);
+    }
+
     Driver driver([options] { return makeHeadlessServices(options); }, std::cout, std::cerr);
     int bad = 0;
     if (script.empty() || script == "-") {

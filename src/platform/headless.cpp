@@ -77,6 +77,10 @@ std::optional<LocalDateTime> parseDateTime(const std::string& text) {
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
         t.minute > 59 || t.year < 1)
         return std::nullopt;
+    // No 31 April or 29 February of a common year: the clock would show a day that never was.
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    if (t.day > kDays[t.month - 1] + (t.month == 2 && leap)) return std::nullopt;
     return t;
 }
 

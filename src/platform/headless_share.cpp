@@ -57,7 +57,7 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
             why = "loading was made to fail";
         } else if (auto bytes = readWholeFile(path); !bytes) {
             why = "the file cannot be read";
-        } else if (auto info = checkPng(*bytes, &why)) {
+        } else if (auto info = readPng(*bytes, &why)) {
             image = std::make_shared<const CapturedImage>(CapturedImage{info->width, info->height, path});
         }
         if (image) {

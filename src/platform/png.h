@@ -1,6 +1,5 @@
 #pragma once
-// A minimal PNG writer and checker for the headless capture: 8-bit RGB, deflate stored blocks,
-// so no compression library is needed. Real front ends encode with their own toolkit.
+// The headless capture's PNG, through libpng's simplified API: compressed 8-bit RGB.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +11,10 @@ struct PngInfo {
     int height = 0;
 };
 
-// A PNG of width x height filled with one RGB colour.
+// A PNG of width x height filled with one RGB colour (sizes below 1 become 1).
 std::string encodeSolidPng(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-// Checks signature, chunk order and every CRC, the stored deflate stream and its Adler-32, and
-// that the pixel data matches the header. nullopt (with the reason in `why`) when it is not a
-// PNG this writer could have made.
-std::optional<PngInfo> checkPng(const std::string& bytes, std::string* why = nullptr);
+// Decodes the whole picture, so a damaged or truncated file is refused, not just a bad header.
+// nullopt (with the reason in `why`) when the bytes are not a readable PNG.
+std::optional<PngInfo> readPng(const std::string& bytes, std::string* why = nullptr);
 
 }  // namespace promessas

@@ -1,6 +1,6 @@
 #pragma once
 // Delayed routines: C++20 coroutines resumed by the scene's frame clock.
-#include <coroutine>
+#include "platform/coroutines.h"
 #include <cstdint>
 #include <utility>
 

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 #include <cmath>
 #include <cstdlib>
@@ -279,6 +280,97 @@ TEST(Pacotes, FontPackageListIsPlainPackageNames) {
           << "odd character in package line \"" << linha << "\"";
   }
   EXPECT_GT(n, 0);
+}
+
+// Standard output of a command line (built here from our own data, each argument quoted).
+std::string saida(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+std::string aspas(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::vector<std::string> linhas(const std::string& texto) {
+  std::vector<std::string> v;
+  size_t a = 0;
+  for (size_t b; (b = texto.find('\n', a)) != std::string::npos; a = b + 1) v.push_back(texto.substr(a, b - a));
+  if (a < texto.size()) v.push_back(texto.substr(a));
+  return v;
+}
+
+// Each family must come from a package the setup installs: a copy installed by hand (in
+// ~/.fonts, /usr/local, or from a package nobody listed) passes the family test above on this
+// machine only.
+TEST(Pacotes, EveryFontFamilyComesFromAListedPackage) {
+  if (std::system("command -v fc-list >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "fontconfig or dpkg missing: not a Debian machine with fonts";
+  std::set<std::string> listados;
+  {
+    std::ifstream in(kDados / "pacotes-fontes.txt");
+    for (std::string l; std::getline(in, l);)
+      if (!l.empty() && l[0] != '#') listados.insert(l);
+  }
+  // every installed font file with the families it answers to
+  std::map<std::string, std::vector<std::string>> arquivosDaFamilia;
+  for (const auto& l : linhas(saida("fc-list --format '%{file}\\t%{family}\\n'"))) {
+    const auto tab = l.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string arquivo = l.substr(0, tab);
+    std::string fams = l.substr(tab + 1);
+    for (size_t a = 0, b; a <= fams.size(); a = b + 1) {
+      b = fams.find(',', a);
+      if (b == std::string::npos) b = fams.size();
+      arquivosDaFamilia[fams.substr(a, b - a)].push_back(arquivo);
+    }
+  }
+  const auto f = ler(kDados / "fontes.json").at("fontes").get<std::vector<std::string>>();
+  std::string pergunta = "dpkg-query -S";
+  for (const auto& fam : f)
+    for (const auto& arq : arquivosDaFamilia[fam]) pergunta += " " + aspas(arq);
+  // "pkg[:arch][, pkg2]: /path" for every file a package owns
+  std::map<std::string, std::set<std::string>> donos;
+  for (const auto& l : linhas(saida(pergunta + " 2>/dev/null"))) {
+    const auto sep = l.find(": /");
+    if (sep == std::string::npos || l.rfind("diversion", 0) == 0) continue;
+    const std::string arquivo = l.substr(sep + 2);
+    std::string lista = l.substr(0, sep);
+    for (size_t a = 0, b; a < lista.size(); a = b + 1) {
+      b = lista.find(',', a);
+      if (b == std::string::npos) b = lista.size();
+      std::string p = lista.substr(a, b - a);
+      p.erase(0, p.find_first_not_of(' '));
+      donos[arquivo].insert(p.substr(0, p.find(':')));
+    }
+  }
+  for (size_t i = 0; i < f.size(); ++i) {
+    const auto& arquivos = arquivosDaFamilia[f[i]];
+    if (arquivos.empty()) {
+      ADD_FAILURE() << "font " << i << " \"" << f[i] << "\" is not installed; add its Debian package to data/pacotes-fontes.txt";
+      continue;
+    }
+    bool ok = false;
+    std::set<std::string> outros;
+    for (const auto& arq : arquivos)
+      for (const auto& p : donos[arq]) {
+        if (listados.count(p)) ok = true;
+        outros.insert(p);
+      }
+    if (ok) continue;
+    std::string quem;
+    for (const auto& p : outros) quem += (quem.empty() ? "" : ", ") + p;
+    ADD_FAILURE() << "font " << i << " \"" << f[i] << "\" comes from " << arquivos.front()
+                  << (quem.empty() ? ", which no Debian package owns (installed by hand?)" : ", of the package(s) " + quem)
+                  << "; add the family's package to data/pacotes-fontes.txt";
+  }
 }
 
 // Damaged input: a clear message and a failing exit, never a crash.

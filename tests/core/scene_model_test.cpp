@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless.h"
+#include "platform/options.h"
 #include "platform/scene.h"
 
 #include <fstream>
@@ -193,8 +194,50 @@ TEST(Headless, DateParsingAcceptsOnlyTheDocumentedForm) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->day, 5);
     EXPECT_EQ(ok->minute, 7);
-    for (const char* bad : {"", "2024-13-05 14:07", "2024-03-05", "2024-03-05 24:00", "2024-03-05 14:07x", "hoje"})
+    for (const char* bad : {"", "2024-13-05 14:07", "2024-03-05", "2024-03-05 24:00", "2024-03-05 14:07x", "hoje",
+                            "2024-04-31 10:00", "2023-02-29 10:00", "1900-02-29 10:00"})
         EXPECT_FALSE(parseDateTime(bad)) << bad;
+    for (const char* good : {"2024-02-29 23:59", "2000-02-29 00:00", "2023-12-31 12:30"})
+        EXPECT_TRUE(parseDateTime(good)) << good;
+}
+
+// The driver and the window validate --data-dir, --seed and --now through this one function.
+TEST(Headless, SharedOptionsAcceptAndRefuseTheSameValuesForEveryFrontEnd) {
+    struct Case {
+        const char* name;
+        std::string value;
+        const char* error;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"data-dir", "/tmp/x", ""},
+        {"data-dir", "", "--data-dir needs a folder"},
+        {"seed", "0", ""},
+        {"seed", "18446744073709551615", ""},
+        {"seed", "18446744073709551616", "--seed needs a whole number, not '18446744073709551616'"},
+        {"seed", "-1", "--seed needs a whole number, not '-1'"},
+        {"seed", "+1", "--seed needs a whole number, not '+1'"},
+        {"seed", " 1", "--seed needs a whole number, not ' 1'"},
+        {"seed", "7x", "--seed needs a whole number, not '7x'"},
+        {"seed", "", "--seed needs a whole number, not ''"},
+        {"now", "2024-03-05 14:07", ""},
+        {"now", "2024-03-05", "--now needs \"YYYY-MM-DD HH:MM\", not '2024-03-05'"},
+        {"colour", "x", "unknown option --colour"},
+    };
+    for (const auto& c : cases) {
+        HeadlessOptions o;
+        EXPECT_EQ(applySharedOption(o, c.name, c.value), c.error) << c.name << " " << c.value;
+    }
+    HeadlessOptions o;
+    ASSERT_EQ(applySharedOption(o, "seed", "42"), "");
+    ASSERT_EQ(applySharedOption(o, "now", "2024-03-05 14:07"), "");
+    ASSERT_EQ(applySharedOption(o, "data-dir", "/tmp/d"), "");
+    EXPECT_EQ(o.seed, 42u);
+    ASSERT_TRUE(o.now);
+    EXPECT_EQ(o.now->hour, 14);
+    EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/d"));
+    // A refused value leaves what was there.
+    EXPECT_NE(applySharedOption(o, "seed", "x"), "");
+    EXPECT_EQ(o.seed, 42u);
 }
 
 TEST(Headless, RandomRangeIsHalfOpenAndSeeded) {

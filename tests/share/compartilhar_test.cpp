@@ -3,7 +3,7 @@
 
 #include "ads/admob.h"
 #include "partilha.h"
-#include "platform/png.h"
+#include "../support/decoded_png.h"
 #include "share/compartilhar.h"
 
 using namespace promessas;
@@ -49,7 +49,7 @@ TEST(PartilhaDaPromessa, TimelineAtZeroOneTwoAndFourSeconds) {
     EXPECT_EQ(e[0], Json({{"service", "capture"}, {"call", "request"}, {"path", arquivo}}));
     auto bytes = readWholeFile(arquivo);
     ASSERT_TRUE(bytes);
-    auto png = checkPng(*bytes);
+    auto png = decodePng(*bytes);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 1920);  // the screen in landscape, unscaled
     EXPECT_EQ(png->height, 1080);

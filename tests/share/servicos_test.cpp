@@ -5,26 +5,53 @@
 
 #include "partilha.h"
 #include "platform/png.h"
+#include "../support/decoded_png.h"
 
 using namespace promessas;
 using namespace promessas::testing;
 
 namespace {
 
-TEST(Png, WrittenFilesCheckAndDamageIsCaught) {
-    const std::string png = encodeSolidPng(300, 220, 10, 20, 30);  // more than one stored block
-    auto info = checkPng(png);
+TEST(Png, EncodesACompressedPictureLibpngReadsBack) {
+    const std::string png = encodeSolidPng(1080, 1920, 10, 20, 30);
+    auto decoded = decodePng(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 1080);
+    EXPECT_EQ(decoded->height, 1920);
+    ASSERT_EQ(decoded->rgb.size(), 1080u * 1920u * 3u);
+    for (std::size_t i : {std::size_t{0}, decoded->rgb.size() / 2 / 3 * 3, decoded->rgb.size() - 3}) {
+        EXPECT_EQ(decoded->rgb[i], 10) << i;
+        EXPECT_EQ(decoded->rgb[i + 1], 20) << i;
+        EXPECT_EQ(decoded->rgb[i + 2], 30) << i;
+    }
+    // One colour compresses to almost nothing; the raw pixels are 6.2 MB.
+    EXPECT_LT(png.size(), 100u * 1024u);
+    // A size below one pixel is clamped, never an empty or invalid file.
+    auto tiny = decodePng(encodeSolidPng(0, -3, 1, 2, 3));
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->width, 1);
+    EXPECT_EQ(tiny->height, 1);
+}
+
+TEST(Png, LoadingBackRefusesDamagedFiles) {
+    const std::string png = encodeSolidPng(300, 220, 10, 20, 30);
+    auto info = readPng(png);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->width, 300);
     EXPECT_EQ(info->height, 220);
-    std::string why;
-    EXPECT_FALSE(checkPng(png.substr(0, png.size() / 2), &why));
-    EXPECT_FALSE(why.empty());
     std::string flipped = png;
-    flipped[png.size() / 2] ^= 0x40;
-    EXPECT_FALSE(checkPng(flipped));
-    EXPECT_FALSE(checkPng(""));
-    EXPECT_FALSE(checkPng("not a picture at all"));
+    flipped[png.size() / 2] ^= 0x40;  // inside the compressed pixels: the chunk CRC no longer matches
+    const std::pair<const char*, std::string> bad[] = {
+        {"truncated", png.substr(0, png.size() / 2)},
+        {"one bit flipped", flipped},
+        {"empty", ""},
+        {"not a picture", "not a picture at all"},
+    };
+    for (const auto& [name, bytes] : bad) {
+        std::string why;
+        EXPECT_FALSE(readPng(bytes, &why)) << name;
+        EXPECT_FALSE(why.empty()) << name;
+    }
 }
 
 TEST(Captura, WritesWhenTheFrameEndsAndLoadsOneSecondAfterTheRequest) {

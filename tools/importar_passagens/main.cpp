@@ -1,21 +1,17 @@
 // importar_passagens: writes the passage file the catalogue loads at start-up, one text per
 // reference of data/catalogo.json, read from a SWORD module.
-#include <cstring>
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <string>
 
 #include "passagens.h"
+#include "platform/options.h"
+#include "platform/services.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "uso: importar_passagens [opções]\n"
-    "  --sword-path PASTA   pasta SWORD com mods.d/ (padrão: os locais habituais do SWORD)\n"
-    "  --module NOME        módulo bíblico (padrão: PorBLivreTR)\n"
-    "  --catalogue ARQUIVO  catálogo de referências (padrão: data/catalogo.json)\n"
-    "  --books ARQUIVO      tabela de nomes de livros (padrão: data/livros.json)\n"
-    "  --out ARQUIVO        arquivo de passagens a gravar (padrão: passagens.json)\n"
-    "  --allow-missing      grava mesmo com referências sem texto (ficam vazias)\n";
+constexpr const char* kProgram = "importar_passagens";
 
 struct Options {
     std::string swordPath;
@@ -30,31 +26,33 @@ struct Options {
 
 int main(int argc, char** argv) {
     Options opt;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& target) {
-            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
-                std::cerr << "importar_passagens: falta o valor de " << a << "\n" << kUsage;
-                return false;
-            }
-            target = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--sword-path") ok = value(opt.swordPath);
-        else if (a == "--module") ok = value(opt.module);
-        else if (a == "--catalogue") ok = value(opt.catalogue);
-        else if (a == "--books") ok = value(opt.books);
-        else if (a == "--out") ok = value(opt.out);
-        else if (a == "--allow-missing") opt.allowMissing = true;
-        else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else {
-            std::cerr << "importar_passagens: opção desconhecida: " << a << "\n" << kUsage;
-            return 2;
-        }
-        if (!ok) return 2;
+    CLI::App app("Grava o arquivo de passagens: um texto por referência do catálogo, lido de um módulo SWORD.",
+                 kProgram);
+    // As before: a repeated option takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_help_flag("-h,--help", "mostra esta ajuda e sai");
+    app.set_version_flag("--version", promessas::versionLine(kProgram), "mostra a versão e sai");
+    app.add_option("--sword-path", opt.swordPath, "pasta SWORD com mods.d/ (padrão: os locais habituais do SWORD)")
+        ->type_name("PASTA");
+    app.add_option("--module", opt.module, "módulo bíblico")->type_name("NOME")->capture_default_str();
+    app.add_option("--catalogue", opt.catalogue, "catálogo de referências")->type_name("ARQUIVO")->capture_default_str();
+    app.add_option("--books", opt.books, "tabela de nomes de livros")->type_name("ARQUIVO")->capture_default_str();
+    app.add_option("--out", opt.out, "arquivo de passagens a gravar")->type_name("ARQUIVO")->capture_default_str();
+    app.add_flag("--allow-missing", opt.allowMissing, "grava mesmo com referências sem texto (ficam vazias)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ExtrasError&) {
+        std::string extra;
+        for (const auto& a : app.remaining()) extra += (extra.empty() ? "" : " ") + a;
+        std::cerr << kProgram << ": opção desconhecida: " << extra << "\n" << app.help();
+        return 2;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << kProgram << ": " << e.what() << "\n" << app.help();
+        return 2;
     }
 
     try {
@@ -65,19 +63,19 @@ int main(int argc, char** argv) {
 
         size_t total = 0;
         for (const auto& [stem, texts] : result.passages.items()) total += texts.size();
-        for (const auto& p : result.problems) std::cerr << "importar_passagens: " << passagens::describe(p) << "\n";
+        for (const auto& p : result.problems) std::cerr << kProgram << ": " << passagens::describe(p) << "\n";
         if (!result.problems.empty() && !opt.allowMissing) {
-            std::cerr << "importar_passagens: " << result.problems.size() << " de " << total
+            std::cerr << kProgram << ": " << result.problems.size() << " de " << total
                       << " referências sem texto; nada foi gravado (use --allow-missing para gravar assim)\n";
             return 1;
         }
-        passagens::writeFileAtomically(opt.out, result.passages.dump(1) + "\n");
+        // The core's writer says why on standard error when it fails.
+        if (!promessas::writeFileAtomically(opt.out, result.passages.dump(1) + "\n")) return 2;
         if (!result.problems.empty())
-            std::cerr << "importar_passagens: " << result.problems.size() << " de " << total
-                      << " passagens gravadas vazias\n";
+            std::cerr << kProgram << ": " << result.problems.size() << " de " << total << " passagens gravadas vazias\n";
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "importar_passagens: " << e.what() << "\n";
+        std::cerr << kProgram << ": " << e.what() << "\n";
         return 2;
     }
 }

@@ -240,28 +240,4 @@ std::string describe(const Problem& p) {
     return p.stem + "[" + std::to_string(p.index) + "] " + p.reference + ": " + p.reason;
 }
 
-void writeFileAtomically(const std::string& path, const std::string& content) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path());
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignore;
-            fs::remove(tmp, ignore);
-            throw std::runtime_error("falha ao gravar " + tmp.string());
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw std::runtime_error("falha ao gravar " + path);
-    }
-}
-
 }  // namespace passagens

@@ -72,7 +72,4 @@ ImportResult importPassages(const nlohmann::json& catalogue, const BookTable& bo
 // "stem[index] (reference): reason"
 std::string describe(const Problem& p);
 
-// Writes through a temporary file and a rename, so a reader never sees half a file.
-void writeFileAtomically(const std::string& path, const std::string& content);
-
 }  // namespace passagens

@@ -1,154 +1,16 @@
-// gerar_fundos: draws the share-card backgrounds, their thumbnails, the main
-// screens and the app icon. Deterministic: the same data gives the same files.
-//
-//   gerar_fundos --dados DATA_DIR --saida ASSET_DIR
-//   gerar_fundos --nomes            (prints the backgrounds' names as JSON)
+// The painting helpers and the sixteen styles (nine variants each) plus four extra looks.
+#include "generator.h"
 
-#include <QColor>
-#include <QImage>
+#include <QConicalGradient>
 #include <QLinearGradient>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QConicalGradient>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "fundos.h"
+namespace promessas::fundos {
 
-namespace fs = std::filesystem;
-using namespace promessas::fundos;
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// ---------------------------------------------------------------- randomness
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double uni() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
-  double range(double a, double b) { return a + (b - a) * uni(); }
-  int inteiro(int a, int b) { return a + static_cast<int>(next() % static_cast<uint64_t>(b - a + 1)); }
-};
-
-double hash2(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  h ^= h >> 16;
-  return (h & 0xFFFFFF) / double(0xFFFFFF);
-}
-
-double ruido(double x, double y, uint32_t seed) {
-  const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-  const double fx = x - ix, fy = y - iy;
-  const double ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
-  const double a = hash2(ix, iy, seed), b = hash2(ix + 1, iy, seed);
-  const double c = hash2(ix, iy + 1, seed), d = hash2(ix + 1, iy + 1, seed);
-  return (a + (b - a) * ux) + ((c + (d - c) * ux) - (a + (b - a) * ux)) * uy;
-}
-
-double fbm(double x, double y, uint32_t seed, int oitavas = 5) {
-  double soma = 0, amp = 0.5, norm = 0;
-  for (int o = 0; o < oitavas; ++o) {
-    soma += amp * ruido(x, y, seed + o * 131u);
-    norm += amp;
-    x = x * 2.03 + 17.1;
-    y = y * 2.03 + 9.7;
-    amp *= 0.5;
-  }
-  return soma / norm;
-}
-
-// ---------------------------------------------------------------- colour
-double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-
-double luminancia(const QColor& c) {
-  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-QColor mistura(const QColor& a, const QColor& b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-QColor alfa(QColor c, double a) {
-  c.setAlphaF(std::clamp(a, 0.0, 1.0));
-  return c;
-}
-
-// A mood: four tones from the deepest shade to the brightest light.
-struct Tema {
-  const char* nome;
-  QColor fundo, meio, acento, brilho;
-};
-
-const std::vector<Tema>& temas() {
-  static const std::vector<Tema> t = {
-      {"noite", QColor("#050a1e"), QColor("#13244d"), QColor("#2f4e96"), QColor("#8fb0ff")},
-      {"oceano", QColor("#02141a"), QColor("#063a44"), QColor("#0e6672"), QColor("#5fe0d2")},
-      {"floresta", QColor("#03130b"), QColor("#0b3420"), QColor("#1f6040"), QColor("#9be08a")},
-      {"vinho", QColor("#180308"), QColor("#4a0c1f"), QColor("#82203e"), QColor("#ff8fae")},
-      {"ameixa", QColor("#0e051c"), QColor("#2d1252"), QColor("#5c2c8e"), QColor("#c9a2ff")},
-      {"brasa", QColor("#180902"), QColor("#4a1d07"), QColor("#8e3e12"), QColor("#ffb770")},
-      {"ouro", QColor("#130d03"), QColor("#3a290b"), QColor("#7c5c1a"), QColor("#ffdd88")},
-      {"grafite", QColor("#0a0b0f"), QColor("#1d2027"), QColor("#3b404c"), QColor("#b8c2d8")},
-      {"aurora", QColor("#040918"), QColor("#0c3a48"), QColor("#3d1f70"), QColor("#6affc8")},
-      {"crepusculo", QColor("#0b051f"), QColor("#2a1447"), QColor("#7b2b5f"), QColor("#ff9a70")},
-      {"petroleo", QColor("#031014"), QColor("#0a2f3a"), QColor("#1d5566"), QColor("#9fd8e8")},
-      {"cacau", QColor("#120a06"), QColor("#33200f"), QColor("#5e3b1e"), QColor("#f0c59a")},
-  };
-  return t;
-}
-
-int temaPorNome(const char* nome) {
-  const auto& t = temas();
-  for (size_t i = 0; i < t.size(); ++i)
-    if (std::string(t[i].nome) == nome) return static_cast<int>(i);
-  return 0;
-}
-
-// Moods that suit a palette colour, so a background echoes its own text colours.
-std::vector<int> temasParaCor(int indice) {
-  static const std::map<int, std::vector<const char*>> m = {
-      {0, {"grafite", "noite", "petroleo"}},  {2, {"oceano", "aurora", "petroleo"}},
-      {3, {"noite", "oceano", "petroleo"}},   {4, {"brasa", "cacau", "ouro"}},
-      {5, {"vinho", "crepusculo", "ameixa"}}, {7, {"ouro", "brasa", "cacau"}},
-      {8, {"noite", "petroleo", "oceano"}},   {9, {"ouro", "vinho", "noite"}},
-      {10, {"floresta", "oceano"}},           {11, {"ouro", "vinho", "ameixa", "cacau"}},
-      {13, {"ameixa", "crepusculo", "noite"}}, {15, {"floresta", "oceano", "aurora"}},
-      {17, {"vinho", "ouro", "brasa"}},
-  };
-  std::vector<int> r;
-  auto it = m.find(indice);
-  if (it != m.end())
-    for (auto* n : it->second) r.push_back(temaPorNome(n));
-  return r;
-}
-
-// ---------------------------------------------------------------- painting helpers
 void gradienteVertical(QPainter& p, const QRectF& r, const std::vector<std::pair<double, QColor>>& paradas) {
   QLinearGradient g(r.topLeft(), r.bottomLeft());
   for (auto& [t, c] : paradas) g.setColorAt(t, c);
@@ -165,7 +27,7 @@ void brilhoRadial(QPainter& p, QPointF c, double raio, const QColor& cor, double
   p.drawEllipse(c, raio, raio);
 }
 
-void estrelas(QPainter& p, int w, int h, Rng& rng, int n, const QColor& cor, double limiteY = 1.0) {
+void estrelas(QPainter& p, int w, int h, Rng& rng, int n, const QColor& cor, double limiteY) {
   p.setPen(Qt::NoPen);
   for (int i = 0; i < n; ++i) {
     const double x = rng.range(0, w), y = std::pow(rng.uni(), 1.3) * h * limiteY;
@@ -202,14 +64,7 @@ void campo(QPainter& p, int w, int h, int passo, const std::function<QColor(doub
   p.restore();
 }
 
-// ---------------------------------------------------------------- styles
-struct Ctx {
-  QPainter& p;
-  int w, h;
-  const Tema& t;
-  Rng& rng;
-  int variante;
-};
+namespace {
 
 void estiloAurora(Ctx& c) {
   auto& [p, w, h, t, rng, v] = c;
@@ -713,12 +568,8 @@ void estiloConstelacao(Ctx& c) {
   }
 }
 
-struct Estilo {
-  void (*desenha)(Ctx&);
-  std::array<const char*, 9> nomes;
-};
+}  // namespace
 
-// Nine variants of each style; 16 styles x 9 covers ids 0..143.
 const std::vector<Estilo>& estilos() {
   static const std::vector<Estilo> e = {
       {estiloAurora, {"Aurora", "Aurora boreal", "Aurora serena", "Aurora do norte", "Véu de luz", "Aurora sobre o vale",
@@ -767,6 +618,7 @@ void estiloExtra(Ctx& c, int qual) {
   }
 }
 
+namespace {
 const char* nomeExtra(int qual, int variante) {
   static const char* seda[] = {"Seda", "Cetim", "Veludo"};
   static const char* malha[] = {"Névoa colorida", "Tons suaves", "Degradê", "Alvorada"};
@@ -780,6 +632,7 @@ const char* nomeExtra(int qual, int variante) {
     default: return linho[k];
   }
 }
+}  // namespace
 
 // Ids whose place in the style grid goes to an extra look (part of the last
 // row, and the one id past the grid), so the list mixes textures with scenes.
@@ -808,342 +661,4 @@ std::string nomeFundo(int id) {
   return estilos()[est].nomes[v];
 }
 
-// ---------------------------------------------------------------- tone limit
-struct Lut {
-  std::array<float, 256> lin{};
-  std::array<uint8_t, 4097> paraSrgb{};  // floor: the code whose linear value never exceeds the input
-  Lut() {
-    for (int i = 0; i < 256; ++i) lin[i] = static_cast<float>(linear(i / 255.0));
-    int code = 0;
-    for (int k = 0; k <= 4096; ++k) {
-      const float v = k / 4096.0f;
-      while (code < 255 && lin[code + 1] <= v) ++code;
-      paraSrgb[k] = static_cast<uint8_t>(code);
-    }
-  }
-  uint8_t codigo(float v) const {
-    v = std::clamp(v, 0.0f, 1.0f);
-    return paraSrgb[static_cast<int>(v * 4096.0f)];
-  }
-};
-
-const Lut& lut() {
-  static const Lut l;
-  return l;
-}
-
-float lumPixel(QRgb px) {
-  const auto& l = lut();
-  return 0.2126f * l.lin[qRed(px)] + 0.7152f * l.lin[qGreen(px)] + 0.0722f * l.lin[qBlue(px)];
-}
-
-// Rolls highlights off smoothly towards `teto` (never above it), so the
-// picture keeps its light while every pixel stays dark enough for the text.
-void limitarClaridade(QImage& img, float teto) {
-  const auto& l = lut();
-  const float joelho = teto * 0.62f, faixa = teto - joelho;
-  for (int y = 0; y < img.height(); ++y) {
-    auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb px = linha[x];
-      const float L = lumPixel(px);
-      if (L <= joelho) continue;
-      const float alvo = joelho + faixa * (1.0f - std::exp(-(L - joelho) / faixa)) * 0.985f;
-      const float k = alvo / L;
-      QRgb novo = qRgb(l.codigo(l.lin[qRed(px)] * k), l.codigo(l.lin[qGreen(px)] * k), l.codigo(l.lin[qBlue(px)] * k));
-      linha[x] = novo;
-    }
-  }
-}
-
-// Lifts shadows for the light main screens: no pixel below `piso`.
-void limitarEscuro(QImage& img, float piso) {
-  const auto& l = lut();
-  for (int y = 0; y < img.height(); ++y) {
-    auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb px = linha[x];
-      float L = lumPixel(px);
-      if (L >= piso * 1.02f) continue;
-      // blend towards white in linear light until the floor is met
-      float r = l.lin[qRed(px)], g = l.lin[qGreen(px)], b = l.lin[qBlue(px)];
-      const float t = (piso * 1.03f - L) / (1.0f - L);
-      r += (1 - r) * t;
-      g += (1 - g) * t;
-      b += (1 - b) * t;
-      auto cima = [&](float v) {
-        uint8_t c = l.codigo(v);
-        if (c < 255 && l.lin[c] < v) ++c;  // round up: the floor must hold
-        return c;
-      };
-      linha[x] = qRgb(cima(r), cima(g), cima(b));
-    }
-  }
-}
-
-// ---------------------------------------------------------------- data
-struct Dados {
-  std::vector<QColor> paleta;
-  std::map<int, std::pair<int, int>> esquemas;
-};
-
-bool lerJson(const fs::path& p, nlohmann::json& out) {
-  std::ifstream in(p);
-  if (!in) {
-    std::fprintf(stderr, "gerar_fundos: não foi possível abrir %s\n", p.string().c_str());
-    return false;
-  }
-  try {
-    in >> out;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gerar_fundos: %s não é JSON válido: %s\n", p.string().c_str(), e.what());
-    return false;
-  }
-  return true;
-}
-
-bool lerDados(const fs::path& dir, Dados& d) {
-  nlohmann::json pal, esq;
-  if (!lerJson(dir / "paleta.json", pal) || !lerJson(dir / "esquemas_cores.json", esq)) return false;
-  try {
-    for (const auto& c : pal.at("cores")) {
-      const auto v = c.get<std::vector<int>>();
-      if (v.size() != 4) throw std::runtime_error("cor sem 4 componentes");
-      d.paleta.emplace_back(v[0], v[1], v[2], v[3]);
-    }
-    for (const auto& [k, v] : esq.at("esquemas").items()) {
-      const auto par = v.get<std::vector<int>>();
-      if (par.size() != 2) throw std::runtime_error("esquema " + k + " sem 2 índices");
-      for (int i : par)
-        if (i < 0 || i >= static_cast<int>(d.paleta.size()))
-          throw std::runtime_error("esquema " + k + " fora da paleta");
-      d.esquemas[std::stoi(k)] = {par[0], par[1]};
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gerar_fundos: dados inválidos: %s\n", e.what());
-    return false;
-  }
-  return true;
-}
-
-// The darkest a background may get where text sits: both scheme colours
-// keep 4.5:1 against any pixel at or below this luminance.
-float tetoPara(const Dados& d, int id) {
-  auto it = d.esquemas.find(id);
-  double lmin = 1.0;
-  if (it != d.esquemas.end())
-    lmin = std::min(luminancia(d.paleta[it->second.first]), luminancia(d.paleta[it->second.second]));
-  else
-    lmin = luminancia(d.paleta.at(1));
-  return static_cast<float>((lmin + 0.05) / 4.5 - 0.05);
-}
-
-int temaPara(const Dados& d, int id, int variante) {
-  auto it = d.esquemas.find(id);
-  std::vector<int> opcoes;
-  if (it != d.esquemas.end()) {
-    opcoes = temasParaCor(it->second.first);
-    if (opcoes.empty()) opcoes = temasParaCor(it->second.second);
-  }
-  if (opcoes.empty()) return (id * 7 + variante * 5) % static_cast<int>(temas().size());
-  return opcoes[(id / 3 + variante) % opcoes.size()];
-}
-
-// ---------------------------------------------------------------- outputs
-QImage desenharFundo(const Dados& d, int id) {
-  QImage img(kLargura, kAltura, QImage::Format_RGB32);
-  img.fill(Qt::black);
-  const int nEst = static_cast<int>(estilos().size());
-  const int variante = (id / nEst) % 9;
-  Rng rng(static_cast<uint64_t>(id) + 1);
-  const Tema& tema = temas()[temaPara(d, id, variante)];
-  {
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    Ctx c{p, kLargura, kAltura, tema, rng, variante};
-    int qual = 0, v = 0;
-    if (usaExtra(id, qual, v))
-      estiloExtra(c, qual);
-    else
-      estilos()[id % nEst].desenha(c);
-    vinheta(p, kLargura, kAltura, tema.fundo, 0.55);
-  }
-  limitarClaridade(img, tetoPara(d, id) - 0.002f);
-  return img;
-}
-
-QImage desenharTela(int n) {
-  QImage img(kTelaLargura, kTelaAltura, QImage::Format_RGB32);
-  const int w = kTelaLargura, h = kTelaAltura;
-  Rng rng(1000 + n);
-  // soft, light tones: dawn, sand, sky, mint, lavender, peach
-  static const std::array<std::array<const char*, 3>, kTelas> tons = {{
-      {"#fdf6ec", "#f6dcc8", "#e9c7d9"},
-      {"#eef6ff", "#d6e6fa", "#c9dcf2"},
-      {"#f1faf3", "#d8efe0", "#cfe6ea"},
-      {"#f7f2ff", "#e3d9f7", "#f3dce8"},
-      {"#fff8e6", "#fbe7bd", "#f4d6b4"},
-      {"#f4f8f8", "#dcebee", "#e8e0f0"},
-  }};
-  const auto& tom = tons[n % kTelas];
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  gradienteVertical(p, QRectF(0, 0, w, h), {{0, QColor(tom[0])}, {0.6, QColor(tom[1])}, {1, QColor(tom[2])}});
-  switch (n % 3) {
-    case 0:  // gentle light from above
-      brilhoRadial(p, QPointF(w * rng.range(0.2, 0.8), -h * 0.05), h * 0.8, Qt::white, 0.7);
-      break;
-    case 1:  // slow hills of colour at the bottom
-      for (int k = 0; k < 3; ++k) {
-        QPainterPath m;
-        const double base = h * (0.72 + 0.08 * k);
-        m.moveTo(0, h);
-        m.lineTo(0, base);
-        m.cubicTo(w * 0.3, base - h * rng.range(0.02, 0.08), w * 0.7, base + h * rng.range(0.0, 0.06), w, base - h * 0.02);
-        m.lineTo(w, h);
-        p.fillPath(m, alfa(mistura(QColor(tom[1]), QColor(tom[2]), k / 2.0), 0.55));
-      }
-      break;
-    default:  // a few large, faint circles of light
-      for (int i = 0; i < 9; ++i)
-        brilhoRadial(p, QPointF(rng.range(0, w), rng.range(0, h)), rng.range(120, 320), Qt::white, 0.35);
-      break;
-  }
-  p.end();
-  limitarEscuro(img, static_cast<float>(kLuminanciaMinimaTela));
-  return img;
-}
-
-QImage desenharIcone() {
-  QImage img(kIcone, kIcone, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double s = kIcone;
-  QLinearGradient g(0, 0, s, s);
-  g.setColorAt(0, QColor("#5e2a8c"));
-  g.setColorAt(1, QColor("#184a8c"));
-  QPainterPath fundo;
-  fundo.addRoundedRect(QRectF(8, 8, s - 16, s - 16), 52, 52);
-  p.fillPath(fundo, g);
-  p.setClipPath(fundo);
-  brilhoRadial(p, QPointF(s / 2, s * 0.42), s * 0.5, QColor("#ffe08a"), 0.55);
-  // a card rising out of an open box
-  p.save();
-  p.translate(s / 2, s * 0.45);
-  p.rotate(-8);
-  QPainterPath cartao;
-  cartao.addRoundedRect(QRectF(-48, -62, 96, 110), 10, 10);
-  p.fillPath(cartao, QColor("#fff8e8"));
-  p.setPen(QPen(QColor("#a8161b"), 7, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(-28, -34), QPointF(28, -34));
-  p.setPen(QPen(QColor("#c9a2ff"), 7, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(-28, -12), QPointF(20, -12));
-  p.setPen(QPen(QColor("#1e6b3c"), 7, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(-28, 10), QPointF(10, 10));
-  p.restore();
-  QPainterPath caixa;
-  caixa.addRoundedRect(QRectF(s * 0.2, s * 0.56, s * 0.6, s * 0.3), 14, 14);
-  QLinearGradient gc(0, s * 0.56, 0, s * 0.86);
-  gc.setColorAt(0, QColor("#ffb770"));
-  gc.setColorAt(1, QColor("#a33f00"));
-  p.fillPath(caixa, gc);
-  p.fillRect(QRectF(s * 0.46, s * 0.56, s * 0.08, s * 0.3), QColor("#ffe08a"));
-  p.end();
-  return img;
-}
-
-bool gravar(const QImage& img, const fs::path& p) {
-  // Compression 1 of 9 (quality 89): these run in every build, speed first.
-  if (!img.save(QString::fromStdString(p.string()), "PNG", 89)) {
-    std::fprintf(stderr, "gerar_fundos: não foi possível gravar %s\n", p.string().c_str());
-    return false;
-  }
-  return true;
-}
-
-std::string tresDigitos(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%03d", i);
-  return buf;
-}
-
-void imprimirNomes() {
-  std::printf("{\n  \"_comment\": \"names of the share-card backgrounds (accessible names of the thumbnails), the number of "
-              "main screens, and the text zone: passage and reference stay inside the rectangle inset margem x width and "
-              "margem x height from each edge\",\n  \"fundos\": [\n");
-  for (int i = 0; i < kQuantidade; ++i) {
-    const nlohmann::ordered_json e = {{"id", i}, {"nome", nomeFundo(i)}};
-    std::printf("    %s%s\n", e.dump().c_str(), i + 1 < kQuantidade ? "," : "");
-  }
-  std::printf("  ],\n  \"telas\": %d,\n  \"zona_texto\": {\"margem\": %.2f}\n}\n", kTelas, kMargemZona);
-}
-
-int usar() {
-  std::fprintf(stderr, "uso: gerar_fundos --dados DIR_DADOS --saida DIR_SAIDA\n       gerar_fundos --nomes\n");
-  return 2;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  fs::path dados, saida;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--nomes") {
-      imprimirNomes();
-      return 0;
-    }
-    if ((a == "--dados" || a == "--saida") && i + 1 < argc) {
-      (a == "--dados" ? dados : saida) = argv[++i];
-    } else {
-      return usar();
-    }
-  }
-  if (dados.empty() || saida.empty()) return usar();
-
-  Dados d;
-  if (!lerDados(dados, d)) return 1;
-  if (d.paleta.size() < 18) {
-    std::fprintf(stderr, "gerar_fundos: a paleta tem %zu cores, são precisas 18\n", d.paleta.size());
-    return 1;
-  }
-  std::error_code ec;
-  fs::create_directories(saida / "fundos" / "miniaturas", ec);
-  fs::create_directories(saida / "telas", ec);
-  if (ec) {
-    std::fprintf(stderr, "gerar_fundos: não foi possível criar %s: %s\n", saida.string().c_str(), ec.message().c_str());
-    return 1;
-  }
-
-  // Jobs: the backgrounds (with thumbnails), the main screens, the icon.
-  const int total = kQuantidade + kTelas + 1;
-  std::atomic<int> proximo{0};
-  std::atomic<bool> falhou{false};
-  auto trabalhar = [&] {
-    for (int j; (j = proximo.fetch_add(1)) < total;) {
-      bool ok = true;
-      if (j < kQuantidade) {
-        const QImage img = desenharFundo(d, j);
-        ok = gravar(img, saida / "fundos" / (tresDigitos(j) + ".png")) &&
-             gravar(img.scaled(kMiniLargura, kMiniAltura, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                    saida / "fundos" / "miniaturas" / (tresDigitos(j) + ".png"));
-      } else if (j < kQuantidade + kTelas) {
-        const int n = j - kQuantidade;
-        ok = gravar(desenharTela(n), saida / "telas" / (std::to_string(n) + ".png"));
-      } else {
-        ok = gravar(desenharIcone(), saida / "icone.png");
-      }
-      if (!ok) falhou = true;
-    }
-  };
-  // Build the shared tables before the threads race for them.
-  (void)lut();
-  (void)estilos();
-  (void)temas();
-  const unsigned n = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> th;
-  for (unsigned i = 0; i < n; ++i) th.emplace_back(trabalhar);
-  for (auto& t : th) t.join();
-  return falhou ? 1 : 0;
-}
+}  // namespace promessas::fundos

@@ -1,0 +1,33 @@
+#include "platform/options.h"
+
+#include <charconv>
+
+namespace promessas {
+
+std::string applySharedOption(HeadlessOptions& options, std::string_view name, const std::string& value) {
+    if (name == "data-dir") {
+        if (value.empty()) return "--data-dir needs a folder";
+        options.dataDir = value;
+        return {};
+    }
+    if (name == "seed") {
+        // from_chars takes digits only: no sign, no spaces, nothing after the number.
+        std::uint64_t n = 0;
+        const char* end = value.data() + value.size();
+        auto [ptr, ec] = std::from_chars(value.data(), end, n);
+        if (value.empty() || ec != std::errc() || ptr != end) return "--seed needs a whole number, not '" + value + "'";
+        options.seed = n;
+        return {};
+    }
+    if (name == "now") {
+        auto now = parseDateTime(value);
+        if (!now) return "--now needs \"YYYY-MM-DD HH:MM\", not '" + value + "'";
+        options.now = now;
+        return {};
+    }
+    return "unknown option --" + std::string(name);
+}
+
+std::string versionLine(std::string_view program) { return std::string(program) + " " + PROMESSAS_VERSION; }
+
+}  // namespace promessas

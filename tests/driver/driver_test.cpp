@@ -1,0 +1,132 @@
+// How the driver reads a script: a line over the cap is one bad line, never the end of the run,
+// and reading it holds no more than the cap in memory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "headless/driver.h"
+
+namespace fs = std::filesystem;
+using namespace promessas;
+
+namespace {
+
+constexpr std::size_t kCap = Driver::kMaxLineBytes;
+
+// A stream of `size` bytes of `fill`, then `tail`, made up as it is read, so a test can feed
+// a line far longer than anything it would want to hold.
+class Gerador : public std::streambuf {
+public:
+    Gerador(std::size_t size, char fill, std::string tail) : left_(size), tail_(std::move(tail)) {
+        chunk_.assign(64 * 1024, fill);
+    }
+
+protected:
+    int_type underflow() override {
+        if (left_ > 0) {
+            const std::size_t n = std::min(left_, chunk_.size());
+            left_ -= n;
+            setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+            return traits_type::to_int_type(chunk_[0]);
+        }
+        if (!tailDone_) {
+            tailDone_ = true;
+            if (!tail_.empty()) {
+                setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+                return traits_type::to_int_type(tail_[0]);
+            }
+        }
+        return traits_type::eof();
+    }
+
+private:
+    std::size_t left_;
+    std::string chunk_, tail_;
+    bool tailDone_ = false;
+};
+
+TEST(LerLinha, KeepsAtMostOneByteOverTheCap) {
+    struct Caso {
+        const char* nome;
+        std::size_t tamanho;
+        std::size_t guardado;
+    };
+    const Caso casos[] = {
+        {"short", 10, 10},
+        {"exactly the cap", kCap, kCap},
+        {"one byte over", kCap + 1, kCap + 1},
+        {"sixty-four times the cap", 64 * kCap, kCap + 1},
+    };
+    for (const auto& c : casos) {
+        Gerador g(c.tamanho, 'x', "\nseguinte\r\nfim");
+        std::istream in(&g);
+        std::string line;
+        ASSERT_TRUE(Driver::ReadLine(in, line)) << c.nome;
+        EXPECT_EQ(line.size(), c.guardado) << c.nome;
+        EXPECT_LE(line.capacity(), 2 * (kCap + 1)) << c.nome << ": held far more than the cap";
+        ASSERT_TRUE(Driver::ReadLine(in, line)) << c.nome;
+        EXPECT_EQ(line, "seguinte\r") << c.nome;
+        ASSERT_TRUE(Driver::ReadLine(in, line)) << c.nome << ": last line without a newline";
+        EXPECT_EQ(line, "fim") << c.nome;
+        EXPECT_FALSE(Driver::ReadLine(in, line)) << c.nome;
+    }
+    std::istringstream vazio("");
+    std::string line = "old";
+    EXPECT_FALSE(Driver::ReadLine(vazio, line));
+    EXPECT_TRUE(line.empty());
+    std::istringstream linhasVazias("\n\n");
+    int n = 0;
+    while (Driver::ReadLine(linhasVazias, line)) ++n;
+    EXPECT_EQ(n, 2);
+}
+
+class Roteiro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("driver_teste_" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "conteudo");
+        // placeholder assets, as the scenario tests use
+        ::setenv("PROMESSAS_ASSET_DIR", (dir_ / "conteudo").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int run(std::streambuf* script) {
+        Driver d(
+            [this] {
+                HeadlessOptions o;
+                o.dataDir = dir_ / "dados";
+                return makeHeadlessServices(o);
+            },
+            out_, err_);
+        std::istream in(script);
+        return d.Run(in);
+    }
+    fs::path dir_;
+    std::ostringstream out_, err_;
+};
+
+// A line over the cap is reported with its number and the lines after it still run.
+TEST_F(Roteiro, LongLineIsOneBadLineAndTheRunGoesOn) {
+    Gerador g(8 * kCap, 'a', "\nstart\nsettings\n");
+    EXPECT_EQ(run(&g), 1);
+    EXPECT_NE(err_.str().find("line 1: the line is longer than 1 MiB"), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find("line 2"), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str().substr(0, 1), "{") << "the settings after the long line did not run: " << out_.str();
+}
+
+// Exactly the cap is still an ordinary line (here blank: only spaces).
+TEST_F(Roteiro, LineOfExactlyTheCapIsRead) {
+    Gerador g(kCap, ' ', "\nsettings\n");
+    EXPECT_EQ(run(&g), 1);  // only 'settings' before 'start'
+    EXPECT_NE(err_.str().find("line 2: 'settings' before 'start'"), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find("line 1"), std::string::npos) << err_.str();
+}
+
+}  // namespace
