@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/catalogo.h"
+#include "platform/headless_share.h"
 #include "scene/cena.h"
 
 namespace promessas {
@@ -23,11 +24,13 @@ void Driver::Start() {
 }
 
 void Driver::Stop() {
+    view_.reset();
     scene_.reset();
     services_.reset();
 }
 
 void Driver::Reload() {
+    view_.reset();
     scene_->UnloadScene();
     build();
 }
@@ -35,6 +38,8 @@ void Driver::Reload() {
 void Driver::build() {
     construirCena(*scene_, carregarAssets(pastaDeConteudo()));
     scene_->Frame(0);
+    view_ = std::make_unique<ViewModel>(*scene_);
+    view_->attach(dynamic_cast<HeadlessShareSheet*>(services_->share.get()), dynamic_cast<HeadlessAds*>(services_->ads.get()));
     if (onSceneBuilt) onSceneBuilt();
 }
 
@@ -106,19 +111,19 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         return true;
     } else if (command == "click" || command == "tap") {
         if (!needArg("an object name") || !needScene()) return false;
-        SceneObject* o = scene_->Find(argument);
-        if (!o) return fail(n, "no object named '" + argument + "'");
-        if (!o->activeInHierarchy()) return fail(n, "'" + argument + "' is not shown, so it cannot be " +
-                                                        (command == "click" ? "clicked" : "tapped"));
-        if (command == "click") {
-            auto* b = o->Get<Button>();
-            if (!b) return fail(n, "'" + argument + "' is not a button");
-            b->Press();
-        } else {
-            auto* t = o->Get<TapArea>();
-            if (!t) return fail(n, "'" + argument + "' has no tap area");
-            t->Tap();
+        // Through the view, so it sees every press; it runs the frame that follows the press.
+        const bool click = command == "click";
+        switch (click ? view_->press(argument) : view_->tap(argument)) {
+            case InputResult::Done: break;
+            case InputResult::NoObject: return fail(n, "no object named '" + argument + "'");
+            case InputResult::NotShown:
+                return fail(n, "'" + argument + "' is not shown, so it cannot be " + (click ? "clicked" : "tapped"));
+            case InputResult::NotButton:
+            case InputResult::NoSuchRow:
+                return fail(n, "'" + argument + (click ? "' is not a button" : "' has no tap area"));
         }
+        out_.flush();
+        return true;
     } else if (command == "wait") {
         if (!needArg("a number of seconds") || !needScene()) return false;
         double seconds = 0;
@@ -149,6 +154,10 @@ bool Driver::Execute(const std::string& rawLine, int n) {
     } else if (command == "events") {
         if (!noArg() || !needScene()) return false;
         out_ << services_->events->take().dump() << '\n';
+    } else if (command == "vista") {
+        if (!noArg() || !needScene()) return false;
+        view_->refresh();
+        out_ << view_->toJson().dump() << '\n';
     } else if (command == "fail-capture") {
         if (!needScene()) return false;
         if (argument != "on" && argument != "off") return fail(n, "'fail-capture' takes 'on' or 'off'");

@@ -7,6 +7,7 @@
 
 #include "platform/headless.h"
 #include "platform/scene.h"
+#include "presentation/view_model.h"
 
 namespace promessas {
 
@@ -30,6 +31,8 @@ public:
 
     Scene* scene() { return scene_.get(); }
     Services* services() { return services_.get(); }
+    // The view of the running scene (null before start); made again at every build.
+    ViewModel* view() { return view_.get(); }
 
     // Advances the clock by whole frames of 1/60 s; hooks let the window pace this in real time.
     std::function<void(std::int64_t ticks)> waitHook;
@@ -52,6 +55,7 @@ private:
     std::ostream& err_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<ViewModel> view_;
 };
 
 }  // namespace promessas

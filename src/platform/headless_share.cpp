@@ -73,11 +73,12 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
 // ---- share sheet ----
 
 void HeadlessShareSheet::ShareImage(const std::string& path) {
-    events_->record({{"service", "share"}, {"call", "image"}, {"path", path}});
+    if (events_) events_->record({{"service", "share"}, {"call", "image"}, {"path", path}});
+    if (onImageShared) onImageShared(path);
 }
 
 void HeadlessShareSheet::ShareText(const std::string& text) {
-    events_->record({{"service", "share"}, {"call", "text"}, {"text", text}});
+    if (events_) events_->record({{"service", "share"}, {"call", "text"}, {"text", text}});
 }
 
 // ---- platform bridge ----

@@ -49,11 +49,16 @@ private:
     int pngWidth_ = 0, pngHeight_ = 0;
 };
 
+// Records the share; a front end's sheet extends it and shows the picture.
 class HeadlessShareSheet : public ShareSheet {
 public:
-    explicit HeadlessShareSheet(std::shared_ptr<EventLog> events) : events_(std::move(events)) {}
+    explicit HeadlessShareSheet(std::shared_ptr<EventLog> events = nullptr) : events_(std::move(events)) {}
     void ShareImage(const std::string& path) override;
     void ShareText(const std::string& text) override;
+    // Records into `events` from now on (a restarted run).
+    void ResetEvents(std::shared_ptr<EventLog> events) { events_ = std::move(events); }
+    // Called after a picture share is recorded: the presentation layer opens its sheet here.
+    std::function<void(const std::string& path)> onImageShared;
 
 private:
     std::shared_ptr<EventLog> events_;

@@ -1,0 +1,570 @@
+#include "presentation/view_model.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "catalogue/catalogo.h"
+#include "catalogue/menu.h"
+#include "draw/controller.h"
+#include "draw/fundos_compartilhar.h"
+#include "platform/headless_share.h"
+#include "platform/scene.h"
+#include "saved/lista_salva.h"
+#include "share/compartilhar.h"
+
+namespace promessas {
+
+namespace {
+
+const char* const kControlNames[] = {
+    "tema_aleatorio", "btnConvidar", "caixinha", "btnVoltar", "btnSalvar", "btnLista", "btnCompartilhar",
+    "btnPersonalizarFundos", "btnPersonalizarFontes", "btnVoltarLista", "btnVoltarListaSalvar", "btnOrdem",
+    "btnRemoverConfirma", "btnCancelarRemover", "corSolida1000", "corSolida1001", "corSolida1002",
+    "corSolida1003", "corSolida1004",
+};
+
+bool shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
+
+const TextLabel* labelOf(const SceneObject* o, std::size_t child) {
+    const SceneObject* c = o ? o->child(child) : nullptr;
+    return c ? c->Get<TextLabel>() : nullptr;
+}
+
+// A press that keeps the personalisation sheet open: the openers and its own choices.
+bool keepsPersonalisation(std::string_view name) {
+    for (std::string_view p : {"btnPersonalizar", "corSolida", "localInstanciar"})
+        if (name.substr(0, p.size()) == p) return true;
+    return false;
+}
+
+Json colorJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+}  // namespace
+
+std::string_view screenName(ScreenId s) {
+    switch (s) {
+        case ScreenId::Menu: return "menu";
+        case ScreenId::Box: return "box";
+        case ScreenId::CardOut: return "card";
+        case ScreenId::List: return "list";
+        case ScreenId::RemoveConfirm: return "remove";
+        case ScreenId::Backgrounds: return "backgrounds";
+        case ScreenId::Fonts: return "fonts";
+        case ScreenId::ShareComposing: return "composing";
+        case ScreenId::ShareSheet: return "sheet";
+        case ScreenId::About: return "about";
+    }
+    return "menu";
+}
+
+const std::vector<std::string_view>& ViewModel::kControls() {
+    static const std::vector<std::string_view> v(std::begin(kControlNames), std::end(kControlNames));
+    return v;
+}
+
+// Lookups that stay valid for the scene's life, and what is costly to read again.
+struct ViewModel::Cache {
+    Controller* controller = nullptr;
+    ListaSalva* lista = nullptr;
+    FundosCompartilhar* fComp = nullptr;
+    Menu* menu = nullptr;
+    std::vector<std::pair<std::string_view, SceneObject*>> controls;
+    std::vector<SceneObject*> solids;  // corSolida1000…1004
+    std::vector<ThemeView> themes;
+    std::vector<std::pair<SceneObject*, SceneObject*>> themeButtons;  // button, count label
+    // Rows are read again only when the row objects or their order change.
+    std::vector<const SceneObject*> rowObjects;
+    bool rowsReversed = false;
+    std::vector<RowView> rows;
+    std::size_t backgroundCopies = 0, fontCopies = 0;
+};
+
+ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cache>()) {
+    Cache& c = *cache_;
+    c.controller = scene.FindComponent<Controller>();
+    c.lista = scene.FindComponent<ListaSalva>();
+    c.fComp = scene.FindComponent<FundosCompartilhar>();
+    c.menu = scene.FindComponent<Menu>();
+    for (const char* name : kControlNames) {
+        SceneObject* o = scene.Find(name);
+        if (o) c.controls.emplace_back(name, o);
+        if (o && std::string_view(name).substr(0, 9) == "corSolida") c.solids.push_back(o);
+    }
+    if (SceneObject* random = scene.Find("tema_aleatorio"))
+        c.themeButtons.emplace_back(random, random->FindChild("Aleatorio"));
+    for (int g = 0; g < 5; ++g)
+        for (int i = 0; i < kTemasPorGrupo[g]; ++i)
+            if (const Tema* t = temaPorIndice(g, i))
+                if (SceneObject* b = scene.Find("tema_" + t->stem)) c.themeButtons.emplace_back(b, b->FindChild(t->label));
+    view_ = read();
+}
+
+ViewModel::~ViewModel() {
+    if (sheetService_) sheetService_->onImageShared = nullptr;
+}
+
+void ViewModel::attach(HeadlessShareSheet* sheet, HeadlessAds* ads) {
+    if (sheetService_) sheetService_->onImageShared = nullptr;
+    sheetService_ = sheet;
+    ads_ = ads;
+    if (sheetService_) sheetService_->onImageShared = [this](const std::string& path) { openShareSheet(path); };
+    refresh();
+}
+
+namespace {
+
+Background backgroundOf(const Surface* s, const FundosCompartilhar* fComp, const std::vector<SceneObject*>& solids) {
+    Background b;
+    const Material* m = s ? s->material.get() : nullptr;
+    if (!m) return b;
+    b.name = m->name;
+    b.color = m->color;
+    if (m->mainPicture) b.path = m->mainPicture->path;
+    if (fComp && fComp->personalizado.get() == m) {
+        b.kind = Background::Kind::Picture;
+        if (m->mainPicture) {
+            b.name = m->mainPicture->name;
+            const auto& pics = fComp->fundosCompartilhar;
+            for (std::size_t i = 0; i < pics.size(); ++i)
+                if (pics[i] == m->mainPicture) b.choice = static_cast<int>(i);
+        }
+        return b;
+    }
+    for (SceneObject* o : solids)
+        if (auto* f = o->Get<BtnFundos>(); f && f->corSolida.get() == m) {
+            b.kind = Background::Kind::Solid;
+            b.choice = f->id;
+        }
+    return b;
+}
+
+int fontIndexOf(const FontPtr& f, const FundosCompartilhar* fComp) {
+    if (!f || !fComp) return -1;
+    for (std::size_t i = 0; i < fComp->fontes.size(); ++i)
+        if (fComp->fontes[i] == f) return static_cast<int>(i);
+    return -1;
+}
+
+CardView cardOf(const SceneObject* card, std::string_view color, const TextLabel* passage, const TextLabel* reference,
+                const FundosCompartilhar* fComp, const std::vector<SceneObject*>& solids) {
+    CardView v;
+    v.color = std::string(color);
+    v.object = card->name();
+    if (passage) {
+        v.passage = passage->text;
+        v.passageColor = passage->color;
+        if (passage->font) v.font = passage->font->family;
+        v.fontIndex = fontIndexOf(passage->font, fComp);
+    }
+    if (reference) {
+        v.reference = reference->text;
+        v.referenceColor = reference->color;
+    }
+    v.background = backgroundOf(card->Get<Surface>(), fComp, solids);
+    return v;
+}
+
+}  // namespace
+
+View ViewModel::read() {
+    Cache& c = *cache_;
+    View v;
+    Controller* ctl = c.controller;
+
+    for (auto& [name, o] : c.controls)
+        if (shown(o)) v.controls.emplace_back(name);
+
+    // Which card is out: the group whose card has been sent out of the box and is still shown.
+    const CorBindings* out = nullptr;
+    if (ctl) {
+        for (const auto& b : kCorBindings) {
+            const Animator* a = ctl->*b.animacao;
+            if (a && a->state == "saindo" && shown(ctl->*b.card)) out = &b;
+        }
+        if (out) {
+            SceneObject* card = ctl->*out->card;
+            v.card = cardOf(card, out->key, labelOf(card, 0), labelOf(card, 1), c.fComp, c.solids);
+        }
+        // The drawn theme: a random draw keeps its group and theme index, a chosen one its key.
+        const Tema* tema = nullptr;
+        if (ctl->categoria == "Aleatorio")
+            tema = temaPorIndice(ctl->random, ctl->random2);
+        else if (!ctl->categoria.empty())
+            tema = temaPorChave(ctl->cor, ctl->categoria);
+        if (tema) v.theme = tema->title;
+        if (ctl->fundo && ctl->fundo->picture) v.backdrop = ctl->fundo->picture->path;
+    }
+
+    // The share card on screen while a share is composed.
+    const bool composing = ctl && ctl->anim_compartilhar && ctl->anim_compartilhar->GetBool("compartilhar") &&
+                           shown(ctl->painelCompartilhar);
+    if (composing)
+        for (const auto& b : kCorBindings)
+            if (SceneObject* comp = ctl->*b.comp; shown(comp)) {
+                v.share = cardOf(comp, b.key, ctl->*b.compPassagem, ctl->*b.compReferencia, c.fComp, c.solids);
+                break;
+            }
+
+    // Saved rows, in screen order.
+    if (ctl && ctl->listaAdicionada) {
+        SceneObject* list = ctl->listaAdicionada;
+        std::vector<const SceneObject*> objects;
+        objects.reserve(list->childCount());
+        for (auto& child : list->children()) objects.push_back(child.get());
+        const auto* layout = list->Get<ListLayout>();
+        const bool reversed = layout && layout->reversed;
+        if (objects != c.rowObjects || reversed != c.rowsReversed) {
+            c.rows.clear();
+            c.rows.reserve(objects.size());
+            for (std::size_t k = 0; k < objects.size(); ++k) {
+                const SceneObject* row = objects[reversed ? objects.size() - 1 - k : k];
+                RowView r;
+                const SceneObject* buttons = row->child(3);
+                const SceneObject* share = buttons ? buttons->child(0) : nullptr;
+                if (auto* bc = share ? share->Get<BtnCompartilhar>() : nullptr) {
+                    r.index = bc->posicao;
+                    r.color = bc->cor;
+                }
+                if (const SceneObject* bg = row->child(0))
+                    if (auto* img = bg->Get<Image>()) r.background = img->color;
+                if (auto* t = labelOf(row, 1)) r.passage = t->text, r.passageColor = t->color;
+                if (auto* t = labelOf(row, 2)) r.reference = t->text, r.referenceColor = t->color;
+                if (auto* t = labelOf(row, 4)) r.date = t->text;
+                c.rows.push_back(std::move(r));
+            }
+            c.rowObjects = std::move(objects);
+            c.rowsReversed = reversed;
+        }
+        v.rows = c.rows;
+        v.newestFirst = reversed;
+    }
+    if (c.lista && c.lista->qtd_promessas) v.counter = c.lista->qtd_promessas->text;
+
+    // Personalisation choices: the solid colours, then the picture buttons made so far.
+    if (c.fComp) {
+        const SceneObject* sel = ctl ? ctl->selecionado : nullptr;
+        const Background current = backgroundOf(sel ? sel->Get<Surface>() : nullptr, c.fComp, c.solids);
+        const TextLabel* selPassage = labelOf(sel, 0);
+        const int font = selPassage ? fontIndexOf(selPassage->font, c.fComp) : -1;
+        auto add = [&](SceneObject* o) {
+            auto* f = o->Get<BtnFundos>();
+            if (!f) return;
+            ChoiceView ch;
+            ch.index = f->id;
+            if (auto* b = o->Get<Button>()) ch.label = b->label;
+            if (auto* img = o->Get<Image>()) {
+                ch.color = img->color;
+                if (img->picture) ch.picture = img->picture->path;
+            }
+            ch.current = current.choice == ch.index;
+            v.backgrounds.push_back(std::move(ch));
+        };
+        for (SceneObject* o : c.solids) add(o);
+        if (c.fComp->localInstanciarFundos)
+            for (auto& o : c.fComp->localInstanciarFundos->children()) add(o.get());
+        if (c.fComp->localInstanciarFontes)
+            for (auto& o : c.fComp->localInstanciarFontes->children()) {
+                auto* f = o->Get<BtnFontes>();
+                if (!f) continue;
+                ChoiceView ch;
+                ch.index = f->id;
+                if (auto* b = o->Get<Button>()) ch.label = b->label;
+                if (auto* t = labelOf(o.get(), 0); t && t->font) ch.font = t->font->family;
+                ch.current = font >= 0 && ch.index == font;
+                v.fonts.push_back(std::move(ch));
+            }
+        v.currentBackground = current.choice;
+        v.currentFont = font;
+    }
+
+    for (auto& [button, count] : c.themeButtons) {
+        ThemeView t;
+        t.object = button->name();
+        if (auto* b = button->Get<Button>()) {
+            t.title = b->label;
+            if (b->handlerName != "Btn_SelecionarAleatorio") t.color = b->handlerName.substr(std::string_view("Btn_Selecionar").size());
+        }
+        if (auto* l = count ? count->Get<TextLabel>() : nullptr) t.count = l->text;
+        v.themes.push_back(std::move(t));
+    }
+
+    if (ads_) {
+        v.banner.shown = ads_->visibleBanners() > 0;
+        v.banner.interstitial = ads_->interstitialShowing();
+    }
+    v.notice = notice_;
+    v.sheetPicture = sheet_;
+
+    // The screen, from the top of the stack down.
+    const bool panel = ctl && shown(ctl->painelPromessas);
+    const bool list = ctl && shown(ctl->promessasSalvas) && ctl->promessasSalvas->scale().x != 0;
+    if (personalising_ && (!panel || list)) personalising_ = false;
+    ScreenId base = ScreenId::Menu;
+    if (composing)
+        base = ScreenId::ShareComposing;
+    else if (ctl && shown(ctl->painelRemover))
+        base = ScreenId::RemoveConfirm;
+    else if (list)
+        base = ScreenId::List;
+    else if (personalising_ && shown(ctl->perso_fundos))
+        base = ScreenId::Backgrounds;
+    else if (personalising_ && shown(ctl->perso_fontes))
+        base = ScreenId::Fonts;
+    else if (panel)
+        base = out ? ScreenId::CardOut : ScreenId::Box;
+    v.base = base;
+    v.screen = about_ ? ScreenId::About : !sheet_.empty() ? ScreenId::ShareSheet : base;
+    return v;
+}
+
+namespace {
+
+RowsChange diffRows(const std::vector<RowView>& a, const std::vector<RowView>& b) {
+    std::size_t first = 0;
+    while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+    std::size_t tail = 0;
+    while (tail < a.size() - first && tail < b.size() - first && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    return RowsChange{static_cast<int>(first), static_cast<int>(a.size() - first - tail),
+                      static_cast<int>(b.size() - first - tail)};
+}
+
+}  // namespace
+
+Changes ViewModel::refresh() {
+    View next = read();
+    const View& old = view_;
+    Changes ch = kChangeNone;
+    if (next.screen != old.screen || next.base != old.base) ch |= kChangeScreen;
+    if (next.controls != old.controls) ch |= kChangeControls;
+    if (next.card != old.card) ch |= kChangeCard;
+    if (next.theme != old.theme) ch |= kChangeTheme;
+    if (next.rows != old.rows) {
+        ch |= kChangeRows;
+        rowsChange_ = diffRows(old.rows, next.rows);
+    } else {
+        rowsChange_ = {};
+    }
+    if (next.counter != old.counter || next.newestFirst != old.newestFirst) ch |= kChangeCounter;
+    if (next.backgrounds != old.backgrounds || next.fonts != old.fonts || next.currentBackground != old.currentBackground ||
+        next.currentFont != old.currentFont)
+        ch |= kChangeChoices;
+    if (next.banner != old.banner) ch |= kChangeBanner;
+    if (next.notice != old.notice) ch |= kChangeNotice;
+    if (next.share != old.share) ch |= kChangeShare;
+    if (next.sheetPicture != old.sheetPicture) ch |= kChangeSheet;
+    if (next.backdrop != old.backdrop) ch |= kChangeBackdrop;
+    if (next.themes != old.themes) ch |= kChangeThemes;
+    view_ = std::move(next);
+    if (ch && onChanged) onChanged(ch);
+    return ch;
+}
+
+Changes ViewModel::frame(std::int64_t ticks) {
+    if (ticks <= 0) scene_.Frame(0);
+    for (std::int64_t i = 0; i < ticks; ++i) scene_.Frame(1);
+    return refresh();
+}
+
+void ViewModel::afterInput(std::string_view pressed) {
+    if (pressed == "btnPersonalizarFundos" || pressed == "btnPersonalizarFontes")
+        personalising_ = true;
+    else if (!keepsPersonalisation(pressed))
+        personalising_ = false;
+    scene_.Frame(0);
+}
+
+InputResult ViewModel::press(std::string_view name) {
+    SceneObject* o = scene_.Find(name);
+    if (!o) return InputResult::NoObject;
+    if (!o->activeInHierarchy()) return InputResult::NotShown;
+    auto* b = o->Get<Button>();
+    if (!b) return InputResult::NotButton;
+    // A press behind an overlay dismisses it first, as a tap outside a sheet does.
+    about_ = false;
+    sheet_.clear();
+    b->Press();
+    // Choices are reached by the button's own name or its place in a list: judge by the object.
+    std::string key(o->name());
+    if (SceneObject* p = o->parent(); p && (p->name() == "localInstanciarFundos" || p->name() == "localInstanciarFontes"))
+        key = p->name();
+    afterInput(key);
+    if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
+    if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
+        shown(cache_->controller->fundosComp))
+        if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    refresh();
+    return InputResult::Done;
+}
+
+InputResult ViewModel::tap(std::string_view name) {
+    SceneObject* o = scene_.Find(name);
+    if (!o) return InputResult::NoObject;
+    if (!o->activeInHierarchy()) return InputResult::NotShown;
+    auto* t = o->Get<TapArea>();
+    if (!t) return InputResult::NotButton;
+    about_ = false;
+    sheet_.clear();
+    t->Tap();
+    afterInput(o->name());
+    refresh();
+    return InputResult::Done;
+}
+
+InputResult ViewModel::pressRow(int index, RowAction action) {
+    ListaSalva* lista = cache_->lista;
+    if (!lista || index < 0 || static_cast<std::size_t>(index) >= lista->instanciados.size())
+        return InputResult::NoSuchRow;
+    SceneObject* row = lista->instanciados[static_cast<std::size_t>(index)];
+    SceneObject* buttons = row ? row->child(3) : nullptr;
+    SceneObject* button = buttons ? buttons->child(action == RowAction::Share ? 0 : 1) : nullptr;
+    if (!button || row->parent() == nullptr) return InputResult::NoSuchRow;
+    // The row's path by child index: copies share their template's names.
+    std::size_t at = 0;
+    for (auto& c : row->parent()->children()) {
+        if (c.get() == row) break;
+        ++at;
+    }
+    return press(row->parent()->name() + "/#" + std::to_string(at) + "/#3/#" + (action == RowAction::Share ? "0" : "1"));
+}
+
+InputResult ViewModel::choose(ChoiceKind kind, int index) {
+    FundosCompartilhar* f = cache_->fComp;
+    if (!f) return InputResult::NoSuchRow;
+    if (kind == ChoiceKind::Background && index >= 1000) return press("corSolida" + std::to_string(index));
+    SceneObject* parent = kind == ChoiceKind::Background ? f->localInstanciarFundos : f->localInstanciarFontes;
+    if (!parent) return InputResult::NoSuchRow;
+    for (std::size_t i = 0; i < parent->childCount(); ++i) {
+        SceneObject* o = parent->child(i);
+        const int id = kind == ChoiceKind::Background ? (o->Get<BtnFundos>() ? o->Get<BtnFundos>()->id : -1)
+                                                      : (o->Get<BtnFontes>() ? o->Get<BtnFontes>()->id : -1);
+        if (id == index) return press(parent->name() + "/#" + std::to_string(i));
+    }
+    return InputResult::NoSuchRow;
+}
+
+BackResult ViewModel::back() {
+    auto done = [&] {
+        refresh();
+        return BackResult::Moved;
+    };
+    if (ads_ && ads_->interstitialShowing()) {
+        ads_->CloseInterstitial();
+        scene_.Frame(0);
+        return done();
+    }
+    refresh();
+    Controller* ctl = cache_->controller;
+    switch (view_.screen) {
+        case ScreenId::About:
+            about_ = false;
+            return done();
+        case ScreenId::ShareSheet:
+            sheet_.clear();
+            return done();
+        case ScreenId::ShareComposing:
+            return BackResult::Busy;
+        case ScreenId::RemoveConfirm:
+            press("btnCancelarRemover");
+            return BackResult::Moved;
+        case ScreenId::Backgrounds:
+        case ScreenId::Fonts:
+            personalising_ = false;
+            return done();
+        case ScreenId::List:
+            if (press("btnVoltarLista") == InputResult::Done || press("btnVoltarListaSalvar") == InputResult::Done)
+                return BackResult::Moved;
+            break;
+        case ScreenId::Box:
+        case ScreenId::CardOut:
+            if (press("btnVoltar") == InputResult::Done) return BackResult::Moved;
+            break;
+        case ScreenId::Menu:
+            return BackResult::AtRoot;
+    }
+    // The scene left this screen without its way back (its own button hidden): take the step
+    // its back button would have taken.
+    if (ctl && (view_.screen == ScreenId::Box || view_.screen == ScreenId::CardOut)) {
+        ctl->Btn_Voltar();
+        afterInput("btnVoltar");
+        return done();
+    }
+    if (ctl && view_.screen == ScreenId::List) {
+        ctl->Btn_VoltarLista();
+        afterInput("btnVoltarLista");
+        return done();
+    }
+    return BackResult::AtRoot;
+}
+
+void ViewModel::openAbout() {
+    about_ = true;
+    refresh();
+}
+void ViewModel::closeAbout() {
+    about_ = false;
+    refresh();
+}
+void ViewModel::openShareSheet(std::string picture) {
+    sheet_ = std::move(picture);
+    refresh();
+}
+void ViewModel::closeShareSheet() {
+    sheet_.clear();
+    refresh();
+}
+void ViewModel::notify(std::string text) {
+    notice_.text = std::move(text);
+    ++notice_.serial;
+    refresh();
+}
+
+namespace {
+
+Json cardJson(const CardView& c) {
+    if (c.color.empty()) return nullptr;
+    static const char* kinds[] = {"material", "picture", "solid"};
+    return Json{{"color", c.color},
+                {"object", c.object},
+                {"passage", c.passage},
+                {"reference", c.reference},
+                {"font", c.font},
+                {"fontIndex", c.fontIndex},
+                {"passageColor", colorJson(c.passageColor)},
+                {"referenceColor", colorJson(c.referenceColor)},
+                {"background",
+                 {{"kind", kinds[static_cast<int>(c.background.kind)]},
+                  {"name", c.background.name},
+                  {"color", colorJson(c.background.color)},
+                  {"choice", c.background.choice}}}};
+}
+
+}  // namespace
+
+Json toJson(const View& v) {
+    Json rows = Json::array();
+    for (auto& r : v.rows)
+        rows.push_back({{"index", r.index}, {"passage", r.passage}, {"reference", r.reference}, {"date", r.date}, {"color", r.color}});
+    Json j;
+    j["screen"] = screenName(v.screen);
+    j["base"] = screenName(v.base);
+    j["controls"] = v.controls;
+    j["card"] = cardJson(v.card);
+    j["theme"] = v.theme;
+    j["rows"] = rows;
+    j["counter"] = v.counter;
+    j["newestFirst"] = v.newestFirst;
+    j["choices"] = {{"background", v.currentBackground},
+                    {"font", v.currentFont},
+                    {"backgrounds", v.backgrounds.size()},
+                    {"fonts", v.fonts.size()}};
+    j["share"] = cardJson(v.share);
+    // File names only: the folders differ between machines.
+    j["sheet"] = v.sheetPicture.empty() ? Json(nullptr) : Json(std::filesystem::path(v.sheetPicture).filename().string());
+    j["banner"] = {{"shown", v.banner.shown}, {"interstitial", v.banner.interstitial}};
+    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}};
+    return j;
+}
+
+Json ViewModel::toJson() const { return promessas::toJson(view_); }
+
+}  // namespace promessas

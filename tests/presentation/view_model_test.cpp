@@ -1,0 +1,377 @@
+// The view model over the live scene: user journeys step by step, and a way back from every screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../support/app.h"
+#include "catalogue/catalogo.h"
+#include "platform/headless_share.h"
+#include "presentation/view_model.h"
+
+namespace promessas {
+namespace {
+
+using testing::App;
+
+struct LiveApp {
+    App app;
+    ViewModel vm;
+    explicit LiveApp(std::uint64_t seed = 1) : app(seed), vm(*app.scene) {
+        vm.attach(dynamic_cast<HeadlessShareSheet*>(app.services.share.get()), dynamic_cast<HeadlessAds*>(app.services.ads.get()));
+    }
+    void wait(double seconds) { vm.frame(FrameClock::toTicks(seconds)); }
+    bool can(std::string_view control) const {
+        const auto& c = vm.view().controls;
+        return std::find(c.begin(), c.end(), control) != c.end();
+    }
+};
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// One step: what the user does, the screen it leads to, and what else must hold there.
+struct Step {
+    const char* what;
+    std::function<void(LiveApp&)> act;
+    ScreenId screen;
+    std::function<void(LiveApp&, const View&)> check = nullptr;
+};
+struct Journey {
+    const char* name;
+    std::vector<Step> steps;
+};
+void PrintTo(const Journey& j, std::ostream* os) { *os << j.name; }
+
+auto press(const char* name) {
+    return [name](LiveApp& r) { ASSERT_EQ(r.vm.press(name), InputResult::Done) << name; };
+}
+auto tapBox() {
+    return [](LiveApp& r) { ASSERT_EQ(r.vm.tap(), InputResult::Done); };
+}
+auto waitFor(double s) {
+    return [s](LiveApp& r) { r.wait(s); };
+}
+auto back() {
+    return [](LiveApp& r) { EXPECT_EQ(r.vm.back(), BackResult::Moved); };
+}
+auto row(int index, RowAction a) {
+    return [index, a](LiveApp& r) { ASSERT_EQ(r.vm.pressRow(index, a), InputResult::Done); };
+}
+auto choose(ChoiceKind k, int index) {
+    return [k, index](LiveApp& r) { ASSERT_EQ(r.vm.choose(k, index), InputResult::Done); };
+}
+
+// Draws "Amor de Deus" (red group), opens the box and waits for the buttons.
+std::vector<Step> drawLoveOfGod() {
+    return {
+        {"choose a theme", press("tema_amorDeus"), ScreenId::Box,
+         [](LiveApp& r, const View& v) {
+             EXPECT_EQ(v.theme, "Amor de Deus");
+             EXPECT_EQ(v.card.color, "");
+             EXPECT_TRUE(r.can("caixinha"));
+             EXPECT_TRUE(r.can("btnVoltar"));
+         }},
+        {"open the box", tapBox(), ScreenId::CardOut,
+         [](LiveApp& r, const View& v) {
+             EXPECT_EQ(v.card.color, "Vermelho");
+             EXPECT_EQ(v.card.object, "pVermelha");
+             EXPECT_TRUE(startsWith(v.card.passage, "amorDeus ")) << v.card.passage;
+             EXPECT_EQ(v.card.passage, r.app.controller().pal);
+             EXPECT_EQ(v.card.reference, r.app.controller().ver);
+             EXPECT_EQ(v.card.fontIndex, 111);
+             EXPECT_EQ(v.card.background.kind, Background::Kind::Material);
+             EXPECT_FALSE(r.can("btnSalvar"));  // the buttons come a second later
+         }},
+        {"the buttons appear", waitFor(1), ScreenId::CardOut,
+         [](LiveApp& r, const View&) {
+             EXPECT_TRUE(r.can("btnSalvar"));
+             EXPECT_TRUE(r.can("btnCompartilhar"));
+             EXPECT_TRUE(r.can("btnLista"));
+         }},
+    };
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<Journey>& journeys() {
+    static const std::vector<Journey> all = {
+        {"DrawSaveListRemoveBack",
+         drawLoveOfGod() +
+             std::vector<Step>{
+                 {"save", press("btnSalvar"), ScreenId::CardOut,
+                  [](LiveApp& r, const View& v) {
+                      EXPECT_EQ(v.notice.text, "Promessa salva");
+                      EXPECT_FALSE(r.can("btnSalvar"));
+                  }},
+                 {"open the list", press("btnLista"), ScreenId::List,
+                  [](LiveApp& r, const View& v) {
+                      ASSERT_EQ(v.rows.size(), 1u);
+                      EXPECT_EQ(v.rows[0].index, 0);
+                      EXPECT_EQ(v.rows[0].color, "Vermelho");
+                      EXPECT_EQ(v.rows[0].passage, r.app.controller().pal);
+                      EXPECT_EQ(v.rows[0].date, "05/03/2024 - 14:07");
+                      EXPECT_EQ(v.counter, "1/989");
+                  }},
+                 {"ask to remove the row", row(0, RowAction::Remove), ScreenId::RemoveConfirm,
+                  [](LiveApp& r, const View&) { EXPECT_TRUE(r.can("btnRemoverConfirma")); }},
+                 {"confirm", press("btnRemoverConfirma"), ScreenId::List,
+                  [](LiveApp&, const View& v) {
+                      EXPECT_TRUE(v.rows.empty());
+                      EXPECT_EQ(v.counter, "0/989");
+                  }},
+                 // The card stays out of its box while the list covers it.
+                 {"back to the card", back(), ScreenId::CardOut},
+                 {"back to the menu", back(), ScreenId::Menu,
+                  [](LiveApp& r, const View& v) {
+                      EXPECT_EQ(v.card.color, "");
+                      EXPECT_EQ(r.vm.back(), BackResult::AtRoot);
+                  }},
+             }},
+        {"ShareFromTheCard",
+         drawLoveOfGod() +
+             std::vector<Step>{
+                 {"share", press("btnCompartilhar"), ScreenId::ShareComposing,
+                  [](LiveApp& r, const View& v) {
+                      EXPECT_EQ(v.share.color, "Vermelho");
+                      EXPECT_EQ(v.share.object, "comp_vermelo");
+                      EXPECT_EQ(v.share.passage, r.app.controller().pal);
+                      EXPECT_FALSE(v.banner.shown);
+                      EXPECT_EQ(r.vm.back(), BackResult::Busy);
+                  }},
+                 {"the capture is handed to the sheet", waitFor(2), ScreenId::ShareSheet,
+                  [](LiveApp&, const View& v) {
+                      EXPECT_TRUE(v.sheetPicture.ends_with("Screenshot.png")) << v.sheetPicture;
+                      EXPECT_EQ(v.base, ScreenId::ShareComposing);
+                  }},
+                 {"the screen comes back under the sheet", waitFor(2), ScreenId::ShareSheet,
+                  [](LiveApp&, const View& v) {
+                      EXPECT_EQ(v.base, ScreenId::CardOut);
+                      EXPECT_EQ(v.share.color, "");
+                      EXPECT_TRUE(v.banner.shown);
+                  }},
+                 {"close the sheet", back(), ScreenId::CardOut},
+             }},
+        {"ShareFromARow",
+         drawLoveOfGod() +
+             std::vector<Step>{
+                 {"save", press("btnSalvar"), ScreenId::CardOut},
+                 {"open the list", press("btnLista"), ScreenId::List},
+                 {"share the row", row(0, RowAction::Share), ScreenId::ShareComposing,
+                  [](LiveApp& r, const View& v) {
+                      EXPECT_EQ(v.share.color, "Vermelho");
+                      EXPECT_EQ(v.share.passage, r.app.controller().pal);
+                  }},
+                 {"wait for the share to end", waitFor(4), ScreenId::ShareSheet,
+                  [](LiveApp&, const View& v) { EXPECT_EQ(v.base, ScreenId::List); }},
+                 {"a press behind the sheet dismisses it", press("btnOrdem"), ScreenId::List,
+                  [](LiveApp&, const View& v) { EXPECT_TRUE(v.sheetPicture.empty()); }},
+             }},
+        {"Personalise",
+         drawLoveOfGod() +
+             std::vector<Step>{
+                 {"open the backgrounds", press("btnPersonalizarFundos"), ScreenId::Backgrounds,
+                  [](LiveApp&, const View& v) {
+                      ASSERT_EQ(v.backgrounds.size(), 150u);
+                      EXPECT_EQ(v.backgrounds[0].index, 1000);
+                      EXPECT_EQ(v.backgrounds[5].index, 0);
+                      EXPECT_EQ(v.currentBackground, -1);
+                  }},
+                 {"pick picture 7", choose(ChoiceKind::Background, 7), ScreenId::Backgrounds,
+                  [](LiveApp&, const View& v) {
+                      EXPECT_EQ(v.card.background.kind, Background::Kind::Picture);
+                      EXPECT_EQ(v.card.background.choice, 7);
+                      EXPECT_EQ(v.card.background.name, "fundo_007");
+                      EXPECT_EQ(v.currentBackground, 7);
+                      EXPECT_TRUE(v.backgrounds[5 + 7].current);
+                      EXPECT_EQ(v.notice.text, "Estilo aplicado");
+                  }},
+                 {"pick a solid colour", choose(ChoiceKind::Background, 1002), ScreenId::Backgrounds,
+                  [](LiveApp&, const View& v) {
+                      EXPECT_EQ(v.card.background.kind, Background::Kind::Solid);
+                      EXPECT_EQ(v.currentBackground, 1002);
+                      EXPECT_TRUE(v.backgrounds[2].current);
+                      EXPECT_FALSE(v.backgrounds[5 + 7].current);
+                  }},
+                 {"switch to fonts", press("btnPersonalizarFontes"), ScreenId::Fonts,
+                  [](LiveApp&, const View& v) {
+                      ASSERT_EQ(v.fonts.size(), 112u);
+                      EXPECT_EQ(v.currentFont, 111);
+                      EXPECT_TRUE(v.fonts[111].current);
+                  }},
+                 {"pick font 12", choose(ChoiceKind::Font, 12), ScreenId::Fonts,
+                  [](LiveApp&, const View& v) {
+                      EXPECT_EQ(v.card.fontIndex, 12);
+                      EXPECT_EQ(v.card.font, "Fonte 12");
+                      EXPECT_TRUE(v.fonts[12].current);
+                      EXPECT_FALSE(v.fonts[111].current);
+                  }},
+                 {"close the sheet", back(), ScreenId::CardOut,
+                  [](LiveApp&, const View& v) { EXPECT_EQ(v.card.fontIndex, 12); }},
+                 {"another press closes it too", press("btnPersonalizarFundos"), ScreenId::Backgrounds},
+                 {"save closes it", press("btnSalvar"), ScreenId::CardOut},
+             }},
+        {"RandomTheme",
+         {
+             {"random theme", press("tema_aleatorio"), ScreenId::Box,
+              [](LiveApp& r, const View& v) {
+                  const Controller& c = r.app.controller();
+                  const Tema* t = temaPorIndice(c.random, c.random2);
+                  ASSERT_NE(t, nullptr);
+                  EXPECT_EQ(v.theme, t->title);
+              }},
+             {"open the box", tapBox(), ScreenId::CardOut,
+              [](LiveApp& r, const View& v) {
+                  const Controller& c = r.app.controller();
+                  const Tema* t = temaPorIndice(c.random, c.random2);
+                  ASSERT_NE(t, nullptr);
+                  EXPECT_EQ(v.card.color, t->color);
+                  EXPECT_TRUE(startsWith(v.card.passage, t->stem + " ")) << v.card.passage;
+              }},
+             {"back", back(), ScreenId::Menu},
+         }},
+        {"AboutOverAnyScreen",
+         drawLoveOfGod() +
+             std::vector<Step>{
+                 {"open Sobre", [](LiveApp& r) { r.vm.openAbout(); }, ScreenId::About,
+                  [](LiveApp&, const View& v) { EXPECT_EQ(v.base, ScreenId::CardOut); }},
+                 {"back closes it", back(), ScreenId::CardOut},
+             }},
+    };
+    return all;
+}
+
+class UserJourney : public ::testing::TestWithParam<Journey> {};
+
+TEST_P(UserJourney, EachStepShowsWhatTheUserExpects) {
+    LiveApp r(7);
+    ASSERT_EQ(r.vm.view().screen, ScreenId::Menu);
+    for (const Step& s : GetParam().steps) {
+        SCOPED_TRACE(s.what);
+        s.act(r);
+        const View& v = r.vm.view();
+        EXPECT_EQ(screenName(v.screen), screenName(s.screen));
+        if (s.check) s.check(r, v);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, UserJourney, ::testing::ValuesIn(journeys()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Reaching every screen, including the one the scene leaves without its own way back
+// ("Voltar à promessa" hides the list but not the hidden Voltar of the box).
+struct Reach {
+    const char* name;
+    ScreenId screen;
+    std::function<void(LiveApp&)> go;
+};
+
+const std::vector<Reach>& reaches() {
+    static const std::vector<Reach> all = {
+        {"Box", ScreenId::Box, [](LiveApp& r) { r.vm.press("tema_fe"); }},
+        {"CardOut", ScreenId::CardOut, [](LiveApp& r) { r.vm.press("tema_fe"), r.vm.tap(), r.wait(1); }},
+        {"List", ScreenId::List, [](LiveApp& r) { r.vm.press("tema_fe"), r.vm.tap(), r.wait(1), r.vm.press("btnLista"); }},
+        {"RemoveConfirm", ScreenId::RemoveConfirm,
+         [](LiveApp& r) {
+             r.vm.press("tema_fe"), r.vm.tap(), r.wait(1), r.vm.press("btnSalvar"), r.vm.press("btnLista");
+             r.vm.pressRow(0, RowAction::Remove);
+         }},
+        {"Backgrounds", ScreenId::Backgrounds, [](LiveApp& r) { r.vm.press("tema_fe"), r.vm.tap(), r.vm.press("btnPersonalizarFundos"); }},
+        {"Fonts", ScreenId::Fonts, [](LiveApp& r) { r.vm.press("tema_fe"), r.vm.tap(), r.vm.press("btnPersonalizarFontes"); }},
+        {"ShareComposing", ScreenId::ShareComposing, [](LiveApp& r) { r.vm.press("tema_fe"), r.vm.tap(), r.wait(1), r.vm.press("btnCompartilhar"); }},
+        {"ShareSheet", ScreenId::ShareSheet, [](LiveApp& r) { r.vm.press("tema_fe"), r.vm.tap(), r.wait(1), r.vm.press("btnCompartilhar"), r.wait(4); }},
+        {"About", ScreenId::About, [](LiveApp& r) { r.vm.openAbout(); }},
+        {"BoxAfterBackToThePromise", ScreenId::CardOut,
+         [](LiveApp& r) { r.vm.press("tema_fe"), r.vm.tap(), r.wait(1), r.vm.press("btnLista"), r.vm.press("btnVoltarListaSalvar"); }},
+    };
+    return all;
+}
+
+class WayBack : public ::testing::TestWithParam<Reach> {};
+
+TEST_P(WayBack, BackLeadsToTheMenuFromEveryScreen) {
+    LiveApp r(3);
+    GetParam().go(r);
+    ASSERT_EQ(screenName(r.vm.view().screen), screenName(GetParam().screen));
+    std::vector<std::string> path{std::string(screenName(r.vm.view().screen))};
+    for (int i = 0; i < 8 && r.vm.view().screen != ScreenId::Menu; ++i) {
+        const ScreenId before = r.vm.view().screen;
+        const BackResult b = r.vm.back();
+        if (b == BackResult::Busy) {
+            // A share being composed restores the screen by itself.
+            r.wait(4);
+        } else {
+            ASSERT_EQ(b, BackResult::Moved) << screenName(before);
+            EXPECT_NE(r.vm.view().screen, before) << "back() stayed on " << screenName(before);
+        }
+        path.emplace_back(screenName(r.vm.view().screen));
+    }
+    std::string walked;
+    for (auto& p : path) walked += p + " ";
+    EXPECT_EQ(r.vm.view().screen, ScreenId::Menu) << walked;
+    EXPECT_EQ(r.vm.back(), BackResult::AtRoot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WayBack, ::testing::ValuesIn(reaches()), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ViewChanges, ReportOnlyTheGroupsThatMovedAndTheRowsThatChanged) {
+    LiveApp r(5);
+    EXPECT_EQ(r.vm.refresh(), kChangeNone);
+    std::vector<Changes> seen;
+    r.vm.onChanged = [&](Changes c) { seen.push_back(c); };
+    r.vm.press("tema_fe");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.back() & kChangeScreen);
+    EXPECT_TRUE(seen.back() & kChangeTheme);
+    EXPECT_FALSE(seen.back() & kChangeRows);
+
+    // Three saved promises, newest first on screen; removing the middle one is one row out.
+    for (int i = 0; i < 3; ++i) {
+        r.vm.tap(), r.wait(1), r.vm.press("btnSalvar");
+        r.vm.press("btnVoltar"), r.vm.press("tema_fe");
+    }
+    r.vm.tap(), r.wait(1), r.vm.press("btnLista");
+    ASSERT_EQ(r.vm.view().rows.size(), 3u);
+    ASSERT_TRUE(r.vm.view().newestFirst);
+    EXPECT_EQ(r.vm.view().rows[0].index, 2);
+    r.vm.pressRow(1, RowAction::Remove);
+    seen.clear();
+    r.vm.press("btnRemoverConfirma");
+    ASSERT_FALSE(seen.empty());
+    Changes all = 0;
+    for (Changes c : seen) all |= c;
+    EXPECT_TRUE(all & kChangeRows);
+    EXPECT_TRUE(all & kChangeCounter);
+    // Rows are made again from the store: 0 and 2 stay (as 0 and 1), 1 goes.
+    const RowsChange rc = r.vm.rowsChange();
+    ASSERT_EQ(r.vm.view().rows.size(), 2u);
+    EXPECT_EQ(r.vm.view().rows[1].index, 0);
+    EXPECT_EQ(rc.removed - rc.inserted, 1);
+    EXPECT_GE(rc.first, 0);
+
+    seen.clear();
+    EXPECT_EQ(r.vm.refresh(), kChangeNone);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(ViewInput, RefusalsSayWhy) {
+    LiveApp r;
+    struct Case {
+        std::function<InputResult(ViewModel&)> act;
+        InputResult want;
+    };
+    const Case cases[] = {
+        {[](ViewModel& v) { return v.press("nada"); }, InputResult::NoObject},
+        {[](ViewModel& v) { return v.press("btnSalvar"); }, InputResult::NotShown},
+        {[](ViewModel& v) { return v.press("painelMenu"); }, InputResult::NotButton},
+        {[](ViewModel& v) { return v.tap("btnConvidar"); }, InputResult::NotButton},
+        {[](ViewModel& v) { return v.pressRow(0, RowAction::Share); }, InputResult::NoSuchRow},
+        {[](ViewModel& v) { return v.choose(ChoiceKind::Font, 3); }, InputResult::NoSuchRow},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].act(r.vm), cases[i].want) << "case " << i;
+    EXPECT_EQ(r.vm.view().screen, ScreenId::Menu);
+}
+
+}  // namespace
+}  // namespace promessas
