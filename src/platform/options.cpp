@@ -28,6 +28,4 @@ std::string applySharedOption(HeadlessOptions& options, std::string_view name, c
     return "unknown option --" + std::string(name);
 }
 
-std::string versionLine(std::string_view program) { return std::string(program) + " " + PROMESSAS_VERSION; }
-
 }  // namespace promessas
