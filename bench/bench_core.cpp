@@ -5,6 +5,7 @@
 
 #include "catalogue/promessa.h"
 #include "draw/controller.h"
+#include "platform/content_folder.h"
 #include "platform/headless.h"
 #include "scene/cena.h"
 
@@ -47,7 +48,7 @@ void BM_Floor_CopyCatalogueText(benchmark::State& state) {
 BENCHMARK(BM_Floor_CopyCatalogueText);
 
 void BM_SceneStartup(benchmark::State& state) {
-    const SceneAssets assets = carregarAssets(pastaDeConteudo());
+    const SceneAssets assets = carregarAssets(contentFolder());
     for (auto _ : state) {
         Services sv = services();
         Scene scene(sv);
@@ -76,7 +77,7 @@ BENCHMARK(BM_Floor_PickAndCopy);
 void BM_DrawRandom(benchmark::State& state) {
     Services sv = services();
     Scene scene(sv);
-    construirCena(scene, carregarAssets(pastaDeConteudo()));
+    construirCena(scene, carregarAssets(contentFolder()));
     scene.Frame(0);
     Controller* c = scene.FindComponent<Controller>();
     for (auto _ : state) {
@@ -90,7 +91,7 @@ BENCHMARK(BM_DrawRandom);
 void BM_DrawChosenTheme(benchmark::State& state) {
     Services sv = services();
     Scene scene(sv);
-    construirCena(scene, carregarAssets(pastaDeConteudo()));
+    construirCena(scene, carregarAssets(contentFolder()));
     scene.Frame(0);
     Controller* c = scene.FindComponent<Controller>();
     c->categoria = "Vida Eterna";

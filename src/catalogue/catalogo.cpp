@@ -1,10 +1,5 @@
 #include "catalogue/catalogo.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 namespace promessas {
 
 int indiceCor(std::string_view cor) {
@@ -45,25 +40,6 @@ const Tema* temaPorIndice(int corIndex, int temaIndex) {
     for (auto& t : temas())
         if (t.color == kCores[corIndex] && t.index == temaIndex) return &t;
     return nullptr;
-}
-
-std::string pastaDeConteudo() {
-    if (const char* env = std::getenv("PROMESSAS_ASSET_DIR"); env && *env) return env;
-    // <prefix>/bin/program -> <prefix>/share/promessas, with plain string work: this runs at
-    // every start.
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        std::string dir(exe, static_cast<std::size_t>(n));
-        for (int up = 0; up < 2; ++up) {
-            const auto slash = dir.find_last_of('/');
-            dir.resize(slash == std::string::npos ? 0 : slash);
-        }
-        dir += "/share/promessas";
-        struct stat st {};
-        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
-    }
-    return PROMESSAS_BUILD_ASSET_DIR;
 }
 
 }  // namespace promessas

@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue's fixed facts (stems, keys, colour groups, references), compiled in from
-// data/catalogo.json, and where the imported passage texts are found.
+// data/catalogo.json.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,9 +32,5 @@ const Tema* temaPorStem(std::string_view stem);
 // The theme with exactly this category key within the group, or nullptr.
 const Tema* temaPorChave(std::string_view cor, std::string_view categoria);
 const Tema* temaPorIndice(int corIndex, int temaIndex);
-
-// Folder of generated content: $PROMESSAS_ASSET_DIR, else share/promessas beside the
-// program's folder, else the build tree's.
-std::string pastaDeConteudo();
 
 }  // namespace promessas

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "catalogue/catalogo.h"
+#include "platform/content_folder.h"
 #include "headless/driver.h"
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
@@ -76,7 +77,7 @@ QString AppInfo::version() const { return QStringLiteral(PROMESSAS_VERSION); }
 
 QString AppInfo::credit() const {
     // The credit text of the imported Bible; the installed copy first, then the source tree's.
-    const QStringList candidates = {QString::fromStdString(pastaDeConteudo()) + "/creditos.txt",
+    const QStringList candidates = {QString::fromStdString(contentFolder()) + "/creditos.txt",
                                     QStringLiteral(PROMESSAS_DATA_SOURCE_DIR "/creditos.txt")};
     for (const QString& path : candidates) {
         QFile f(path);
@@ -89,7 +90,7 @@ QString AppInfo::credit() const {
 }
 
 QUrl AppInfo::icon() const {
-    const QString path = QString::fromStdString(pastaDeConteudo()) + "/icone.png";
+    const QString path = QString::fromStdString(contentFolder()) + "/icone.png";
     return QFile::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
 }
 

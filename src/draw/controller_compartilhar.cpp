@@ -1,4 +1,4 @@
-// Picture share of the drawn promise, and the plain capture component.
+// The controller's picture share of the drawn promise.
 #include "draw/controller.h"
 #include "share/compartilhar.h"
 #include "share/compartilhar_comum.h"
@@ -41,12 +41,5 @@ Routine Controller::Compart() {
 }
 
 void Controller::ScreenshotCaptured(ImagePtr image) { compartilharCaptura(services(), image); }
-
-void Compartilhar::TakeScreenshot() { pedirCaptura(this, &Compartilhar::ScreenshotCaptured); }
-
-void Compartilhar::ScreenshotCaptured(ImagePtr image) {
-    // Only captures: the image is checked for arrival and not shared.
-    (void)static_cast<bool>(image);
-}
 
 }  // namespace promessas
