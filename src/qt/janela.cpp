@@ -10,6 +10,7 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -271,6 +272,17 @@ void AppWindow::runNextLine() {
     QTimer::singleShot(0, this, &AppWindow::runNextLine);
 }
 
+QString AppWindow::themeOf(const std::string& colour, const std::string& reference) {
+    // The drawn theme when this is its card; a saved row only knows its passage, so its theme is
+    // the first of its colour that lists the reference.
+    if (ViewModel* vm = driver_->view(); vm && vm->view().card.color == colour && vm->view().card.reference == reference)
+        return QString::fromStdString(vm->view().theme);
+    for (const Tema& t : temas())
+        if (t.color == colour && std::find(t.references.begin(), t.references.end(), reference) != t.references.end())
+            return QString::fromStdString(t.title);
+    return {};
+}
+
 SharePictureLook AppWindow::shareLook() {
     // The share card the scene shows now; the window's own fallback colour while it has no look.
     static const char* const kCards[5][2] = {{"comp_vermelo", "Vermelho"}, {"comp_amarelo", "Amarelo"},
@@ -295,6 +307,7 @@ SharePictureLook AppWindow::shareLook() {
         if (c.alpha() == 0) c = bridge_->materialColor(QString::fromLatin1(kCardOfGroup[i]));
         look.background = c.alpha() > 0 && !missing ? c : QColor(QString::fromLatin1(kGroup[i])).darker(125);
         look.picture = bridge_->materialPicture(card).toLocalFile();
+        look.theme = themeOf(std::string(kCores[i]), look.reference.toStdString());
         break;
     }
     return look;
