@@ -1,7 +1,8 @@
-// Drawing the 1920x1080 share picture (and encoding it as the PNG that is sent) beside one frame
-// of the window showing the card, in the same run.
+// Drawing the 1920x1080 share picture, alone and with the PNG encoding that is sent, beside one
+// frame of the window showing the card, in the same run.
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <filesystem>
 
@@ -34,11 +35,24 @@ SharePictureLook longestLook() {
     return look;
 }
 
+// A frame in which the whole window repaints (its content's opacity moves a little), as in the
+// card's reveal, not one the renderer can skip.
 void BM_QuadroDaJanela(benchmark::State& state) {
+    QQuickItem* content = g_window->window()->contentItem();
+    bool odd = false;
     for (auto _ : state) {
-        g_window->window()->update();
+        content->setOpacity((odd = !odd) ? 0.99 : 1.0);
         QImage frame = g_window->window()->grabWindow();
         benchmark::DoNotOptimize(frame);
+    }
+    content->setOpacity(1.0);
+}
+
+void BM_ImagemDePartilhaDesenho(benchmark::State& state) {
+    const SharePictureLook look = longestLook();
+    for (auto _ : state) {
+        QImage image = renderSharePicture(look);
+        benchmark::DoNotOptimize(image);
     }
 }
 
@@ -56,6 +70,7 @@ void BM_ImagemDePartilha(benchmark::State& state) {
 }
 
 BENCHMARK(BM_QuadroDaJanela)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ImagemDePartilhaDesenho)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImagemDePartilha)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
@@ -78,7 +93,8 @@ int main(int argc, char** argv) {
     b.tap("caixinha");
     b.frame(90);
     QCoreApplication::processEvents();
-    int rc = promessas::bench::runWithRatios(argc, argv, {{"BM_ImagemDePartilha/min_time:1.000", "BM_QuadroDaJanela/min_time:1.000"}});
+    int rc = promessas::bench::runWithRatios(argc, argv, {{"BM_ImagemDePartilhaDesenho/min_time:1.000", "BM_QuadroDaJanela/min_time:1.000"},
+                                                                  {"BM_ImagemDePartilha/min_time:1.000", "BM_QuadroDaJanela/min_time:1.000"}});
     g_window = nullptr;
     fs::remove_all(dir);
     return rc;
