@@ -116,7 +116,10 @@ namespace {
 Background backgroundOf(const Surface* s, const FundosCompartilhar* fComp, const std::vector<SceneObject*>& solids) {
     Background b;
     const Material* m = s ? s->material.get() : nullptr;
-    if (!m) return b;
+    if (!m) {
+        b.color = Color{0, 0, 0, 0};  // no material: nothing of its own to draw
+        return b;
+    }
     b.name = m->name;
     b.color = m->color;
     if (m->mainPicture) b.path = m->mainPicture->path;
@@ -202,6 +205,10 @@ View ViewModel::read() {
         for (const auto& b : kCorBindings)
             if (SceneObject* comp = ctl->*b.comp; shown(comp)) {
                 v.share = cardOf(comp, b.key, ctl->*b.compPassagem, ctl->*b.compReferencia, c.fComp, c.solids);
+                // Not styled yet: the share card looks like its group's card.
+                if (v.share.background.name.empty())
+                    if (SceneObject* card = ctl->*b.card)
+                        v.share.background = backgroundOf(card->Get<Surface>(), c.fComp, c.solids);
                 break;
             }
 

@@ -23,6 +23,7 @@
 #include "qt/servicos_qt.h"
 #include "qt/share_picture.h"
 #include "qt/text_measure.h"
+#include "qt/vista_qt.h"
 
 // The screens live in this static library's resources, which need pulling in by hand.
 static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
@@ -106,7 +107,17 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     bridge_ = new SceneBridge([this] { return driver_->scene(); }, this);
     info_ = new AppInfo(this);
     fitter_ = new TextFitter(this);
-    driver_->onSceneBuilt = [this] { bridge_->rebuilt(); };
+    vista_ = new ViewAdapter([this] { return driver_->view(); }, this);
+    driver_->onSceneBuilt = [this] {
+        bridge_->rebuilt();
+        vista_->rebuilt();
+    };
+    // Scene reads that are not in the view yet follow the revision; the view refreshes with it.
+    connect(bridge_, &SceneBridge::revisionChanged, vista_, &ViewAdapter::sync);
+    connect(vista_, &ViewAdapter::inputHandled, bridge_, &SceneBridge::touched);
+    share_->closeRequested = [this] {
+        if (ViewModel* v = driver_->view()) v->closeShareSheet();
+    };
 
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(16);
@@ -184,7 +195,8 @@ bool AppWindow::open() {
             }
             if (command == "sobre") {
                 if (argument != "on" && argument != "off") error = "'sobre' takes 'on' or 'off'";
-                else info_->setOpen(argument == "on");
+                else if (argument == "on") vista_->openAbout();
+                else vista_->closeAbout();
                 return true;
             }
             return false;
@@ -196,13 +208,14 @@ bool AppWindow::open() {
     carregarRecursos();
     engine_ = std::make_unique<QQmlApplicationEngine>();
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Cena", bridge_);
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ecra", screen_.get());
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Partilha", share_.get());
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Vista", vista_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "ShareSheet", share_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
     qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
-    engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
+    fitter_ = new TextFitter(this);
+    qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
+    qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";

@@ -20,6 +20,7 @@ namespace promessas {
 
 class Driver;
 class SceneBridge;
+class ViewAdapter;
 class QtScreen;
 class QtCapture;
 class QtShareSheet;
@@ -47,24 +48,11 @@ class AppInfo : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString credit READ credit CONSTANT)
     Q_PROPERTY(QUrl icon READ icon CONSTANT)
-    // The Sobre screen is the window's own; scripts open it with `sobre on` for screenshots.
-    Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
 public:
     using QObject::QObject;
     QString version() const;
     QString credit() const;
     QUrl icon() const;  // empty when the generated icon is absent
-    bool isOpen() const { return open_; }
-    void setOpen(bool o) {
-        if (o == open_) return;
-        open_ = o;
-        emit openChanged();
-    }
-signals:
-    void openChanged();
-
-private:
-    bool open_ = false;
 };
 
 class AppWindow : public QObject {
@@ -102,6 +90,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
     SceneBridge* bridge_ = nullptr;
+    ViewAdapter* vista_ = nullptr;
     AppInfo* info_ = nullptr;
     TextFitter* fitter_ = nullptr;
     std::shared_ptr<QtScreen> screen_;

@@ -182,12 +182,6 @@ bool SceneBridge::tap(const QString& p) {
     return true;
 }
 
-void SceneBridge::closePersonalisation() {
-    auto* o = resolve(QStringLiteral("menuConfig"));
-    if (auto* a = o ? o->Get<Animator>() : nullptr) a->SetBool("menu", false);
-    touched();
-}
-
 // ---- children model ----
 
 void ChildListModel::setBridge(SceneBridge* b) {

@@ -61,8 +61,6 @@ public:
     // Input: refused quietly when the control is hidden, as the user cannot reach it.
     Q_INVOKABLE bool click(const QString& path);
     Q_INVOKABLE bool tap(const QString& path);
-    // Closing the personalisation menu is the window's: the app never sets "menu" back.
-    Q_INVOKABLE void closePersonalisation();
 
     SceneObject* resolve(const QString& path);
 

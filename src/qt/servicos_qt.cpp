@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <filesystem>
@@ -101,18 +102,18 @@ void QtCapture::OnFrame(std::int64_t ticks) {
 // ---- share sheet ----
 
 void QtShareSheet::reset(std::shared_ptr<EventLog> events) {
-    events_ = std::move(events);
-    open_ = false;
+    ResetEvents(std::move(events));
     {
         QMutexLocker lock(&mutex_);
         image_ = {};
     }
+    path_.clear();
     message_.clear();
     emit changed();
 }
 
 void QtShareSheet::ShareImage(const std::string& path) {
-    if (events_) events_->record(Json{{"service", "share"}, {"call", "image"}, {"path", path}});
+    // The picture is read before the sheet opens, so the sheet shows and sends this one.
     path_ = QString::fromStdString(path);
     {
         QMutexLocker lock(&mutex_);
@@ -120,13 +121,13 @@ void QtShareSheet::ShareImage(const std::string& path) {
         ++serial_;
     }
     if (image_.isNull()) diagnostic("the share image " + path + " cannot be read");
-    open_ = true;
     message_.clear();
+    HeadlessShareSheet::ShareImage(path);  // records the call; the presentation layer opens the sheet
     emit changed();
 }
 
 void QtShareSheet::ShareText(const std::string& text) {
-    if (events_) events_->record(Json{{"service", "share"}, {"call", "text"}, {"text", text}});
+    HeadlessShareSheet::ShareText(text);
     if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(text));
 }
 
@@ -186,8 +187,8 @@ void QtShareSheet::saveToPictures() {
 }
 
 void QtShareSheet::close() {
-    open_ = false;
     message_.clear();
+    if (closeRequested) closeRequested();
     emit changed();
 }
 

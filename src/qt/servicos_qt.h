@@ -71,10 +71,11 @@ private:
     std::int64_t now_ = 0;
 };
 
-// The desktop's share sheet: an in-app sheet; each action runs only when the user picks it.
-class QtShareSheet : public QObject, public ShareSheet {
+// The desktop's share sheet: the simulated one (which records the call and has the
+// presentation layer open its sheet), plus the picture and what the user may do with it; each
+// action runs only when the user picks it.
+class QtShareSheet : public QObject, public HeadlessShareSheet {
     Q_OBJECT
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     // The picture in memory, under a new address for every share, so the preview is always the
     // picture being sent and never a cached earlier one.
     Q_PROPERTY(QUrl imageUrl READ imageUrl NOTIFY changed)
@@ -83,7 +84,6 @@ public:
     void reset(std::shared_ptr<EventLog> events);
     void ShareImage(const std::string& path) override;
     void ShareText(const std::string& text) override;
-    bool isOpen() const { return open_; }
     QUrl imageUrl() const;
     QString message() const { return message_; }
     Q_INVOKABLE void copyImage();
@@ -92,12 +92,12 @@ public:
     Q_INVOKABLE void close();
     // What the preview's image provider serves.
     QImage image() const;
+    // The sheet's open state is the presentation layer's: closing goes through it.
+    std::function<void()> closeRequested;
 signals:
     void changed();
 
 private:
-    std::shared_ptr<EventLog> events_;
-    bool open_ = false;
     QString path_;
     QImage image_;  // what was shared, kept so a later share cannot change it under the sheet
     QString message_;

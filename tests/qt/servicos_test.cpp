@@ -151,9 +151,15 @@ TEST(FolhaDePartilha, OpensOnShareAndSavesACopyOnlyWhenPicked) {
     auto events = std::make_shared<EventLog>();
     QtShareSheet sheet;
     sheet.reset(events);
-    EXPECT_FALSE(sheet.isOpen());
+    // Open and closed are the presentation layer's: the sheet tells it.
+    std::string opened;
+    bool closed = false;
+    sheet.onImageShared = [&](const std::string& p) { opened = p; };
+    sheet.closeRequested = [&] { closed = true; };
     sheet.ShareImage(picture.toStdString());
-    EXPECT_TRUE(sheet.isOpen());
+    EXPECT_EQ(opened, picture.toStdString());
+    // The preview is served from memory (see ThePreviewIsAlwaysThePictureBeingSent).
+    EXPECT_TRUE(sheet.imageUrl().toString().startsWith("image://partilha/")) << sheet.imageUrl().toString().toStdString();
     EXPECT_EQ(only(*events).dump(), R"({"service":"share","call":"image","path":")" + picture.toStdString() + R"("})");
     const QDir pictures(home.path() + "/Pictures/Promessas");
     EXPECT_FALSE(pictures.exists());  // nothing happens until the user picks
@@ -169,8 +175,9 @@ TEST(FolhaDePartilha, OpensOnShareAndSavesACopyOnlyWhenPicked) {
     QImage back(pictures.filePath(saved[0]));
     EXPECT_EQ(back.size(), QSize(64, 36));
     EXPECT_EQ(back.pixelColor(5, 5), QColor(10, 120, 200));
+    EXPECT_FALSE(closed);
     sheet.close();
-    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_TRUE(closed);
 }
 
 int main(int argc, char** argv) {

@@ -31,7 +31,7 @@ FocusScope {
     Accessible.onPressAction: root.premir()
 
     function premir() {
-        if (Cena.click(objeto)) root.acionado()
+        if (Vista.press(objeto)) root.acionado()
     }
 
     Keys.onReturnPressed: premir()

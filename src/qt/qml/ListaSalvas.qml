@@ -87,7 +87,7 @@ FocusScope {
             border.width: ListView.isCurrentItem && lista.activeFocus ? 3 : 0
             border.color: Tema.foco
             clip: true
-            Keys.onDeletePressed: Cena.click(path + "/#3/#1")
+            Keys.onDeletePressed: Vista.press(path + "/#3/#1")
             Image { anchors.fill: parent; source: linha.figura; fillMode: Image.PreserveAspectCrop; visible: source != "" }
             Column {
                 id: corpo

@@ -18,29 +18,8 @@ Window {
     // Screens ask for a short confirmation through this.
     signal avisar(string texto)
 
-    // Escape goes back one step, whatever is on top.
-    function voltar() {
-        if (Anuncios.interstitialVisible) { Anuncios.closeInterstitial(); return }
-        if (Partilha.open) { Partilha.close(); return }
-        if (Sobre.open) { Sobre.open = false; return }
-        if (Cena.shown("painelRemover", rev)) { Cena.click("btnCancelarRemover"); return }
-        if (Cena.animBool("menuConfig", "menu", rev)) { Cena.closePersonalisation(); return }
-        if (Cena.shown("promessasSalvas", rev)) {
-            if (!Cena.click("btnVoltarLista")) Cena.click("btnVoltarListaSalvar")
-            return
-        }
-        if (Cena.shown("painelPromessas", rev)) Cena.click("btnVoltar")
-    }
-
-    // The personalisation menu closes when the user moves on to anything else.
-    Connections {
-        target: Cena
-        function onClicked(path) {
-            if (!Cena.animBool("menuConfig", "menu", Cena.revision)) return
-            if (/^(localInstanciar|corSolida|btnPersonalizar)/.test(path)) return
-            Cena.closePersonalisation()
-        }
-    }
+    // Escape goes back one step, whatever is on top; where it leads is the view's.
+    function voltar() { Vista.back() }
 
     Item {
         id: raiz
@@ -84,16 +63,20 @@ Window {
             Tela { fonte: "PainelPromessa.qml"; querida: Cena.shown("painelPromessas", janela.rev) }
         }
         Tela { fonte: "ListaSalvas.qml"; querida: Cena.shown("promessasSalvas", janela.rev) }
-        Tela { fonte: "Personalizacao.qml"; querida: Cena.animBool("menuConfig", "menu", janela.rev) }
+        Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Cena.shown("painelRemover", janela.rev) }
-        Tela { fonte: "ApresentacaoPartilha.qml"; querida: Cena.animBool("anim_compartilhar", "compartilhar", janela.rev) }
+        Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
         Anuncio { id: anuncio; anchors.fill: parent }
-        Tela { fonte: "TelaSobre.qml"; querida: Sobre.open }
-        Tela { fonte: "FolhaPartilha.qml"; querida: Partilha.open }
+        Tela { fonte: "TelaSobre.qml"; querida: Vista.screen === "about" }
+        Tela { fonte: "ShareSheetScreen.qml"; querida: Vista.screen === "sheet" }
 
         Connections {
             target: janela
             function onAvisar(texto) { aviso.mostrar(texto) }
+        }
+        Connections {
+            target: Vista
+            function onNoticeShown(texto) { aviso.mostrar(texto) }
         }
 
         // A short confirmation that never blocks input.

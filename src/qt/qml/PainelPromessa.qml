@@ -127,7 +127,7 @@ FocusScope {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "Abrir a caixinha"
-        function tocar() { Cena.tap("caixinha") }
+        function tocar() { Vista.tap() }
         Keys.onReturnPressed: tocar()
         Keys.onEnterPressed: tocar()
         Keys.onSpacePressed: tocar()
@@ -183,7 +183,6 @@ FocusScope {
     }
 
     MenuInferior {
-        onSalvo: janela.avisar("Promessa salva")
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

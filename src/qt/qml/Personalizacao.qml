@@ -6,31 +6,12 @@ import "."
 FocusScope {
     id: tela
     readonly property int rev: Cena.revision
-    readonly property bool aberto: Cena.animBool("menuConfig", "menu", rev) && Cena.shown("menuConfig", rev) && Cena.shown("painelPromessas", rev) && !Cena.shown("promessasSalvas", rev)
-    readonly property bool fundos: Cena.shown("perso_fundos", rev)
-    readonly property bool fontes: Cena.shown("perso_fontes", rev)
-    // The card out of the box, whose look the lists show as chosen.
-    readonly property string cartao: {
-        var anim = ["promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"]
-        var cards = ["pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"]
-        for (var i = 0; i < anim.length; ++i)
-            if (Cena.animState(anim[i], rev) === "saindo") return cards[i]
-        return ""
-    }
-    readonly property string fonteAtual: cartao === "" ? "" : Cena.fontFamily(cartao + "_passagem", rev)
-    // The picture background on the card, by its number ("007.png" is 7), or -1.
-    readonly property int fundoAtual: {
-        if (cartao === "") return -1
-        var url = Cena.materialPicture(cartao, rev).toString()
-        var m = url.match(/(\d+)\.png$/)
-        return m ? parseInt(m[1], 10) : -1
-    }
-    function escolhido() {
-        if (Cena.shown("fundosComp", Cena.revision)) janela.avisar(Cena.plainText("fundosComp_texto", Cena.revision))
-    }
+    readonly property bool aberto: Vista.base === "backgrounds" || Vista.base === "fonts"
+    readonly property bool fundos: Vista.base === "backgrounds"
+    readonly property bool fontes: Vista.base === "fonts"
     visible: aberto || folha.y < height
 
-    MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Cena.closePersonalisation() }
+    MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
 
     Rectangle {
         id: folha
@@ -58,11 +39,11 @@ FocusScope {
                 activeFocusOnTab: tela.aberto
                 Accessible.role: Accessible.Button
                 Accessible.name: "Fechar"
-                Keys.onReturnPressed: Cena.closePersonalisation()
-                Keys.onSpacePressed: Cena.closePersonalisation()
+                Keys.onReturnPressed: Vista.back()
+                Keys.onSpacePressed: Vista.back()
                 Rectangle { anchors.fill: parent; radius: 22; color: fecharToque.pressed ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus ? 3 : 0; border.color: "#b07d00" }
                 Text { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
-                MouseArea { id: fecharToque; anchors.fill: parent; onClicked: Cena.closePersonalisation() }
+                MouseArea { id: fecharToque; anchors.fill: parent; onClicked: Vista.back() }
             }
         }
 
@@ -86,7 +67,6 @@ FocusScope {
                         height: 44
                         cor: Cena.imageColor(objeto, rev)
                         Accessible.name: Cena.buttonLabel(objeto, rev)
-                        onAcionado: tela.escolhido()
                     }
                 }
             }
@@ -109,8 +89,7 @@ FocusScope {
                     height: grade.cellHeight - 8
                     cor: "#8a8a9a"
                     Accessible.name: "Fundo " + Cena.plainText(path + "/#0", rev)
-                    marcado: tela.fundoAtual >= 0 && Cena.plainText(path + "/#0", rev) === String(tela.fundoAtual)
-                    onAcionado: tela.escolhido()
+                    marcado: Vista.currentBackground >= 0 && Cena.plainText(path + "/#0", rev) === String(Vista.currentBackground)
                     conteudo: Image {
                         anchors.fill: parent
                         anchors.margins: 3
@@ -146,8 +125,7 @@ FocusScope {
                 height: 50
                 cor: "#ffffff"
                 Accessible.name: "Fonte " + Cena.fontFamily(path + "/#0", rev)
-                marcado: tela.fonteAtual !== "" && Cena.fontFamily(path + "/#0", rev) === tela.fonteAtual
-                onAcionado: tela.escolhido()
+                marcado: Vista.currentFont >= 0 && Cena.plainText(path + "/#1", rev) === String(Vista.currentFont)
                 conteudo: Row {
                     anchors.fill: parent
                     anchors.leftMargin: 14

@@ -7,7 +7,7 @@ import "."
 Item {
     id: tela
     function abrirSobre() {
-        Sobre.open = true;
+        Vista.openAbout();
     }
     readonly property int rev: Cena.revision
     visible: Cena.shown("painelMenu", rev)

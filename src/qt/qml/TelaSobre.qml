@@ -5,8 +5,8 @@ import "."
 // About: the Bible text's credit and the app's version.
 FocusScope {
     id: tela
-    function fechar() { Sobre.open = false }
-    visible: Sobre.open
+    function fechar() { Vista.closeAbout() }
+    visible: Vista.screen === "about"
     Rectangle { anchors.fill: parent; color: "#141a33" }
     MouseArea { anchors.fill: parent }
     onVisibleChanged: if (visible) voltar.forceActiveFocus()

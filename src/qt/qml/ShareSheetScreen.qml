@@ -6,11 +6,11 @@ import "."
 // until the user picks it.
 FocusScope {
     id: tela
-    visible: Partilha.open
+    visible: Vista.screen === "sheet"
     onVisibleChanged: if (visible) copiar.forceActiveFocus()
 
     Rectangle { anchors.fill: parent; color: "#a0000000" }
-    MouseArea { anchors.fill: parent; onClicked: Partilha.close() }
+    MouseArea { anchors.fill: parent; onClicked: ShareSheet.close() }
 
     Rectangle {
         id: folha
@@ -32,7 +32,7 @@ FocusScope {
                 width: parent.width
                 height: Math.min(width * 9 / 16, tela.height * 0.28)
                 fillMode: Image.PreserveAspectFit
-                source: Partilha.imageUrl
+                source: ShareSheet.imageUrl
                 cache: false
                 asynchronous: true
             }
@@ -54,10 +54,10 @@ FocusScope {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.txt
                     function agir() {
-                        if (modelData.id === "copiar") Partilha.copyImage()
-                        else if (modelData.id === "abrir") Partilha.openImage()
-                        else if (modelData.id === "salvar") Partilha.saveToPictures()
-                        else Partilha.close()
+                        if (modelData.id === "copiar") ShareSheet.copyImage()
+                        else if (modelData.id === "abrir") ShareSheet.openImage()
+                        else if (modelData.id === "salvar") ShareSheet.saveToPictures()
+                        else ShareSheet.close()
                     }
                     Keys.onReturnPressed: agir()
                     Keys.onEnterPressed: agir()
@@ -75,8 +75,8 @@ FocusScope {
             }
             Text {
                 width: parent.width
-                visible: Partilha.message !== ""
-                text: Partilha.message
+                visible: ShareSheet.message !== ""
+                text: ShareSheet.message
                 wrapMode: Text.Wrap
                 color: "#3d5a2a"
                 font.pixelSize: 13

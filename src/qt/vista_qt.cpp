@@ -1,0 +1,262 @@
+#include "qt/vista_qt.h"
+
+#include <QFileInfo>
+
+#include "qt/texto_rico.h"
+
+namespace promessas {
+
+namespace {
+QColor qcolor(const Color& c) { return QColor(c.r, c.g, c.b, c.a); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+// A picture is shown only when its file is there; otherwise the view draws the colour.
+QUrl fileUrl(const std::string& path) {
+    if (path.empty()) return {};
+    const QString p = qs(path);
+    return QFileInfo::exists(p) ? QUrl::fromLocalFile(p) : QUrl();
+}
+const View& emptyView() {
+    static const View v;
+    return v;
+}
+QVariantMap cardMap(const CardView& c) {
+    QVariantMap m;
+    m["color"] = qs(c.color);
+    m["object"] = qs(c.object);
+    m["passage"] = qs(textoParaExibir(c.passage));
+    m["plainPassage"] = qs(c.passage);
+    m["reference"] = qs(textoParaExibir(c.reference));
+    m["font"] = qs(c.font);
+    m["fontIndex"] = c.fontIndex;
+    m["passageColor"] = qcolor(c.passageColor);
+    m["referenceColor"] = qcolor(c.referenceColor);
+    const QUrl picture = fileUrl(c.background.path);
+    m["picture"] = picture;
+    // A picture background whose file is absent: the view falls back to the group colour.
+    m["pictureMissing"] = !c.background.path.empty() && picture.isEmpty();
+    m["backgroundColor"] = qcolor(c.background.color);
+    m["backgroundChoice"] = c.background.choice;
+    return m;
+}
+}  // namespace
+
+// ---- rows ----
+
+int RowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant RowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+    const RowView& r = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case RowIndexRole: return r.index;
+        case PassageRole: return qs(textoParaExibir(r.passage));
+        case PlainPassageRole: return qs(r.passage);
+        case ReferenceRole: return qs(textoParaExibir(r.reference));
+        case DateRole: return qs(r.date);
+        case ColorKeyRole: return qs(r.color);
+        case RowColorRole: return qcolor(r.background);
+        case PassageColorRole: return qcolor(r.passageColor);
+        case ReferenceColorRole: return qcolor(r.referenceColor);
+    }
+    return {};
+}
+
+QHash<int, QByteArray> RowsModel::roleNames() const {
+    return {{RowIndexRole, "rowIndex"},         {PassageRole, "passage"},       {PlainPassageRole, "plainPassage"},
+            {ReferenceRole, "reference"},       {DateRole, "date"},             {ColorKeyRole, "colorKey"},
+            {RowColorRole, "rowColor"},         {PassageColorRole, "passageColor"}, {ReferenceColorRole, "referenceColor"}};
+}
+
+void RowsModel::reset(const std::vector<RowView>& rows) {
+    const bool moved = rows.size() != rows_.size();
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+    if (moved) emit countChanged();
+}
+
+void RowsModel::update(const std::vector<RowView>& rows, RowsChange c) {
+    const int n = count();
+    if (c.first < 0 || c.removed < 0 || c.inserted < 0 || c.first + c.removed > n ||
+        n - c.removed + c.inserted != static_cast<int>(rows.size())) {
+        reset(rows);
+        return;
+    }
+    if (c.removed == c.inserted) {
+        rows_ = rows;
+        if (c.removed > 0) emit dataChanged(index(c.first), index(c.first + c.removed - 1));
+        return;
+    }
+    if (c.removed > 0) {
+        beginRemoveRows({}, c.first, c.first + c.removed - 1);
+        rows_.erase(rows_.begin() + c.first, rows_.begin() + c.first + c.removed);
+        endRemoveRows();
+    }
+    if (c.inserted > 0) {
+        beginInsertRows({}, c.first, c.first + c.inserted - 1);
+        rows_.insert(rows_.begin() + c.first, rows.begin() + c.first, rows.begin() + c.first + c.inserted);
+        endInsertRows();
+    }
+    emit countChanged();
+}
+
+// ---- choices ----
+
+int ChoicesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant ChoicesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+    const ChoiceView& c = choices_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case ChoiceIndexRole: return c.index;
+        case LabelRole: return qs(c.label);
+        case PictureRole: return fileUrl(c.picture);
+        case ColorRole: return qcolor(c.color);
+        case FontRole: return qs(c.font);
+        case CurrentRole: return c.current;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ChoicesModel::roleNames() const {
+    return {{ChoiceIndexRole, "choiceIndex"}, {LabelRole, "label"}, {PictureRole, "picture"},
+            {ColorRole, "choiceColor"},       {FontRole, "font"},   {CurrentRole, "current"}};
+}
+
+void ChoicesModel::update(const std::vector<ChoiceView>& choices) {
+    // The lists only grow once (the buttons are made on first opening); after that only the
+    // marks move, which is a data change of the rows involved.
+    if (choices.size() != choices_.size()) {
+        beginResetModel();
+        choices_ = choices;
+        endResetModel();
+        emit countChanged();
+        return;
+    }
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (!(choices[i] == choices_[i])) {
+            choices_[i] = choices[i];
+            const QModelIndex at = index(static_cast<int>(i));
+            emit dataChanged(at, at);
+        }
+}
+
+// ---- adapter ----
+
+ViewAdapter::ViewAdapter(std::function<ViewModel*()> view, QObject* parent) : QObject(parent), view_(std::move(view)) {}
+
+const View& ViewAdapter::v() const {
+    ViewModel* m = view_();
+    return m ? m->view() : emptyView();
+}
+
+void ViewAdapter::rebuilt() {
+    if (ViewModel* m = view_()) {
+        // Applied as each refresh happens, so a row change range always meets the rows it is about.
+        m->onChanged = [this](Changes c) { apply(c); };
+        m->refresh();
+    }
+    rows_.reset(v().rows);
+    apply(kChangeAll & ~kChangeRows);
+}
+
+void ViewAdapter::sync() {
+    if (ViewModel* m = view_()) m->refresh();
+}
+
+void ViewAdapter::apply(Changes c) {
+    const View& view = v();
+    if (c & kChangeRows) {
+        ViewModel* m = view_();
+        rows_.update(view.rows, m ? m->rowsChange() : RowsChange{0, rows_.count(), static_cast<int>(view.rows.size())});
+    }
+    if (c & kChangeChoices) {
+        backgrounds_.update(view.backgrounds);
+        fonts_.update(view.fonts);
+        emit choicesChanged();
+    }
+    if (c & kChangeScreen) emit screenChanged();
+    if (c & kChangeControls) emit controlsChanged();
+    if (c & kChangeCard) emit cardChanged();
+    if (c & kChangeShare) emit shareChanged();
+    if (c & kChangeTheme) emit themeChanged();
+    if (c & kChangeCounter) emit counterChanged();
+    if (c & kChangeBanner) emit bannerChanged();
+    if (c & kChangeSheet) emit sheetChanged();
+    if (c & kChangeBackdrop) emit backdropChanged();
+    if (c & kChangeNotice) {
+        emit noticeChanged();
+        if (!view.notice.text.empty()) emit noticeShown(qs(view.notice.text));
+    }
+}
+
+QString ViewAdapter::screen() const { return qs(std::string(screenName(v().screen))); }
+QString ViewAdapter::base() const { return qs(std::string(screenName(v().base))); }
+QStringList ViewAdapter::controls() const {
+    QStringList l;
+    for (auto& c : v().controls) l << qs(c);
+    return l;
+}
+QVariantMap ViewAdapter::card() const { return cardMap(v().card); }
+QVariantMap ViewAdapter::share() const { return cardMap(v().share); }
+QString ViewAdapter::theme() const { return qs(v().theme); }
+QString ViewAdapter::counter() const { return qs(v().counter); }
+bool ViewAdapter::newestFirst() const { return v().newestFirst; }
+int ViewAdapter::currentBackground() const { return v().currentBackground; }
+int ViewAdapter::currentFont() const { return v().currentFont; }
+bool ViewAdapter::bannerShown() const { return v().banner.shown; }
+bool ViewAdapter::interstitial() const { return v().banner.interstitial; }
+QString ViewAdapter::notice() const { return qs(v().notice.text); }
+QUrl ViewAdapter::sheetPicture() const { return v().sheetPicture.empty() ? QUrl() : QUrl::fromLocalFile(qs(v().sheetPicture)); }
+QUrl ViewAdapter::backdrop() const { return fileUrl(v().backdrop); }
+
+bool ViewAdapter::can(const QString& control) const {
+    const std::string name = control.toStdString();
+    for (auto& c : v().controls)
+        if (c == name) return true;
+    return false;
+}
+
+namespace {
+// Input runs the view model's action, then one notification of everything it moved.
+template <class F>
+bool act(ViewAdapter& a, const std::function<ViewModel*()>& view, F&& f) {
+    ViewModel* m = view();
+    if (!m) return false;
+    const bool ok = f(*m);
+    a.sync();
+    emit a.inputHandled();
+    return ok;
+}
+}  // namespace
+
+bool ViewAdapter::press(const QString& name) {
+    return act(*this, view_, [&](ViewModel& m) { return m.press(name.toStdString()) == InputResult::Done; });
+}
+bool ViewAdapter::tap() {
+    return act(*this, view_, [](ViewModel& m) { return m.tap() == InputResult::Done; });
+}
+bool ViewAdapter::pressRow(int index, bool share) {
+    return act(*this, view_, [&](ViewModel& m) {
+        return m.pressRow(index, share ? RowAction::Share : RowAction::Remove) == InputResult::Done;
+    });
+}
+bool ViewAdapter::choose(bool background, int index) {
+    return act(*this, view_, [&](ViewModel& m) {
+        return m.choose(background ? ChoiceKind::Background : ChoiceKind::Font, index) == InputResult::Done;
+    });
+}
+bool ViewAdapter::back() {
+    return act(*this, view_, [](ViewModel& m) { return m.back() == BackResult::Moved; });
+}
+void ViewAdapter::openAbout() {
+    act(*this, view_, [](ViewModel& m) { return m.openAbout(), true; });
+}
+void ViewAdapter::closeAbout() {
+    act(*this, view_, [](ViewModel& m) { return m.closeAbout(), true; });
+}
+void ViewAdapter::closeShareSheet() {
+    act(*this, view_, [](ViewModel& m) { return m.closeShareSheet(), true; });
+}
+
+}  // namespace promessas

@@ -1,0 +1,151 @@
+#pragma once
+// The presentation layer as QML sees it: properties that notify per group of the view, list
+// models with named roles for the saved rows and the personalisation choices, and the actions.
+// Nothing here decides anything: what is shown and where back leads come from ViewModel.
+#include <QAbstractListModel>
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+#include "presentation/view_model.h"
+
+namespace promessas {
+
+class RowsModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Roles {
+        RowIndexRole = Qt::UserRole + 1,
+        PassageRole,       // styled text, safe to render (bold and line breaks only)
+        PlainPassageRole,  // as stored
+        ReferenceRole,
+        DateRole,
+        ColorKeyRole,
+        RowColorRole,
+        PassageColorRole,
+        ReferenceColorRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return static_cast<int>(rows_.size()); }
+    // Takes the new rows, telling views only about the range that changed.
+    void update(const std::vector<RowView>& rows, RowsChange change);
+    void reset(const std::vector<RowView>& rows);
+signals:
+    void countChanged();
+
+private:
+    std::vector<RowView> rows_;
+};
+
+class ChoicesModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Roles { ChoiceIndexRole = Qt::UserRole + 1, LabelRole, PictureRole, ColorRole, FontRole, CurrentRole };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return static_cast<int>(choices_.size()); }
+    void update(const std::vector<ChoiceView>& choices);
+signals:
+    void countChanged();
+
+private:
+    std::vector<ChoiceView> choices_;
+};
+
+class ViewAdapter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(QString base READ base NOTIFY screenChanged)
+    Q_PROPERTY(QStringList controls READ controls NOTIFY controlsChanged)
+    Q_PROPERTY(QVariantMap card READ card NOTIFY cardChanged)
+    Q_PROPERTY(QVariantMap share READ share NOTIFY shareChanged)
+    Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
+    Q_PROPERTY(QString counter READ counter NOTIFY counterChanged)
+    Q_PROPERTY(bool newestFirst READ newestFirst NOTIFY counterChanged)
+    Q_PROPERTY(int currentBackground READ currentBackground NOTIFY choicesChanged)
+    Q_PROPERTY(int currentFont READ currentFont NOTIFY choicesChanged)
+    Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY bannerChanged)
+    Q_PROPERTY(bool interstitial READ interstitial NOTIFY bannerChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QUrl sheetPicture READ sheetPicture NOTIFY sheetChanged)
+    Q_PROPERTY(QUrl backdrop READ backdrop NOTIFY backdropChanged)
+    Q_PROPERTY(RowsModel* rows READ rows CONSTANT)
+    Q_PROPERTY(ChoicesModel* backgrounds READ backgrounds CONSTANT)
+    Q_PROPERTY(ChoicesModel* fonts READ fonts CONSTANT)
+public:
+    // `view` gives the current view model (the driver makes a new one at every build).
+    explicit ViewAdapter(std::function<ViewModel*()> view, QObject* parent = nullptr);
+
+    // The scene was rebuilt: bind to the new view model and re-read everything.
+    void rebuilt();
+    // Something may have changed (input, frames, a service callback): refresh and notify.
+    void sync();
+
+    QString screen() const;
+    QString base() const;
+    QStringList controls() const;
+    QVariantMap card() const;
+    QVariantMap share() const;
+    QString theme() const;
+    QString counter() const;
+    bool newestFirst() const;
+    int currentBackground() const;
+    int currentFont() const;
+    bool bannerShown() const;
+    bool interstitial() const;
+    QString notice() const;
+    QUrl sheetPicture() const;
+    QUrl backdrop() const;
+    RowsModel* rows() { return &rows_; }
+    ChoicesModel* backgrounds() { return &backgrounds_; }
+    ChoicesModel* fonts() { return &fonts_; }
+
+    Q_INVOKABLE bool can(const QString& control) const;
+    Q_INVOKABLE bool press(const QString& name);
+    Q_INVOKABLE bool tap();
+    Q_INVOKABLE bool pressRow(int index, bool share);
+    Q_INVOKABLE bool choose(bool background, int index);
+    // Escape, the back gesture and the window's back: false at the menu or while composing.
+    Q_INVOKABLE bool back();
+    Q_INVOKABLE void openAbout();
+    Q_INVOKABLE void closeAbout();
+    Q_INVOKABLE void closeShareSheet();
+
+signals:
+    void screenChanged();
+    void controlsChanged();
+    void cardChanged();
+    void shareChanged();
+    void themeChanged();
+    void counterChanged();
+    void choicesChanged();
+    void bannerChanged();
+    void noticeChanged();
+    // A new notice to show briefly (also when its text repeats).
+    void noticeShown(const QString& text);
+    void sheetChanged();
+    void backdropChanged();
+    // An input went through: the window draws it before the next scripted line.
+    void inputHandled();
+
+private:
+    void apply(Changes changes);
+    const View& v() const;
+    std::function<ViewModel*()> view_;
+    RowsModel rows_;
+    ChoicesModel backgrounds_;
+    ChoicesModel fonts_;
+};
+
+}  // namespace promessas
