@@ -21,6 +21,7 @@
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
 #include "qt/servicos_qt.h"
+#include "qt/look_qt.h"
 #include "qt/share_picture.h"
 #include "qt/text_measure.h"
 #include "qt/vista_qt.h"
@@ -107,6 +108,7 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     bridge_ = new SceneBridge([this] { return driver_->scene(); }, this);
     info_ = new AppInfo(this);
     fitter_ = new TextFitter(this);
+    look_ = new LookAdapter(this);
     vista_ = new ViewAdapter([this] { return driver_->view(); }, this);
     driver_->onSceneBuilt = [this] {
         bridge_->rebuilt();
@@ -213,7 +215,9 @@ bool AppWindow::open() {
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
     qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
-    fitter_ = new TextFitter(this);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Aparencia", look_);
+    engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
     qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
     qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));

@@ -27,6 +27,7 @@ class QtShareSheet;
 class QtPlatformBridge;
 class QtAds;
 class TextFitter;
+class LookAdapter;
 struct SharePictureLook;
 
 struct WindowOptions {
@@ -66,6 +67,7 @@ public:
     QQuickWindow* window() const { return window_; }
     Driver& driver() { return *driver_; }
     SceneBridge& bridge() { return *bridge_; }
+    ViewAdapter& vista() { return *vista_; }
     QtAds& ads() { return *ads_; }
     QtShareSheet& shareSheet() { return *share_; }
     QtPlatformBridge& platformBridge() { return *platform_; }
@@ -93,6 +95,7 @@ private:
     ViewAdapter* vista_ = nullptr;
     AppInfo* info_ = nullptr;
     TextFitter* fitter_ = nullptr;
+    LookAdapter* look_ = nullptr;
     std::shared_ptr<QtScreen> screen_;
     std::shared_ptr<QtCapture> capture_;
     std::shared_ptr<QtShareSheet> share_;

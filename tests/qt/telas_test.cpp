@@ -118,7 +118,7 @@ TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
         QImage open = r.shot("cartao" + QString::number(g));
         ASSERT_FALSE(open.isNull());
         const double k = open.width() / 405.0;  // device pixels per window pixel
-        const QPoint inCard(int(40 * k), int(90 * k));
+        const QPoint inCard(int(24 * k), int(140 * k));  // in the card's margin, below the theme's title
         EXPECT_TRUE(near(open.pixelColor(inCard), want)) << kCards[g] << ": " << str(open.pixelColor(inCard)) << " want " << str(want);
         // Before the tap the card is still in the box.
         EXPECT_FALSE(near(closed.pixelColor(inCard), want)) << kCards[g];

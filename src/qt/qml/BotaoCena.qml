@@ -16,12 +16,14 @@ FocusScope {
     property bool aEsquerda: false   // label at the left, leaving the right for a badge
     property alias conteudo: extra.data
     property bool marcado: false   // the style now on the card (personalisation lists)
+    // A control of the window's own (no scene object): shown while this is true.
+    property bool forcarVisivel: false
     readonly property int rev: Cena.revision
     readonly property bool ativo: objeto !== "" && Cena.shown(objeto, rev)
     readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
     signal acionado()
 
-    visible: ativo
+    visible: objeto !== "" ? ativo : forcarVisivel
     implicitWidth: Math.max(120, etiqueta.implicitWidth + 36)
     implicitHeight: 48
     activeFocusOnTab: true  // hidden controls drop out of the chain by themselves
@@ -31,7 +33,8 @@ FocusScope {
     Accessible.onPressAction: root.premir()
 
     function premir() {
-        if (Vista.press(objeto)) root.acionado()
+        if (objeto === "") root.acionado()
+        else if (Vista.press(objeto)) root.acionado()
     }
 
     Keys.onReturnPressed: premir()

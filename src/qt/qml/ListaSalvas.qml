@@ -23,8 +23,8 @@ FocusScope {
         Row {
             width: parent.width
             spacing: 8
-            BotaoCena { id: voltarLista; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
-            BotaoCena { objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
+            BotaoCena { id: voltarLista; objectName: "caminhoDeVolta"; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
+            BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
         }
         Text { text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
         Item {

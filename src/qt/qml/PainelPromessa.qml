@@ -18,11 +18,16 @@ FocusScope {
             if (Cena.animState(animadores[i], rev) === "saindo") return true
         return false
     }
-    readonly property real alturaCartao: Math.max(200, Math.min(painel.height - 64 - 230, 460))
+    // The card takes the free height between the theme's title and the lower menu, in a
+    // centred column that stops growing at 480 px on wide windows.
+    readonly property real topoCartao: titulo.y + titulo.height + 8
+    readonly property real larguraCartao: Math.min(painel.width - 32, 480)
+    readonly property real alturaCartao: Math.max(160, painel.height - topoCartao - menuInferior.height - 16)
     readonly property bool caixaVisivel: Cena.shown("promessaCaixinha", rev)
 
     BotaoCena {
         id: voltar
+        objectName: "caminhoDeVolta"
         objeto: "btnVoltar"
         x: 12; y: 10
         width: 116; height: 42
@@ -30,12 +35,51 @@ FocusScope {
         cor: Tema.secundario
         tamanhoTexto: 15
     }
+    // Never a dead end: should the scene hide its Voltar, the view's back still leads out.
+    BotaoCena {
+        objectName: "caminhoDeVolta"
+        objeto: ""
+        forcarVisivel: painel.visible && !voltar.visible && Vista.screen !== "composing"
+        rotulo: "Voltar"
+        icone: "‹"
+        x: 12; y: 10
+        width: 116; height: 42
+        cor: Tema.secundario
+        tamanhoTexto: 15
+        onAcionado: Vista.back()
+    }
+
+    // The drawn theme, in its group's colour.
+    Text {
+        id: titulo
+        x: 16
+        y: 60
+        width: painel.width - 32
+        text: Vista.theme
+        textFormat: Text.PlainText
+        visible: text !== ""
+        height: visible ? implicitHeight : 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        color: Vista.card.color !== "" ? Aparencia.titulo(Vista.card.color) : Tema.tinta
+        font.family: Tema.fonteTitulo
+        font.pixelSize: 20
+        font.bold: true
+        Accessible.role: Accessible.Heading
+        Accessible.name: "Tema: " + text
+    }
 
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
-        y: caixa.y - 44
+        width: painel.width - 32
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        y: caixa.y - height - 16
         visible: painel.caixaVisivel && !painel.aberta
         text: "Toque na caixinha para abrir sua promessa"
+        textFormat: Text.PlainText
         color: Tema.tinta
         font.family: Tema.fonte
         font.pixelSize: 15
@@ -54,10 +98,10 @@ FocusScope {
             readonly property real s: Cena.scale(cartao, painel.rev)
             visible: Cena.shown(cartao, painel.rev) && (saiu || fora.running)
             z: 2
-            width: painel.width - 40
+            width: painel.larguraCartao
             height: painel.alturaCartao
-            x: 20
-            y: saiu ? 64 : caixa.y + 20
+            x: (painel.width - width) / 2
+            y: saiu ? painel.topoCartao : caixa.y + 20
             scale: (saiu ? 1.0 : 0.25) * s
             opacity: saiu ? 1 : 0
             Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
@@ -83,31 +127,16 @@ FocusScope {
                     asynchronous: false
                     visible: source != ""
                 }
-                Flickable {
-                    id: leitura
+                CartaoTexto {
+                    objectName: "textoDoCartao_" + slot.cartao
                     anchors.fill: parent
-                    anchors.margins: 22
-                    contentHeight: textos.height
-                    clip: true
-                    interactive: contentHeight > height
-                    Column {
-                        id: textos
-                        width: leitura.width
-                        y: Math.max(0, (leitura.height - height) / 2)
-                        spacing: 16
-                        TextoCena {
-                            objeto: slot.cartao + "/#0"
-                            width: parent.width
-                            font.pixelSize: 20
-                            lineHeight: 1.15
-                        }
-                        TextoCena {
-                            objeto: slot.cartao + "/#1"
-                            width: parent.width
-                            font.pixelSize: 16
-                            font.italic: true
-                        }
-                    }
+                    anchors.margins: 20
+                    passagem: Cena.plainText(slot.cartao + "/#0", painel.rev)
+                    referencia: Cena.plainText(slot.cartao + "/#1", painel.rev)
+                    familia: Cena.fontFamily(slot.cartao + "/#0", painel.rev) || Tema.fonte
+                    corPassagem: Cena.textColor(slot.cartao + "/#0", painel.rev)
+                    corReferencia: Cena.textColor(slot.cartao + "/#1", painel.rev)
+                    visible: Cena.shown(slot.cartao + "/#0", painel.rev)
                 }
             }
         }
@@ -120,10 +149,12 @@ FocusScope {
         width: 170; height: 130
         anchors.horizontalCenter: parent.horizontalCenter
         z: 1
-        // Open, the box stays just under the card it let out.
-        y: painel.aberta ? 64 + painel.alturaCartao - 58 : (painel.height - height) / 2 + 20
+        // Open, the box has done its part: it sinks away and leaves the card the room.
+        y: painel.aberta ? painel.height - menuInferior.height - height : (painel.height - height) / 2 + 20
         Behavior on y { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
-        visible: painel.caixaVisivel && Cena.shown("caixinha", painel.rev)
+        opacity: painel.aberta ? 0 : 1
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        visible: painel.caixaVisivel && Cena.shown("caixinha", painel.rev) && opacity > 0
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "Abrir a caixinha"
@@ -183,6 +214,7 @@ FocusScope {
     }
 
     MenuInferior {
+        id: menuInferior
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -34,6 +34,7 @@ FocusScope {
             }
             FocusScope {
                 id: fechar
+                objectName: "caminhoDeVolta"
                 width: 44; height: 44
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                 activeFocusOnTab: tela.aberto

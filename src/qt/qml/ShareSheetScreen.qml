@@ -47,6 +47,7 @@ FocusScope {
                     id: opcao
                     required property var modelData
                     required property int index
+                    objectName: modelData.id === "fechar" ? "caminhoDeVolta" : ""
                     width: col.width
                     height: 46
                     activeFocusOnTab: true

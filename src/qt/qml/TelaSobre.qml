@@ -21,6 +21,7 @@ FocusScope {
             spacing: 16
             FocusScope {
                 id: voltar
+                objectName: "caminhoDeVolta"
                 width: 110; height: 42
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
