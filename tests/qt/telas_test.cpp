@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "catalogue/catalogo.h"
+#include "look/row_look.h"
 #include "headless/driver.h"
 #include "platform/scene.h"
 
@@ -172,15 +173,21 @@ TEST(Janela, SavedRowsShowTheirColoursNewestFirst) {
     SceneObject* rows = h.find("listaAdicionada");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->childCount(), 2u);
-    const QColor first = qc(rows->child(0)->child(0)->Get<Image>()->color);   // saved first (red)
-    const QColor second = qc(rows->child(1)->child(0)->Get<Image>()->color);  // saved second (green)
+    // Drawn in the app's tuned group colours, not the scene's table.
+    auto tuned = [](const char* key) {
+        const look::Rgb c = look::rowLook(key).fill;
+        return QColor(c.r, c.g, c.b);
+    };
+    const QColor first = tuned("Vermelho");  // saved first
+    const QColor second = tuned("Verde");    // saved second
+    EXPECT_FALSE(near(first, qc(rows->child(0)->child(0)->Get<Image>()->color)));
     ASSERT_FALSE(near(first, second));
     const bool reversedAtEnd = rows->Get<ListLayout>()->reversed;
 
     // Walks down the left edge of the rows and notes each row colour in the order met.
     auto coloursDown = [&](const QImage& img) {
         std::vector<QColor> met;
-        const int x = int(22 * img.width() / 405.0);
+        const int x = int(40 * img.width() / 405.0);
         for (int y = 0; y < img.height(); ++y) {
             QColor c = img.pixelColor(x, y);
             for (const QColor& want : {first, second})

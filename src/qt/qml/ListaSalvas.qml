@@ -71,35 +71,57 @@ FocusScope {
         reuseItems: true
         keyNavigationEnabled: true
         activeFocusOnTab: count > 0
-        model: ChildListModel { bridge: Cena; container: "listaAdicionada" }
+        model: Vista.rows
+        // Rows in the app's own muted group colours (the scene keeps its table's), with a
+        // brighter band of the group colour along the leading edge.
         delegate: Rectangle {
             id: linha
-            required property string path
             required property int index
-            readonly property int rev: Cena.revision
-            readonly property color corCena: Cena.imageColor(path + "/#0", rev)
-            readonly property url figura: Cena.picture(path + "/#0", rev)
+            required property int rowIndex
+            required property string passage
+            required property string reference
+            required property string date
+            required property string colorKey
+            readonly property var aparencia: Aparencia.linha(colorKey)
             width: lista.width
             height: corpo.height + 24
             radius: 14
-            color: corCena.a > 0 ? corCena : "#3a3f58"
-            visible: Cena.shown(path, rev)
+            color: aparencia.fill
             border.width: ListView.isCurrentItem && lista.activeFocus ? 3 : 0
             border.color: Tema.foco
             clip: true
-            Keys.onDeletePressed: Vista.press(path + "/#3/#1")
-            Image { anchors.fill: parent; source: linha.figura; fillMode: Image.PreserveAspectCrop; visible: source != "" }
+            Keys.onDeletePressed: Vista.pressRow(rowIndex, false)
+            Rectangle { width: 6; height: parent.height; color: linha.aparencia.edge }
             Column {
                 id: corpo
-                x: 14; y: 12
-                width: parent.width - 28
+                x: 18; y: 12
+                width: parent.width - 32
                 spacing: 6
-                TextoCena { objeto: linha.path + "/#1"; width: parent.width; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
-                TextoCena { objeto: linha.path + "/#2"; width: parent.width; font.pixelSize: 13; font.italic: true; horizontalAlignment: Text.AlignLeft; usarFonteDaCena: false; color: Cena.readable(Cena.textColor(objeto, rev), linha.color) }
                 Text {
-                        text: Cena.plainText(linha.path + "/#4", linha.rev)
-                        color: Cena.readable(Cena.textColor(linha.path + "/#4", linha.rev), linha.color)
-                        font.pixelSize: 12
+                    width: parent.width
+                    text: linha.passage  // sanitised: bold and line breaks only
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    color: linha.aparencia.passage
+                    font.family: Tema.fonte
+                    font.pixelSize: 15
+                }
+                Text {
+                    width: parent.width
+                    text: linha.reference  // sanitised like the passage
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    color: linha.aparencia.reference
+                    font.family: Tema.fonte
+                    font.pixelSize: 13
+                    font.italic: true
+                }
+                Text {
+                    text: linha.date
+                    textFormat: Text.PlainText
+                    color: linha.aparencia.date
+                    font.family: Tema.fonte
+                    font.pixelSize: 12
                 }
                 Item {
                     width: parent.width
@@ -107,8 +129,8 @@ FocusScope {
                     Row {
                         anchors.right: parent.right
                         spacing: 8
-                        BotaoCena { objeto: linha.path + "/#3/#0"; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
-                        BotaoCena { objeto: linha.path + "/#3/#1"; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
+                        BotaoCena { forcarVisivel: true; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; onAcionado: Vista.pressRow(linha.rowIndex, true) }
+                        BotaoCena { forcarVisivel: true; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; onAcionado: Vista.pressRow(linha.rowIndex, false) }
                     }
                 }
             }
@@ -117,6 +139,7 @@ FocusScope {
             anchors.centerIn: parent
             visible: lista.count === 0
             text: "Nenhuma promessa salva ainda.\nAbra a caixinha e toque em Salvar."
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             color: Tema.textoSuave
             font.pixelSize: 15

@@ -2,9 +2,9 @@ import QtQuick
 import Promessas
 import "."
 
-// The share presentation: on "compartilhar" the share card of the colour fills the screen,
-// which is what the capture takes.
-Item {
+// While a share is composed: the share card's colour fills the window with a short note, and
+// the window takes no input (clicks, keys, Tab) until the routine has restored the screen.
+FocusScope {
     id: tela
     readonly property int rev: Cena.revision
     readonly property bool ativa: Cena.animBool("anim_compartilhar", "compartilhar", rev) && Cena.shown("painelCompartilhar", rev)
@@ -12,6 +12,10 @@ Item {
     visible: ativa || opacity > 0
     opacity: ativa ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 180 } }
+    focus: ativa
+    onAtivaChanged: if (ativa) forceActiveFocus()
+    Keys.onPressed: (event) => { event.accepted = true }
+    MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (wheel) => { wheel.accepted = true } }
 
     Repeater {
         model: 5
@@ -38,30 +42,27 @@ Item {
                 fillMode: Image.PreserveAspectCrop
                 visible: source != ""
             }
+            // The picture itself is drawn off-screen; here the window only says it is coming.
             Column {
                 anchors.centerIn: parent
-                width: parent.width * 0.84
-                spacing: parent.height * 0.05
-                TextoCena {
-                    objeto: "txt_menCompartilhar" + cartao.sufixo
-                    width: parent.width
-                    font.pixelSize: Math.max(14, Math.min(cartao.height * 0.075, 30))
-                    fontSizeMode: Text.Fit
-                    height: Math.min(implicitHeight, cartao.height * 0.62)
-                    minimumPixelSize: 11
-                }
-                TextoCena {
-                    objeto: "txt_verCompartilhar" + cartao.sufixo
-                    width: parent.width
-                    font.pixelSize: Math.max(12, Math.min(cartao.height * 0.055, 22))
-                    font.italic: true
+                spacing: 14
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 44; height: 44; radius: 22
+                    color: "transparent"
+                    border.width: 4
+                    border.color: "#ccffffff"
+                    Rectangle { width: 12; height: 12; radius: 6; color: "white"; x: 16; y: -4 }
+                    RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite; running: tela.visible }
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Promessas"
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.family: Tema.fonteTitulo
-                    font.pixelSize: Math.max(10, cartao.height * 0.035)
+                    text: "Preparando a imagem…"
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.family: Tema.fonte
+                    font.pixelSize: 16
+                    font.bold: true
                 }
             }
         }
