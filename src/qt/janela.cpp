@@ -125,6 +125,12 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     frameTimer_.setInterval(16);
     connect(&frameTimer_, &QTimer::timeout, this, &AppWindow::tick);
     capture_->render = [this] { return renderSharePicture(shareLook()); };
+    // The invitation always says what happened: its text is on the clipboard, and the mail
+    // client opened when there is one.
+    platform_->delivered = [this](bool mailOpened) {
+        if (ViewModel* v = driver_->view())
+            v->notify(mailOpened ? "Convite copiado; o e-mail foi aberto" : "Convite copiado");
+    };
     connect(ads_.get(), &QtAds::sceneTouched, this, [this] { runFrames(0); bridge_->touched(); });
 }
 
@@ -193,6 +199,18 @@ bool AppWindow::open() {
                 else if (argument == "copiar") share_->copyImage();
                 else if (argument == "salvar") share_->saveToPictures();
                 else error = "'folha' takes 'copiar', 'salvar' or 'fechar'";
+                return true;
+            }
+            if (command == "tamanho") {
+                // The window's size for screenshots of other shapes: "tamanho 320x480".
+                static const QRegularExpression kTamanho(QStringLiteral("^([0-9]{3,4})x([0-9]{3,4})$"));
+                const auto m = kTamanho.match(QString::fromStdString(argument));
+                if (!m.hasMatch() || !window_) {
+                    error = "'tamanho' takes WIDTHxHEIGHT, for example 320x480";
+                } else {
+                    window_->resize(m.captured(1).toInt(), m.captured(2).toInt());
+                    QCoreApplication::processEvents();
+                }
                 return true;
             }
             if (command == "sobre") {

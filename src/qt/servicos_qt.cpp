@@ -282,12 +282,15 @@ void QtPlatformBridge::Call(const BridgeRef& target, const std::string& method, 
         }
         const QUrl link = mailtoLink(subject, text);
         const QString all = QString::fromStdString(subject.empty() ? text : subject + "\n\n" + text);
+        bool mailOpened = false;
         if (deliver) {
             deliver(link, all);
         } else {
             if (auto* cb = QGuiApplication::clipboard()) cb->setText(all);
-            if (!QDesktopServices::openUrl(link)) diagnostic("no mail client opened the invitation; its text is on the clipboard");
+            mailOpened = QDesktopServices::openUrl(link);
+            if (!mailOpened) diagnostic("no mail client opened the invitation; its text is on the clipboard");
         }
+        if (delivered) delivered(mailOpened);
     }
 }
 

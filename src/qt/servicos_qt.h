@@ -127,6 +127,9 @@ public:
     BridgeRef CurrentActivity() override;
     // Opens mail and fills the clipboard; tests replace it to keep the desktop untouched.
     std::function<void(const QUrl& mailto, const QString& text)> deliver;
+    // Told after every invitation, so the window can confirm it whatever happened; `mailOpened`
+    // says whether a mail client took the link.
+    std::function<void(bool mailOpened)> delivered;
 
 private:
     std::shared_ptr<EventLog> events_;

@@ -14,6 +14,7 @@ FocusScope {
     property int tamanhoTexto: 15
     property bool negrito: true
     property bool aEsquerda: false   // label at the left, leaving the right for a badge
+    property bool quebrar: false     // a long label wraps to a second line instead of being cut
     property alias conteudo: extra.data
     property bool marcado: false   // the style now on the card (personalisation lists)
     // A control of the window's own (no scene object): shown while this is true.
@@ -59,6 +60,7 @@ FocusScope {
         Text {
             visible: root.icone !== ""
             text: root.icone
+            textFormat: Text.PlainText
             color: root.corTexto
             font.pixelSize: root.tamanhoTexto + 3
             anchors.verticalCenter: parent.verticalCenter
@@ -66,6 +68,7 @@ FocusScope {
         Text {
             id: etiqueta
             text: root.textoVisivel
+            textFormat: Text.PlainText
             color: root.corTexto
             font.family: Tema.fonte
             font.pixelSize: root.tamanhoTexto
@@ -73,6 +76,9 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, root.width - (root.aEsquerda ? 56 : 20))
             elide: Text.ElideRight
+            wrapMode: root.quebrar ? Text.WordWrap : Text.NoWrap
+            maximumLineCount: root.quebrar ? 2 : 1
+            lineHeight: root.quebrar ? 0.95 : 1
         }
     }
     Item { id: extra; anchors.fill: parent }

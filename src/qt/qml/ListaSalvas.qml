@@ -7,6 +7,7 @@ FocusScope {
     id: tela
     readonly property int rev: Cena.revision
     visible: Cena.shown("promessasSalvas", rev)
+    enabled: Vista.screen === "list"  // under the remove dialog, the sheet or Sobre: no input
     onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
     Component.onCompleted: if (visible) voltarLista.forceActiveFocus()
 

@@ -50,6 +50,8 @@ Window {
             anchors.fill: parent
             anchors.bottomMargin: anuncio.bannerHeight + 4
             visible: Cena.shown("menu_Principal", janela.rev)
+            // Under a sheet, a dialog or Sobre nothing here takes a click or a Tab stop.
+            enabled: ["menu", "box", "card"].indexOf(Vista.screen) >= 0
             // Built in the background: the window shows at once and the menu fills in a
             // frame or two later, instead of holding the first frame back.
             Loader {

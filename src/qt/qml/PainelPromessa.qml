@@ -24,6 +24,12 @@ FocusScope {
     readonly property real larguraCartao: Math.min(painel.width - 32, 480)
     readonly property real alturaCartao: Math.max(160, painel.height - topoCartao - menuInferior.height - 16)
     readonly property bool caixaVisivel: Cena.shown("promessaCaixinha", rev)
+    // While a personalisation sheet is up, the card shrinks into the room above it, a live
+    // preview of the choice (the sheet's height is the one Personalizacao.qml gives it).
+    readonly property bool personalizando: Vista.base === "backgrounds" || Vista.base === "fonts"
+    readonly property real alturaJanela: painel.height + anuncio.bannerHeight + 4
+    readonly property real topoDaFolha: painel.height + 4 - Math.round(Math.min(alturaJanela * 0.44, alturaJanela - anuncio.bannerHeight - 220))
+    readonly property real escalaPrevia: personalizando ? Math.max(0.3, Math.min(1, (topoDaFolha - topoCartao - 10) / alturaCartao)) : 1
 
     BotaoCena {
         id: voltar
@@ -102,7 +108,8 @@ FocusScope {
             height: painel.alturaCartao
             x: (painel.width - width) / 2
             y: saiu ? painel.topoCartao : caixa.y + 20
-            scale: (saiu ? 1.0 : 0.25) * s
+            scale: (saiu ? painel.escalaPrevia : 0.25) * s
+            transformOrigin: Item.Top
             opacity: saiu ? 1 : 0
             Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
             Behavior on scale { NumberAnimation { duration: 620; easing.type: Easing.OutCubic } }

@@ -10,14 +10,19 @@ FocusScope {
     readonly property bool fundos: Vista.base === "backgrounds"
     readonly property bool fontes: Vista.base === "fonts"
     visible: aberto || folha.y < height
+    // Keyboard users land in the sheet; what is under it takes no input meanwhile.
+    onAbertoChanged: if (aberto) fechar.forceActiveFocus()
+    // Where the sheet starts: the card above it shrinks to stay in view as a live preview.
+    readonly property real topoDaFolha: folha.y
 
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
 
     Rectangle {
         id: folha
         width: parent.width
-        height: Math.round(parent.height * 0.46)
-        y: tela.aberto ? parent.height - height : parent.height
+        height: Math.round(Math.min(parent.height * 0.44, parent.height - anuncio.bannerHeight - 220))
+        // Ends above the banner, so the last rows can always be scrolled into view.
+        y: tela.aberto ? parent.height - anuncio.bannerHeight - height : parent.height
         Behavior on y { NumberAnimation { duration: Tema.duracao; easing.type: Easing.OutCubic } }
         radius: 22
         color: Tema.superficieClara
@@ -107,6 +112,7 @@ FocusScope {
         // Fonts: each sample in its own family.
         ListView {
             id: listaFontes
+            readonly property int primeira: count > 0 ? Aparencia.ordemDasFontes()[0].index : 0
             visible: tela.fontes
             anchors.top: cabeca.bottom
             anchors.bottom: parent.bottom
@@ -116,34 +122,61 @@ FocusScope {
             spacing: 6
             cacheBuffer: 300
             reuseItems: true
-            model: ChildListModel { bridge: Cena; container: "localInstanciarFontes" }
-            delegate: BotaoCena {
-                id: fonteBotao
-                required property string path
-                objeto: path
-                rotulo: " "
+            model: Aparencia.ordemDasFontes()
+            delegate: Column {
+                id: linhaFonte
+                required property var modelData
+                readonly property string path: "localInstanciarFontes/#" + modelData.index
+                readonly property string familia: Cena.fontFamily(path + "/#0", tela.rev)
+                readonly property bool atual: Vista.currentFont === modelData.index
                 width: listaFontes.width
-                height: 50
-                cor: "#ffffff"
-                Accessible.name: "Fonte " + Cena.fontFamily(path + "/#0", rev)
-                marcado: Vista.currentFont >= 0 && Cena.plainText(path + "/#1", rev) === String(Vista.currentFont)
-                conteudo: Row {
-                    anchors.fill: parent
-                    anchors.leftMargin: 14
-                    spacing: 10
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Cena.plainText(fonteBotao.path + "/#1", fonteBotao.rev)
-                        color: "#8a8477"; font.pixelSize: 12; width: 26
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Cena.plainText(fonteBotao.path + "/#0", fonteBotao.rev)
-                        font.family: Cena.fontFamily(fonteBotao.path + "/#0", fonteBotao.rev)
-                        font.pixelSize: 18
-                        color: Tema.textoEscuro
-                        elide: Text.ElideRight
-                        width: listaFontes.width - 60
+                spacing: 4
+                Text {
+                    visible: linhaFonte.modelData.heading !== ""
+                    text: linhaFonte.modelData.heading
+                    textFormat: Text.PlainText
+                    topPadding: linhaFonte.modelData.index === listaFontes.primeira ? 0 : 8
+                    color: "#6b6658"
+                    font.family: Tema.fonte
+                    font.pixelSize: 13
+                    font.bold: true
+                    font.capitalization: Font.AllUppercase
+                    Accessible.role: Accessible.Heading
+                }
+                BotaoCena {
+                    id: fonteBotao
+                    objeto: linhaFonte.path
+                    rotulo: " "
+                    width: listaFontes.width
+                    height: 50
+                    cor: linhaFonte.atual ? "#fff4d6" : "#ffffff"
+                    marcado: linhaFonte.atual
+                    Accessible.name: "Fonte " + linhaFonte.familia + (linhaFonte.atual ? ", atual" : "")
+                    conteudo: Item {
+                        anchors.fill: parent
+                        Text {
+                            x: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 60
+                            text: linhaFonte.familia
+                            textFormat: Text.PlainText
+                            font.family: linhaFonte.familia
+                            // Evened out: each face at the size that matches the default's look.
+                            font.pixelSize: Math.round(18 * Aparencia.escalaDaFonte(linhaFonte.modelData.index))
+                            color: Tema.textoEscuro
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: linhaFonte.atual
+                            text: "✓"
+                            textFormat: Text.PlainText
+                            color: "#8a5a00"
+                            font.pixelSize: 20
+                            font.bold: true
+                        }
                     }
                 }
             }

@@ -25,9 +25,12 @@ Item {
     // right after, in idle time, through the cache buffer (and is then in the Tab chain).
     ListView {
         id: flick
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        // A centred column; wide windows get a third column of themes instead of wider buttons.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 32, 720)
+        readonly property int colunas: width >= 600 ? 3 : 2
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 4000
@@ -150,11 +153,12 @@ Item {
                         id: botaoTema
                         required property string path
                         objeto: path
-                        width: (flick.largura - 8) / 2
-                        height: 52
+                        width: (flick.largura - 8 * (flick.colunas - 1)) / flick.colunas
+                        height: 56
                         cor: grupo.corGrupo
                         tamanhoTexto: 14
                         aEsquerda: true
+                        quebrar: true
                         onActiveFocusChanged: if (activeFocus)
                             tela.mostrar(botaoTema)
                         Accessible.name: textoVisivel + ", " + Cena.plainText(path + "/#0", rev) + " promessas"
