@@ -230,6 +230,7 @@ TEST(SemBecoSemSaida, EveryScreenShowsAWayBackAndEscapeLeadsSomewhere) {
     j.frames(240);
     esperar(200);
     EXPECT_EQ(tela(j), "sheet");
+    QQuickItem* foco = j.w->activeFocusItem();
     tecla(j.w, Qt::Key_Escape);
-    EXPECT_EQ(tela(j), "card");
+    EXPECT_EQ(tela(j), "card") << (foco ? foco->metaObject()->className() : "no focus");
 }

@@ -20,6 +20,11 @@ Window {
 
     // Escape goes back one step, whatever is on top; where it leads is the view's.
     function voltar() { Vista.back() }
+    function recolherFoco() {
+        var f = janela.activeFocusItem
+        var ok = f !== null && f !== janela.contentItem && f.enabled && f.visible
+        if (!ok) raiz.forceActiveFocus()
+    }
 
     Item {
         id: raiz
@@ -79,6 +84,9 @@ Window {
         Connections {
             target: Vista
             function onNoticeShown(texto) { aviso.mostrar(texto) }
+            // Keys always reach somewhere: when the screen that held focus is gone or disabled,
+            // the window's root takes it (and with it Escape).
+            function onScreenChanged() { Qt.callLater(janela.recolherFoco) }
         }
 
         // A short confirmation that never blocks input.

@@ -7,7 +7,8 @@ import "."
 FocusScope {
     id: tela
     visible: Vista.screen === "sheet"
-    onVisibleChanged: if (visible) copiar.forceActiveFocus()
+    onVisibleChanged: if (visible) Qt.callLater(copiar.forceActiveFocus)
+    Component.onCompleted: if (visible) Qt.callLater(copiar.forceActiveFocus)  // the first opening loads it
 
     Rectangle { anchors.fill: parent; color: "#a0000000" }
     MouseArea { anchors.fill: parent; onClicked: ShareSheet.close() }

@@ -10,6 +10,7 @@ FocusScope {
     Rectangle { anchors.fill: parent; color: "#141a33" }
     MouseArea { anchors.fill: parent }
     onVisibleChanged: if (visible) voltar.forceActiveFocus()
+    Component.onCompleted: if (visible) voltar.forceActiveFocus()  // the first opening loads it
     Flickable {
         anchors.fill: parent
         anchors.margins: 20
