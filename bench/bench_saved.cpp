@@ -1,7 +1,7 @@
-// Saved list: save, load and list rebuild with 10, 1,000 and 10,000 saved promises. Each case
-// times its floor in the same iterations (the same bytes written or read raw, or the bare row
-// copies) and reports real/floor as "ratio". Goals: save within 3x a raw durable write of the
-// same bytes; rebuild time per row flat from 1,000 to 10,000 rows.
+// Saved list: save and load with 10, 1,000 and 10,000 saved promises (the list rebuild is in
+// bench_lista). Each case times its floor in the same iterations (the same bytes written or read
+// raw) and reports real/floor as "ratio". Goal: save within 3x a raw durable write of the same
+// bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -100,49 +100,8 @@ void BM_Load(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
-// Rebuilds the list in the real scene; the floor makes and frees the same number of bare row
-// copies, the scene's own cost for a list of that length.
-void BM_Rebuild(benchmark::State& state) {
-    const fs::path dir = pastaTemporaria("lista");
-    const auto n = static_cast<std::size_t>(state.range(0));
-    if (!storeCom(n, dir / "Promessas.txt").Save()) std::abort();
-    HeadlessOptions o;
-    o.dataDir = dir;
-    o.now = LocalDateTime{2024, 3, 5, 14, 7, 0};
-    Services sv = makeHeadlessServices(o);
-    {
-        Scene scene(sv);
-        construirCena(scene, assetsProvisorios());
-        scene.Frame(0);
-        auto* lista = scene.FindComponent<ListaSalva>();
-        // The list is rebuilt while it is shown (opening it, or a removal).
-        scene.Find("promessasSalvas")->SetActive(true);
-        SceneObject* pisoPai = scene.root().AddChild("piso");
-        std::vector<SceneObject*> copias;
-        double real = 0, piso = 0;
-        for (auto _ : state) {
-            piso += segundos([&] {
-                for (SceneObject* c : copias) scene.Destroy(c);
-                copias.clear();
-                for (std::size_t i = 0; i < n; ++i) copias.push_back(scene.CopyObject(*lista->modelo, *pisoPai));
-                scene.Frame(0);
-            });
-            const double t = segundos([&] {
-                lista->CarregaLista();
-                scene.Frame(0);  // the rows' remove buttons start here
-            });
-            if (lista->instanciados.size() != n) std::abort();
-            real += t;
-            state.SetIterationTime(t);
-        }
-        informar(state, real, piso);
-    }
-    fs::remove_all(dir);
-}
-
 BENCHMARK(BM_Save)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Rebuild)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace promessas

@@ -3,6 +3,15 @@
 # succeeds; the app then shows each reference with an empty text.
 # The WebAssembly build takes the imported texts from a host build (scripts/web.sh).
 if(EMSCRIPTEN)
+  set(PROMESSAS_WEB_PASSAGENS "" CACHE FILEPATH "passagens.json of a host build, for the WebAssembly build")
+  if(PROMESSAS_WEB_PASSAGENS AND EXISTS "${PROMESSAS_WEB_PASSAGENS}")
+    set(PROMESSAS_PASSAGENS_FILE ${PROMESSAS_ASSET_DIR}/passagens.json)
+    add_custom_command(OUTPUT ${PROMESSAS_PASSAGENS_FILE}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROMESSAS_WEB_PASSAGENS} ${PROMESSAS_PASSAGENS_FILE}
+      DEPENDS ${PROMESSAS_WEB_PASSAGENS}
+      VERBATIM)
+    add_custom_target(passagens ALL DEPENDS ${PROMESSAS_PASSAGENS_FILE})
+  endif()
   return()
 endif()
 set(PROMESSAS_SWORD_MODULE "PorBLivreTR" CACHE STRING "SWORD module the passage texts are read from")

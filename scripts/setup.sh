@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake g++ pkg-config git
-    libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev rapidjson-dev
     libsword-dev libsword-utils diatheke unzip zlib1g-dev libpng-dev libcli11-dev
     appstream desktop-file-utils
     qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev libegl-dev libglu1-mesa-dev libxkbcommon-dev

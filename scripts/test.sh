@@ -19,3 +19,15 @@ if [ -x scripts/fuzz.sh ]; then
     grep -E '^Done [0-9]+ runs' "$PROMESSAS_BUILD_DIR/fuzz.log" || true
 fi
 ctest --test-dir "$PROMESSAS_BUILD_DIR" --output-on-failure -j"$JOBS"
+# The web app: the core's suites compiled to WebAssembly and run under Node, then the browser
+# journeys in Chromium over the built site.
+WEB_BUILD="${PROMESSAS_WEB_BUILD_DIR:-build-web}"
+echo "test: building the web app (log in $WEB_BUILD/web.log)"
+mkdir -p "$WEB_BUILD"
+if ! scripts/web.sh > "$WEB_BUILD/web.log" 2>&1; then
+    tail -n 40 "$WEB_BUILD/web.log" >&2
+    exit 1
+fi
+NODE_PATH=/usr/share/nodejs cmake --build "$WEB_BUILD/wasm" -j"$JOBS" >> "$WEB_BUILD/web.log" 2>&1 || { tail -n 40 "$WEB_BUILD/web.log" >&2; exit 1; }
+ctest --test-dir "$WEB_BUILD/wasm" --output-on-failure -j"$JOBS"
+PROMESSAS_WEB_BUILD_DIR="$WEB_BUILD" node --test --test-concurrency=1 tests/web/

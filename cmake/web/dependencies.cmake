@@ -31,3 +31,22 @@ set(PROMESSAS_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT
 # only in the host build (their file behaviour is covered there and by the others here).
 set(PROMESSAS_WEB_HOST_ONLY_TESTS
   "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile")
+
+# libpng's simplified API as far as the core uses it (the toolchain has no libpng).
+add_library(promessas_png_web STATIC ${CMAKE_SOURCE_DIR}/src/web/png/png_minimo.cpp)
+target_include_directories(promessas_png_web SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/web/png)
+add_library(PNG::PNG ALIAS promessas_png_web)
+
+# CLI11 is header-only, reached like the JSON library.
+if(NOT EXISTS ${_nlohmann_dir}/CLI)
+  file(CREATE_LINK /usr/include/CLI ${_nlohmann_dir}/CLI SYMBOLIC)
+endif()
+add_library(promessas_cli11 INTERFACE)
+target_include_directories(promessas_cli11 SYSTEM INTERFACE ${_nlohmann_dir})
+add_library(CLI11::CLI11 ALIAS promessas_cli11)
+
+# RapidJSON (the save file's streaming reader and writer) is header-only too.
+if(NOT EXISTS ${_nlohmann_dir}/rapidjson)
+  file(CREATE_LINK /usr/include/rapidjson ${_nlohmann_dir}/rapidjson SYMBOLIC)
+endif()
+set(RAPIDJSON_INCLUDE_DIR ${_nlohmann_dir})

@@ -10,14 +10,14 @@ void Caixinha::OnTap() {
     if (!controller) return;
     Controller& c = *controller;
     c.mensagensSelecionadas.clear();
-    if (const CorBindings* b = bindingsDaCor(c.cor)) {
+    if (const ColorBindings* b = bindingsForColor(c.cor)) {
         SceneObject* card = c.*b->card;
         c.selecionado = card;
         c.selecioadoComp = c.*b->comp;
         c.mensagensSelecionadas.push_back(c.*b->compPassagem);
-        c.mensagensSelecionadas.push_back(labelDoFilho(card, 0));
+        c.mensagensSelecionadas.push_back(childLabel(card, 0));
         c.mensagensSelecionadas.push_back(c.*b->compReferencia);
-        c.mensagensSelecionadas.push_back(labelDoFilho(card, 1));
+        c.mensagensSelecionadas.push_back(childLabel(card, 1));
         if (Animator* a = c.*b->animacao) a->SetTrigger("saindo");
     }
     StartRoutine(AparecerBotao());

@@ -6,7 +6,7 @@
 
 namespace promessas {
 
-const CorBindings kCorBindings[5] = {
+const ColorBindings kColorBindings[5] = {
     {"Vermelho", &Controller::pVermelha, &Controller::promessa_vermelha, &Controller::comp_vermelo,
      &Controller::txt_menCompartilharVermelho, &Controller::txt_verCompartilharVermelho, 0, 1, 17},
     {"Laranja", &Controller::pLaranja, &Controller::promessa_laranja, &Controller::comp_amarelo,
@@ -19,13 +19,13 @@ const CorBindings kCorBindings[5] = {
      &Controller::txt_menCompartilharAzul, &Controller::txt_verCompartilharAzul, 4, 0, 8},
 };
 
-const CorBindings* bindingsDaCor(std::string_view cor) {
-    for (auto& b : kCorBindings)
+const ColorBindings* bindingsForColor(std::string_view cor) {
+    for (auto& b : kColorBindings)
         if (b.key == cor) return &b;
     return nullptr;
 }
 
-TextLabel* labelDoFilho(const SceneObject* object, std::size_t index) {
+TextLabel* childLabel(const SceneObject* object, std::size_t index) {
     if (!object) return nullptr;
     SceneObject* c = object->child(index);
     return c ? c->Get<TextLabel>() : nullptr;
@@ -53,7 +53,7 @@ void Controller::Resetar() {
         if (!fComp || fComp->fontes.size() <= 111) return shortLists = true, nullptr;
         return &fComp->fontes[111];
     };
-    for (auto& b : kCorBindings) {
+    for (auto& b : kColorBindings) {
         SceneObject* card = this->*b.card;
         if (card) {
             if (auto* s = card->Get<Surface>()) {
@@ -63,8 +63,8 @@ void Controller::Resetar() {
                     shortLists = true;
             }
         }
-        TextLabel* pass = labelDoFilho(card, 0);
-        TextLabel* ref = labelDoFilho(card, 1);
+        TextLabel* pass = childLabel(card, 0);
+        TextLabel* ref = childLabel(card, 1);
         if (auto* c = cores(b.corPassagem); c && pass) pass->color = *c;
         if (auto* c = cores(b.corReferencia); c && ref) ref->color = *c;
         if (auto* f = fonte()) {
@@ -98,8 +98,8 @@ void escreverPromessa(Controller& c, SceneObject* card, const std::vector<std::s
                       const std::vector<std::string>& v, std::size_t i) {
     const std::string& passagem = l[i];
     const std::string& referencia = i < v.size() ? v[i] : std::string();
-    if (auto* t = labelDoFilho(card, 0)) t->text = passagem;
-    if (auto* t = labelDoFilho(card, 1)) t->text = referencia;
+    if (auto* t = childLabel(card, 0)) t->text = passagem;
+    if (auto* t = childLabel(card, 1)) t->text = referencia;
     c.pal = passagem;
     c.ver = referencia;
 }
@@ -108,11 +108,11 @@ void escreverPromessa(Controller& c, SceneObject* card, const std::vector<std::s
 void Controller::DefinirPalavra() {
     random = 0;
     Promessa* cat = Promessa::instance;
-    const CorBindings* grupo = nullptr;
+    const ColorBindings* grupo = nullptr;
     if (cor == "Aleatorio") {
         random = services().random->Range(0, 5);
         random2 = services().random->Range(0, kTemasPorGrupo[random]);
-        grupo = &kCorBindings[random];
+        grupo = &kColorBindings[random];
         cor = std::string(grupo->key);
         const Tema* tema = temaPorIndice(random, random2);
         const auto* l = cat && tema ? cat->Passagens(tema->stem) : nullptr;
@@ -121,7 +121,7 @@ void Controller::DefinirPalavra() {
         random3 = services().random->Range(0, n);
         if (n > 0) escreverPromessa(*this, this->*grupo->card, *l, *v, static_cast<std::size_t>(random3));
     } else {
-        grupo = bindingsDaCor(cor);
+        grupo = bindingsForColor(cor);
         if (!grupo) return;
         const Tema* tema = temaPorChave(grupo->key, categoria);
         if (tema) {

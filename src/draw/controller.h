@@ -109,7 +109,7 @@ private:
 };
 
 // One colour group's bindings, in colour-key order; every walk over the five colours uses it.
-struct CorBindings {
+struct ColorBindings {
     std::string_view key;
     SceneObject* Controller::*card;
     Animator* Controller::*animacao;
@@ -120,10 +120,10 @@ struct CorBindings {
     int corPassagem;
     int corReferencia;
 };
-extern const CorBindings kCorBindings[5];
+extern const ColorBindings kColorBindings[5];
 // The bindings of a colour key (exact match), or nullptr.
-const CorBindings* bindingsDaCor(std::string_view cor);
+const ColorBindings* bindingsForColor(std::string_view cor);
 // The text label on child `index` of a card, or nullptr.
-TextLabel* labelDoFilho(const SceneObject* object, std::size_t index);
+TextLabel* childLabel(const SceneObject* object, std::size_t index);
 
 }  // namespace promessas

@@ -11,14 +11,14 @@ void Controller::Btn_Compartilhar() {
 }
 
 void Controller::MsgCompartilhar(SceneObject* comp) {
-    for (auto& b : kCorBindings)
+    for (auto& b : kColorBindings)
         if (SceneObject* o = this->*b.comp) o->SetActive(false);
     setActive(comp, true);
 }
 
 Routine Controller::Compart() {
     BannerDaPartilha banner(scene());
-    if (const CorBindings* b = bindingsDaCor(cor)) {
+    if (const ColorBindings* b = bindingsForColor(cor)) {
         if (TextLabel* t = this->*b->compPassagem) t->text = pal;
         if (TextLabel* t = this->*b->compReferencia) t->text = ver;
         MsgCompartilhar(this->*b->comp);

@@ -52,7 +52,8 @@ void Controller::Btn_RemoverConfirma() {
         if (SceneObject* row = lista->instanciados[i]) scene().Destroy(row);
         lista->instanciados.erase(lista->instanciados.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    store.Save();  // a failure is reported there; the rows below still follow the store
+    // On failure the user is told; the rows below still follow the store.
+    lista->Gravar("Não foi possível salvar a remoção da promessa");
     lista->CarregaLista();
     setActive(painelRemover, false);
 }

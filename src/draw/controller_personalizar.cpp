@@ -16,8 +16,8 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                     SceneObject* copy = scene().CopyObject(*fComp->modeloFontes, *fComp->localInstanciarFontes);
                     fComp->botoesFontes.push_back(copy);
                     if (auto* f = copy->Get<BtnFontes>()) f->id = static_cast<std::int32_t>(i);
-                    if (TextLabel* amostra = labelDoFilho(copy, 0)) amostra->font = fComp->fontes[i];
-                    if (TextLabel* numero = labelDoFilho(copy, 1)) numero->text = std::to_string(i);
+                    if (TextLabel* amostra = childLabel(copy, 0)) amostra->font = fComp->fontes[i];
+                    if (TextLabel* numero = childLabel(copy, 1)) numero->text = std::to_string(i);
                     if (auto* b = copy->Get<Button>()) b->label = "Fonte " + std::to_string(i);
                 }
                 bool_fontes = true;
@@ -35,7 +35,7 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                     fComp->botoes.push_back(copy);
                     if (auto* f = copy->Get<BtnFundos>()) f->id = static_cast<std::int32_t>(i);
                     if (auto* img = copy->Get<Image>()) img->picture = fComp->fundosBotoes[i];
-                    if (TextLabel* numero = labelDoFilho(copy, 0)) numero->text = std::to_string(i);
+                    if (TextLabel* numero = childLabel(copy, 0)) numero->text = std::to_string(i);
                     if (auto* b = copy->Get<Button>()) b->label = "Fundo " + std::to_string(i);
                 }
                 bool_fundos = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "headless/driver.h"
+#include "platform/data_folder_lock.h"
 #include "platform/options.h"
 
 using namespace promessas;
@@ -50,6 +51,16 @@ int main(int argc, char** argv) {
         if (auto why = applySharedOption(options, o.name, shared[o.name]); !why.empty()) return usage(why);
     }
 
+    // Two runs on one data folder would overwrite each other's saves: the second one stops.
+    const std::filesystem::path dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    long holder = 0;
+    std::string why;
+    auto lock = DataFolderLock::Take(dir, &holder, &why);
+    if (!lock) {
+        std::cerr << "promessas-headless: " << why << (holder > 0 ? " (process " + std::to_string(holder) + ")" : "")
+                  << "; stopping without running the script\n";
+        return 3;
+    }
     Driver driver([options] { return makeHeadlessServices(options); }, std::cout, std::cerr);
     int bad = 0;
     if (script.empty() || script == "-") {

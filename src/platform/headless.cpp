@@ -4,19 +4,93 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <algorithm>
 
 namespace promessas {
 
-FileSettings::FileSettings(std::filesystem::path file) : file_(std::move(file)) {
-    auto text = readWholeFile(file_);
-    if (!text) return;
-    Json j = Json::parse(*text, nullptr, false);
-    if (!j.is_object()) {
-        diagnostic("the settings file " + file_.string() + " is damaged; starting with no settings");
+FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> notices)
+    : file_(std::move(file)), notices_(std::move(notices)) {
+    auto avisar = [&](NoticeKind kind, std::string text, std::string f = {}) {
+        if (notices_) notices_->Post(kind, std::move(text), std::move(f));
+    };
+    const std::filesystem::path real = resolveLinks(file_);
+    if (!real.empty()) clearStaleTemporaries(real);
+    ReadResult r = readRegularFile(real.empty() ? file_ : real);
+    if (r.status == ReadResult::Status::Missing) return;
+    if (!r) {
+        writeRefusal_ = r.motivo();
+        diagnostic("the settings file " + file_.string() + " " + r.why() + "; left it untouched, settings are not saved");
+        avisar(NoticeKind::FileUnreadable,
+               "Não foi possível ler as configurações (" + r.motivo() +
+                   "). O arquivo foi mantido como estava; as escolhas desta sessão não serão gravadas.",
+               file_.string());
         return;
     }
-    for (auto& [k, v] : j.items())
-        if (v.is_number_integer()) values_[k] = v.get<int>();
+    // Two equal keys would silently lose one; a NUL would end the text early.
+    std::vector<std::string> chaves;
+    bool repetida = false;
+    Json j;
+    if (r.bytes.find('\0') == std::string::npos)
+        j = Json::parse(r.bytes, [&](int depth, Json::parse_event_t ev, Json& v) {
+            if (ev == Json::parse_event_t::key && depth == 1) {
+                const std::string k = v.get<std::string>();
+                if (std::find(chaves.begin(), chaves.end(), k) != chaves.end()) repetida = true;
+                chaves.push_back(k);
+            }
+            return true;
+        }, false);
+    else
+        j = Json(Json::value_t::discarded);
+    if (!j.is_object() || repetida) {
+        const std::string copia = keepAside((real.empty() ? file_ : real).string());
+        if (copia.empty()) {
+            writeRefusal_ = "o arquivo de configurações está danificado e não pôde ser guardado à parte";
+            diagnostic("the settings file " + file_.string() + " is damaged and could not be moved aside; settings are not saved");
+            avisar(NoticeKind::FileUnreadable,
+                   "O arquivo de configurações está danificado e não pôde ser guardado à parte. Ele foi mantido "
+                   "como estava; as escolhas desta sessão não serão gravadas.",
+                   file_.string());
+            return;
+        }
+        diagnostic("the settings file " + file_.string() + " is damaged; kept it as " + copia + " and started with no settings");
+        avisar(NoticeKind::FileKeptAside,
+               "O arquivo de configurações estava danificado. Uma cópia dele foi guardada como “" +
+                   std::filesystem::path(copia).filename().string() + "”, na pasta de dados, e as configurações voltaram ao padrão.",
+               copia);
+        return;
+    }
+    std::vector<std::string> recusados;
+    for (auto& [k, v] : j.items()) {
+        bool cabe = false;
+        if (v.is_number_integer()) {
+            if (v.is_number_unsigned())
+                cabe = v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+            else
+                cabe = v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                       v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        }
+        if (cabe)
+            values_[k] = v.get<int>();
+        else
+            recusados.push_back(k);
+    }
+    if (recusados.empty()) return;
+    // The next write would drop these values: copy the file aside first.
+    const std::string copia = keepAside((real.empty() ? file_ : real).string(), true);
+    std::string nomes, lista;
+    for (const auto& k : recusados) {
+        nomes += (nomes.empty() ? "" : ", ") + ("\"" + k + "\" = " + j[k].dump());
+        lista += (lista.empty() ? "“" : ", “") + k + "”";
+    }
+    diagnostic("the settings file " + file_.string() + " holds values that are not 32-bit integers (" + nomes +
+               "); not used" + (copia.empty() ? std::string() : ", the file was copied to " + copia));
+    avisar(NoticeKind::SettingRefused,
+           "Nas configurações, o valor de " + lista + " não é um número inteiro aceito e não foi usado." +
+               (copia.empty() ? std::string()
+                              : " Uma cópia do arquivo foi guardada como “" +
+                                    std::filesystem::path(copia).filename().string() + "”."),
+           copia);
 }
 
 int FileSettings::GetInt(const std::string& key) const {
@@ -35,10 +109,15 @@ void FileSettings::SetInt(const std::string& key, int value) {
 bool FileSettings::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 std::map<std::string, int> FileSettings::All() const { return values_; }
 
-void FileSettings::save() const {
+void FileSettings::save() {
+    if (!writeRefusal_.empty()) return;
     Json j = Json::object();
     for (auto& [k, v] : values_) j[k] = v;
-    writeFileAtomically(file_, j.dump(4) + "\n");
+    WriteResult r = writeFileAtomically(file_, j.dump(4) + "\n");
+    if (!r && !toldWriteFailed_ && notices_) {
+        toldWriteFailed_ = true;  // once a run: every start writes the catalogue total
+        notices_->Post(NoticeKind::SaveFailed, "Não foi possível salvar as configurações: " + r.motivo() + ".", file_.string());
+    }
 }
 
 std::string FolderStorage::DataPath() const {
@@ -94,7 +173,7 @@ Services makeHeadlessServices(const HeadlessOptions& options) {
     Services s;
     std::filesystem::path dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     s.storage = std::make_shared<FolderStorage>(dir);
-    s.settings = std::make_shared<FileSettings>(std::filesystem::path(s.storage->DataPath()) / "configuracoes.json");
+    s.settings = std::make_shared<FileSettings>(std::filesystem::path(s.storage->DataPath()) / "configuracoes.json", s.notices);
     s.random = std::make_shared<SeededRandom>(options.seed);
     if (options.now)
         s.clock = std::make_shared<FixedClock>(*options.now);

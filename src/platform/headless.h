@@ -7,18 +7,24 @@
 namespace promessas {
 
 // Integer settings kept in one small JSON file of the data folder, written atomically.
+// A damaged file is kept aside as `<file>.corrompido[.N]` before it is replaced; values that are
+// not 32-bit integers are refused (the file is copied aside first); an unreadable file is left
+// untouched and never written over. Each of these posts a notice when `notices` is given.
 class FileSettings : public Settings {
 public:
-    explicit FileSettings(std::filesystem::path file);
+    explicit FileSettings(std::filesystem::path file, std::shared_ptr<Notices> notices = {});
     int GetInt(const std::string& key) const override;
     void SetInt(const std::string& key, int value) override;
     bool HasKey(const std::string& key) const override;
     std::map<std::string, int> All() const override;
 
 private:
-    void save() const;
+    void save();
     std::filesystem::path file_;
+    std::shared_ptr<Notices> notices_;
     std::map<std::string, int> values_;
+    std::string writeRefusal_;  // set when the file could not be read: never write over it
+    bool toldWriteFailed_ = false;
 };
 
 class FolderStorage : public Storage {

@@ -32,8 +32,22 @@ void Component::StartRoutine(Routine routine) {
     scene().startRoutine(this, std::move(routine));
 }
 
+namespace {
+// Remembers what runs for the length of a scope, so nothing frees it under its own feet.
+template <class T>
+struct RunningNow {
+    T*& slot;
+    T* before;
+    RunningNow(T*& s, T* now) : slot(s), before(s) { slot = now; }
+    ~RunningNow() { slot = before; }
+    RunningNow(const RunningNow&) = delete;
+    RunningNow& operator=(const RunningNow&) = delete;
+};
+}  // namespace
+
 void Button::Press() {
     if (!handler) return;
+    RunningNow<const SceneObject> running(scene().handling_, object());
     try {
         handler(*object(), argument);
     } catch (const std::exception& e) {
@@ -43,6 +57,7 @@ void Button::Press() {
 
 void TapArea::Tap() {
     if (!handler) return;
+    RunningNow<const SceneObject> running(scene().handling_, object());
     try {
         handler(*object());
     } catch (const std::exception& e) {
@@ -128,16 +143,22 @@ static bool byOrder(const Component* a, const Component* b) {
     return a->creationSequence() < b->creationSequence();
 }
 
-// Takes the pending components whose objects are now active, in execution order; the rest wait.
-static std::vector<Component*> takeDue(std::vector<Component*>& pending) {
+// Takes the pending components from `from` on whose objects are now active, in execution
+// order; the rest wait, in their order.
+static std::vector<Component*> takeDue(std::vector<Component*>& pending, std::size_t from = 0) {
     std::vector<Component*> due;
-    std::vector<Component*> later;
-    for (Component* c : pending) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < pending.size(); ++i) {
+        Component* c = pending[i];
         if (c->object()->destroyed()) continue;
-        (c->object()->activeInHierarchy() ? due : later).push_back(c);
+        if (c->object()->activeInHierarchy())
+            due.push_back(c);
+        else
+            pending[kept++] = c;
     }
-    pending = std::move(later);
-    std::stable_sort(due.begin(), due.end(), byOrder);
+    pending.resize(kept);
+    // Usually in order already (one execution order, creation order); sorting would allocate.
+    if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::stable_sort(due.begin(), due.end(), byOrder);
     return due;
 }
 
@@ -152,9 +173,15 @@ static void runCallback(Component* c, void (Component::*callback)(), const char*
     }
 }
 
-void Scene::RunCreationCallbacks() {
+void Scene::RunCreationCallbacks() { runCreationFrom(0); }
+
+void Scene::runCreationFrom(std::size_t from) {
     // Creation callbacks may create or destroy objects: those made now wait for the next call.
-    for (Component* c : takeDue(toCreate_)) {
+    std::vector<Component*> due = takeDue(toCreate_, from);
+    // What waits now waits until something is shown (which runs this again), unless a callback
+    // below changes the scene.
+    settled_ = toCreate_.size();
+    for (Component* c : due) {
         if (c->object_->destroyed() || c->created_) continue;
         c->created_ = true;
         runCallback(c, &Component::OnCreate, "at creation");
@@ -194,6 +221,7 @@ void Scene::resumeDue() {
         Running r = routines_[i];
         if (!r.owner || !r.handle || r.handle.done()) continue;
         if (r.handle.promise().resumeAt > clock_.ticks()) continue;
+        RunningNow<const Component> running(resuming_, r.owner);
         r.handle.resume();
     }
     // Drop finished routines and those stopped while they ran.
@@ -239,23 +267,76 @@ void Scene::Destroy(SceneObject* object) {
 }
 
 void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
-    stopRoutinesUnder(*object);
+    retire({object.get()});
+    object->parent_ = nullptr;
+    graveyard_.push_back(std::move(object));
+}
+
+void Scene::retire(const std::vector<SceneObject*>& subtrees) {
     std::vector<Component*> comps;
+    // An object already marked (a duplicate, or inside an earlier subtree) is not taken twice.
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        if (o.destroyed_) return;
         o.destroyed_ = true;
         for (auto& c : o.components_) comps.push_back(c.get());
         for (auto& ch : o.children_) mark(*ch);
     };
-    mark(*object);
-    auto drop = [&](std::vector<Component*>& list) {
-        std::erase_if(list, [&](Component* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); });
-    };
-    drop(toCreate_);
-    drop(toFirstFrame_);
+    for (SceneObject* o : subtrees) mark(*o);
+    // Every object of the subtrees is marked now, so one look at an owner's own flag tells.
+    for (auto& r : routines_) {
+        if (!r.owner || !r.owner->object_->destroyed_) continue;
+        r.owner = nullptr;  // freed when the frame drops finished routines
+        if (r.handle && !r.handle.done()) r.handle.promise().resumeAt = INT64_MAX;
+    }
+    auto gone = [](const Component* c) { return c->object_->destroyed_; };
+    if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
+    std::erase_if(toFirstFrame_, gone);
     for (Component* c : comps)
         if (c->created_) runCallback(c, &Component::OnDestroyed, "when destroyed");
-    object->parent_ = nullptr;
-    graveyard_.push_back(std::move(object));
+}
+
+bool Scene::isBusy(const SceneObject& subtree) const {
+    const SceneObject* running[2] = {handling_, resuming_ ? resuming_->object_ : nullptr};
+    for (const SceneObject* o : running)
+        for (; o; o = o->parent_)
+            if (o == &subtree) return true;
+    return false;
+}
+
+void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
+    std::vector<SceneObject*> roots;
+    roots.reserve(objects.size());
+    for (SceneObject* o : objects)
+        if (o && !o->destroyed_ && o->parent_ && o != root_.get() && o != persistent_.get()) roots.push_back(o);
+    if (roots.empty()) return;
+    std::vector<SceneObject*> parents;
+    for (SceneObject* o : roots) parents.push_back(o->parent_);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+
+    retire(roots);
+    // One pass over each parent's children takes every marked one out, keeping the others' order.
+    std::vector<std::unique_ptr<SceneObject>> taken;
+    taken.reserve(roots.size());
+    for (SceneObject* p : parents) {
+        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+                                          [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
+        for (auto it = keep; it != p->children_.end(); ++it) taken.push_back(std::move(*it));
+        p->children_.erase(keep, p->children_.end());
+    }
+    // Cancelled routines go first, while no routine runs (inside one the frame drops them later).
+    if (!resuming_) {
+        std::erase_if(routines_, [](Running& r) {
+            if (r.owner) return false;
+            if (r.handle) r.handle.destroy();
+            return true;
+        });
+    }
+    for (auto& o : taken) {
+        o->parent_ = nullptr;
+        if (isBusy(*o)) graveyard_.push_back(std::move(o));
+    }
+    taken.clear();  // the rest are freed here, before anything new is built
 }
 
 void Scene::freeGraveyard() {
@@ -277,6 +358,7 @@ void Scene::KeepAcrossReloads(SceneObject* object) {
     if (!owned) return;
     owned->parent_ = persistent_.get();
     persistent_->children_.push_back(std::move(owned));
+    settled_ = kUnsettled;  // the move may have shown what waited
 }
 
 void Scene::UnloadScene() {
@@ -300,9 +382,13 @@ SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent)
         for (auto& c : from.components_) to.attach(c->Clone());
         for (auto& ch : from.children_) copyInto(*ch, *to.AddChild(ch->name_));
     };
+    // Nothing that waited before the copy can have become due by it, so only the copy's own
+    // components are looked at: a long list is built in linear time.
+    const std::size_t before = toCreate_.size();
+    const bool onlyTheCopy = before == settled_;
     SceneObject* copy = parent.AddChild(original.name_);
     copyInto(original, *copy);
-    RunCreationCallbacks();
+    runCreationFrom(onlyTheCopy ? before : 0);
     return copy;
 }
 

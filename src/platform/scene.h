@@ -223,6 +223,11 @@ public:
     SceneObject* CopyObject(const SceneObject& original, SceneObject& parent);
     // Removes the object from its parent at once; freed at the end of the frame.
     void Destroy(SceneObject* object);
+    // Destroys many objects in one pass (a list's old rows before the new ones are built):
+    // linear in the objects and their siblings, and freed at once rather than at the end of
+    // the frame, so a rebuilt list never holds two generations of rows. An object whose button
+    // handler or routine is running right now is freed at the end of the frame instead.
+    void DestroyAll(const std::vector<SceneObject*>& objects);
     // Moves an object to the part of the scene that survives a reload.
     void KeepAcrossReloads(SceneObject* object);
 
@@ -268,6 +273,22 @@ private:
     void resumeDue();
     void freeGraveyard();
     void destroyNow(std::unique_ptr<SceneObject> object);
+    // Marks the subtrees destroyed, drops their pending callbacks and cancels their routines,
+    // then runs their destruction callbacks: one pass however many subtrees there are.
+    void retire(const std::vector<SceneObject*>& subtrees);
+    bool isBusy(const SceneObject& subtree) const;
+    // Creation callbacks of the due components of toCreate_ from `from` on.
+    void runCreationFrom(std::size_t from);
+    // Length of toCreate_ after the last creation pass, when everything in it waits for an
+    // object to be shown; kUnsettled when that is not known.
+    static constexpr std::size_t kUnsettled = static_cast<std::size_t>(-1);
+    std::size_t settled_ = kUnsettled;
+
+    friend class Button;
+    friend class TapArea;
+    // What runs right now: a pressed or tapped object, a resumed routine's owner.
+    const SceneObject* handling_ = nullptr;
+    const Component* resuming_ = nullptr;
 
     Services& services_;
     FrameClock clock_;

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/notices.h"
+
 namespace promessas {
 
 using Json = nlohmann::ordered_json;
@@ -157,6 +159,8 @@ public:
 
 struct Services {
     std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+    // What the user should be told (a failed save, a damaged file kept aside); front ends show it.
+    std::shared_ptr<Notices> notices = std::make_shared<Notices>();
     std::shared_ptr<Settings> settings;
     std::shared_ptr<Storage> storage;
     std::shared_ptr<RandomSource> random;
@@ -176,10 +180,70 @@ struct Services {
     std::function<void(bool)> failCapture;
 };
 
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so a crash
-// never leaves a half-written file. Returns false (and says why on standard error) on failure.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+// How a write ended: errno of the failing step (0 on success) and what that step was.
+struct WriteResult {
+    int error = 0;
+    std::string step;  // "create", "write", "sync", "rename", … for the diagnostic
+    std::string reason;  // pt-BR, when the refusal is ours rather than the system's
+    explicit operator bool() const { return error == 0; }
+    // The reason in plain pt-BR, for the user ("não há espaço livre no disco").
+    std::string motivo() const;
+};
+
+// Receives the bytes of a file as they are produced; buffers and writes them to the file.
+class FileSink {
+public:
+    explicit FileSink(int fd) : fd_(fd) {}
+    void Put(char c) {
+        if (used_ == sizeof buffer_) Flush();
+        buffer_[used_++] = c;
+    }
+    void Write(const char* p, std::size_t n);
+    void Flush();
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_ = 0;
+    std::size_t used_ = 0;
+    char buffer_[64 * 1024];
+};
+
+// Writes a file atomically: the bytes go to a temporary file in the target's folder, which is
+// synced and renamed over the target, and the folder is synced. A symbolic link is written
+// through (its target is replaced, in the target's folder). An existing file keeps its mode; a
+// new one follows the umask. On failure the old file is untouched and the reason is reported on
+// standard error. `produce` writes the content into the sink.
+WriteResult writeFileAtomically(const std::filesystem::path& path, const std::function<void(FileSink&)>& produce);
+WriteResult writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+
+// Removes the temporary files that writes of `path` left behind (a crash mid-write), except the
+// ones a live process is still writing.
+void clearStaleTemporaries(const std::filesystem::path& path);
+
+// The file a path stands for: itself, or the end of its chain of symbolic links. Empty when the
+// chain cannot be followed (a loop, too deep).
+std::filesystem::path resolveLinks(const std::filesystem::path& path);
+
+// Reads a whole file, refusing what is not a regular file or is larger than `limit`.
+struct ReadResult {
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Error };
+    Status status = Status::Ok;
+    int error = 0;  // errno for Error
+    std::string bytes;
+    explicit operator bool() const { return status == Status::Ok; }
+    // Why it was not read, in English for the diagnostic and in pt-BR for the user.
+    std::string why() const;
+    std::string motivo() const;
+};
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+constexpr std::size_t kReadLimit = 256u << 20;
+ReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit = kReadLimit);
+
+// Moves a damaged file to `<file>.corrompido`, or `.corrompido.N` with the first N not yet used,
+// never replacing an earlier copy. With `copy`, the file stays in place and the copy is made
+// beside it. Returns the copy's path, or empty on failure.
+std::string keepAside(const std::string& file, bool copy = false);
 
 // Reports a fault of ours (damaged file, missing asset) on standard error.
 void diagnostic(const std::string& text);

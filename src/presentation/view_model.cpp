@@ -177,13 +177,16 @@ View ViewModel::read() {
     for (auto& [name, o] : c.controls)
         if (shown(o)) v.controls.emplace_back(name);
 
-    // Which card is out: the group whose card has been sent out of the box and is still shown.
-    const CorBindings* out = nullptr;
-    if (ctl) {
-        for (const auto& b : kCorBindings) {
+    // Which card is out: the group whose card has left the box on the promise panel. It stays
+    // out while the box view is hidden for a share or covered by the list.
+    const ColorBindings* out = nullptr;
+    if (ctl && shown(ctl->painelPromessas)) {
+        for (const auto& b : kColorBindings) {
             const Animator* a = ctl->*b.animacao;
-            if (a && a->state == "saindo" && shown(ctl->*b.card)) out = &b;
+            if (a && a->state == "saindo" && (ctl->*b.card) && (ctl->*b.card)->active()) out = &b;
         }
+    }
+    if (ctl) {
         if (out) {
             SceneObject* card = ctl->*out->card;
             v.card = cardOf(card, out->key, labelOf(card, 0), labelOf(card, 1), c.fComp, c.solids);
@@ -202,7 +205,7 @@ View ViewModel::read() {
     const bool composing = ctl && ctl->anim_compartilhar && ctl->anim_compartilhar->GetBool("compartilhar") &&
                            shown(ctl->painelCompartilhar);
     if (composing)
-        for (const auto& b : kCorBindings)
+        for (const auto& b : kColorBindings)
             if (SceneObject* comp = ctl->*b.comp; shown(comp)) {
                 v.share = cardOf(comp, b.key, ctl->*b.compPassagem, ctl->*b.compReferencia, c.fComp, c.solids);
                 // Not styled yet: the share card looks like its group's card.
@@ -236,7 +239,7 @@ View ViewModel::read() {
                     if (auto* img = bg->Get<Image>()) r.background = img->color;
                 if (auto* t = labelOf(row, 1)) r.passage = t->text, r.passageColor = t->color;
                 if (auto* t = labelOf(row, 2)) r.reference = t->text, r.referenceColor = t->color;
-                if (auto* t = labelOf(row, 4)) r.date = t->text;
+                if (auto* t = labelOf(row, 4)) r.date = t->text, r.dateColor = t->color;
                 c.rows.push_back(std::move(r));
             }
             c.rowObjects = std::move(objects);
@@ -263,6 +266,7 @@ View ViewModel::read() {
                 ch.color = img->color;
                 if (img->picture) ch.picture = img->picture->path;
             }
+            if (auto* t = labelOf(o, 0)) ch.sample = t->text;
             ch.current = current.choice == ch.index;
             v.backgrounds.push_back(std::move(ch));
         };
@@ -276,7 +280,10 @@ View ViewModel::read() {
                 ChoiceView ch;
                 ch.index = f->id;
                 if (auto* b = o->Get<Button>()) ch.label = b->label;
-                if (auto* t = labelOf(o.get(), 0); t && t->font) ch.font = t->font->family;
+                if (auto* t = labelOf(o.get(), 0)) {
+                    if (t->font) ch.font = t->font->family;
+                    ch.sample = t->text;
+                }
                 ch.current = font >= 0 && ch.index == font;
                 v.fonts.push_back(std::move(ch));
             }

@@ -78,6 +78,7 @@ struct RowView {
     Color background;   // the scene's row colours
     Color passageColor;
     Color referenceColor;
+    Color dateColor;
     friend bool operator==(const RowView&, const RowView&) = default;
 };
 
@@ -91,6 +92,7 @@ struct ChoiceView {
     std::string picture;  // thumbnail file (pictures), empty otherwise
     Color color;          // solid colour, or the picture's fallback
     std::string font;     // family (fonts)
+    std::string sample;   // the text the button shows (fonts: a sample line; pictures: its number)
     bool current = false; // the look now on the card
     friend bool operator==(const ChoiceView&, const ChoiceView&) = default;
 };
@@ -110,10 +112,10 @@ struct BannerView {
     friend bool operator==(const BannerView&, const BannerView&) = default;
 };
 
-struct Notice {
+struct NoticeView {
     std::string text;       // pt-BR, plain text; empty when nothing to say
     std::uint64_t serial = 0;  // moves with every new notice, so the same text twice shows twice
-    friend bool operator==(const Notice&, const Notice&) = default;
+    friend bool operator==(const NoticeView&, const NoticeView&) = default;
 };
 
 // Groups of the view; refresh() returns those that changed.
@@ -181,7 +183,7 @@ struct View {
     std::string backdrop;                // main background picture file, "" when none
     std::vector<ThemeView> themes;       // the random button first, then groups in colour order
     BannerView banner;
-    Notice notice;
+    NoticeView notice;
 };
 
 class ViewModel {
@@ -243,7 +245,7 @@ private:
     bool about_ = false;
     bool personalising_ = false;
     std::string sheet_;
-    Notice notice_;
+    NoticeView notice_;
     HeadlessShareSheet* sheetService_ = nullptr;
     HeadlessAds* ads_ = nullptr;
     std::unique_ptr<Cache> cache_;

@@ -1,5 +1,6 @@
 #include "qt/janela.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -17,6 +18,7 @@
 
 #include "catalogue/catalogo.h"
 #include "platform/content_folder.h"
+#include "platform/options.h"
 #include "headless/driver.h"
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
@@ -31,48 +33,65 @@ static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
 
 namespace promessas {
 
-std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString& error, bool& help) {
+namespace {
+// The window's options: the shared ones (validated as every front end does), then its own.
+struct WindowParser {
+    QCommandLineParser parser;
+    QCommandLineOption script{QStringLiteral("script"), QStringLiteral("run these driver commands, then exit"), QStringLiteral("FILE")};
+    QCommandLineOption shots{QStringLiteral("screenshot-dir"), QStringLiteral("where the script's `shot NAME` writes NAME.png"),
+                             QStringLiteral("DIR")};
+    QCommandLineOption firstFrame{QStringLiteral("exit-after-first-frame"), QStringLiteral("exit once the first frame is shown")};
+    QCommandLineOption menuShown{QStringLiteral("exit-when-menu-shown"), QStringLiteral("exit once the whole menu is shown")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("show the version")};
+    std::vector<QCommandLineOption> shared;
+
+    WindowParser() {
+        parser.setApplicationDescription(QStringLiteral("Promessas: uma promessa bíblica para cada tema."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const SharedOption& o : kSharedOptions)
+            shared.emplace_back(QString::fromLatin1(o.name), QString::fromUtf8(o.help), QString::fromUtf8(o.valueName));
+        for (auto& o : shared) parser.addOption(o);
+        for (auto* o : {&script, &shots, &firstFrame, &menuShown, &help, &version}) parser.addOption(*o);
+    }
+};
+}  // namespace
+
+QString windowHelpText() { return WindowParser().parser.helpText(); }
+
+std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString& error, bool& help, bool* version) {
     WindowOptions o;
     help = false;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString a = args[i];
-        auto value = [&](QString& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        QString v;
-        if (a == "--data-dir") {
-            if (!value(v) || v.isEmpty()) return error = "--data-dir needs a folder", std::nullopt;
-            o.headless.dataDir = v.toStdString();
-        } else if (a == "--seed") {
-            bool ok = false;
-            if (!value(v)) return error = "--seed needs a number", std::nullopt;
-            const qulonglong n = v.toULongLong(&ok);
-            if (!ok) return error = "--seed needs a whole number, not '" + v + "'", std::nullopt;
-            o.headless.seed = n;
-            o.seedGiven = true;
-        } else if (a == "--now") {
-            if (!value(v)) return error = "--now needs \"YYYY-MM-DD HH:MM\"", std::nullopt;
-            o.headless.now = parseDateTime(v.toStdString());
-            if (!o.headless.now) return error = "--now needs \"YYYY-MM-DD HH:MM\", not '" + v + "'", std::nullopt;
-        } else if (a == "--script") {
-            if (!value(v) || v.isEmpty()) return error = "--script needs a file", std::nullopt;
-            o.script = v.toStdString();
-        } else if (a == "--screenshot-dir") {
-            if (!value(v) || v.isEmpty()) return error = "--screenshot-dir needs a folder", std::nullopt;
-            o.screenshotDir = v.toStdString();
-        } else if (a == "--exit-after-first-frame") {
-            o.exitAfterFirstFrame = true;
-        } else if (a == "--exit-when-menu-shown") {
-            o.exitWhenMenuShown = true;
-        } else if (a == "--help" || a == "-h") {
-            help = true;
-            return o;
-        } else {
-            return error = "unknown argument " + a, std::nullopt;
-        }
+    if (version) *version = false;
+    WindowParser p;
+    if (!p.parser.parse(args)) {
+        const QStringList unknown = p.parser.unknownOptionNames();
+        error = unknown.isEmpty() ? p.parser.errorText() : "unknown argument --" + unknown.first();
+        return std::nullopt;
     }
+    if (!p.parser.positionalArguments().isEmpty())
+        return error = "unknown argument " + p.parser.positionalArguments().first(), std::nullopt;
+    if (p.parser.isSet(p.help)) return help = true, o;
+    if (p.parser.isSet(p.version)) {
+        if (version) *version = true;
+        return o;
+    }
+    for (std::size_t i = 0; i < p.shared.size(); ++i) {
+        if (!p.parser.isSet(p.shared[i])) continue;
+        const std::string why = applySharedOption(o.headless, kSharedOptions[i].name, p.parser.value(p.shared[i]).toStdString());
+        if (!why.empty()) return error = QString::fromStdString(why), std::nullopt;
+        if (std::string_view(kSharedOptions[i].name) == "seed") o.seedGiven = true;
+    }
+    if (p.parser.isSet(p.script)) {
+        if (p.parser.value(p.script).isEmpty()) return error = "--script needs a file", std::nullopt;
+        o.script = p.parser.value(p.script).toStdString();
+    }
+    if (p.parser.isSet(p.shots)) {
+        if (p.parser.value(p.shots).isEmpty()) return error = "--screenshot-dir needs a folder", std::nullopt;
+        o.screenshotDir = p.parser.value(p.shots).toStdString();
+    }
+    o.exitAfterFirstFrame = p.parser.isSet(p.firstFrame);
+    o.exitWhenMenuShown = p.parser.isSet(p.menuShown);
     return o;
 }
 

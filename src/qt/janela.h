@@ -40,8 +40,10 @@ struct WindowOptions {
     bool manualClock = false;  // benchmarks run the frames themselves
 };
 
-// Parses the command line; on a bad argument returns nullopt and sets `error`.
-std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString& error, bool& help);
+// Parses the command line; on a bad argument returns nullopt and sets `error`. `help` and
+// `version` say the user asked for those (nothing else is read then).
+std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString& error, bool& help, bool* version = nullptr);
+QString windowHelpText();
 
 // Facts the Sobre screen shows.
 class AppInfo : public QObject {

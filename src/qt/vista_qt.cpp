@@ -26,6 +26,7 @@ QVariantMap cardMap(const CardView& c) {
     m["passage"] = qs(textoParaExibir(c.passage));
     m["plainPassage"] = qs(c.passage);
     m["reference"] = qs(textoParaExibir(c.reference));
+    m["plainReference"] = qs(c.reference);  // for labels that set it as plain text
     m["font"] = qs(c.font);
     m["fontIndex"] = c.fontIndex;
     m["passageColor"] = qcolor(c.passageColor);
@@ -57,6 +58,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
         case RowColorRole: return qcolor(r.background);
         case PassageColorRole: return qcolor(r.passageColor);
         case ReferenceColorRole: return qcolor(r.referenceColor);
+        case DateColorRole: return qcolor(r.dateColor);
     }
     return {};
 }
@@ -64,7 +66,8 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> RowsModel::roleNames() const {
     return {{RowIndexRole, "rowIndex"},         {PassageRole, "passage"},       {PlainPassageRole, "plainPassage"},
             {ReferenceRole, "reference"},       {DateRole, "date"},             {ColorKeyRole, "colorKey"},
-            {RowColorRole, "rowColor"},         {PassageColorRole, "passageColor"}, {ReferenceColorRole, "referenceColor"}};
+            {RowColorRole, "rowColor"},         {PassageColorRole, "passageColor"}, {ReferenceColorRole, "referenceColor"},
+            {DateColorRole, "dateColor"}};
 }
 
 void RowsModel::reset(const std::vector<RowView>& rows) {
@@ -113,6 +116,7 @@ QVariant ChoicesModel::data(const QModelIndex& index, int role) const {
         case PictureRole: return fileUrl(c.picture);
         case ColorRole: return qcolor(c.color);
         case FontRole: return qs(c.font);
+        case SampleRole: return qs(c.sample);
         case CurrentRole: return c.current;
     }
     return {};
@@ -120,7 +124,8 @@ QVariant ChoicesModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> ChoicesModel::roleNames() const {
     return {{ChoiceIndexRole, "choiceIndex"}, {LabelRole, "label"}, {PictureRole, "picture"},
-            {ColorRole, "choiceColor"},       {FontRole, "font"},   {CurrentRole, "current"}};
+            {ColorRole, "choiceColor"},       {FontRole, "font"},   {SampleRole, "sample"},
+            {CurrentRole, "current"}};
 }
 
 void ChoicesModel::update(const std::vector<ChoiceView>& choices) {
@@ -173,6 +178,10 @@ void ViewAdapter::apply(Changes c) {
     if (c & kChangeChoices) {
         backgrounds_.update(view.backgrounds);
         fonts_.update(view.fonts);
+        std::vector<ChoiceView> solid, picture;
+        for (const ChoiceView& c : view.backgrounds) (c.index >= 1000 ? solid : picture).push_back(c);
+        solids_.update(solid);
+        pictures_.update(picture);
         emit choicesChanged();
     }
     if (c & kChangeScreen) emit screenChanged();

@@ -29,6 +29,7 @@ public:
         RowColorRole,
         PassageColorRole,
         ReferenceColorRole,
+        DateColorRole,
     };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -49,7 +50,7 @@ class ChoicesModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Roles { ChoiceIndexRole = Qt::UserRole + 1, LabelRole, PictureRole, ColorRole, FontRole, CurrentRole };
+    enum Roles { ChoiceIndexRole = Qt::UserRole + 1, LabelRole, PictureRole, ColorRole, FontRole, SampleRole, CurrentRole };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -82,6 +83,9 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(QUrl backdrop READ backdrop NOTIFY backdropChanged)
     Q_PROPERTY(RowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(ChoicesModel* backgrounds READ backgrounds CONSTANT)
+    // The same backgrounds split as the sheet lays them out: solid colours, then pictures.
+    Q_PROPERTY(ChoicesModel* solids READ solids CONSTANT)
+    Q_PROPERTY(ChoicesModel* pictures READ pictures CONSTANT)
     Q_PROPERTY(ChoicesModel* fonts READ fonts CONSTANT)
 public:
     // `view` gives the current view model (the driver makes a new one at every build).
@@ -110,6 +114,8 @@ public:
     RowsModel* rows() { return &rows_; }
     ChoicesModel* backgrounds() { return &backgrounds_; }
     ChoicesModel* fonts() { return &fonts_; }
+    ChoicesModel* solids() { return &solids_; }
+    ChoicesModel* pictures() { return &pictures_; }
 
     Q_INVOKABLE bool can(const QString& control) const;
     Q_INVOKABLE bool press(const QString& name);
@@ -146,6 +152,8 @@ private:
     RowsModel rows_;
     ChoicesModel backgrounds_;
     ChoicesModel fonts_;
+    ChoicesModel solids_;
+    ChoicesModel pictures_;
 };
 
 }  // namespace promessas

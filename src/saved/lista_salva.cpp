@@ -1,6 +1,7 @@
 #include "saved/lista_salva.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "draw/controller.h"
 #include "share/compartilhar.h"
@@ -46,7 +47,38 @@ std::string textoDaData(const LocalDateTime& t) {
 void ListaSalva::OnFirstFrame() {
     controller = scene().FindComponent<Controller>();
     saveLoad = SaveLoad{};
-    saveLoad.Load(*services().storage);
+    const LoadOutcome lido = saveLoad.Load(*services().storage);
+    Notices& avisos = *services().notices;
+    switch (lido.status) {
+        case LoadOutcome::Status::KeptAside:
+            avisos.Post(NoticeKind::FileKeptAside,
+                        "O arquivo das promessas salvas estava danificado e não pôde ser lido. Uma cópia dele foi "
+                        "guardada como “" + std::filesystem::path(lido.copy).filename().string() +
+                            "”, na pasta de dados, e a lista começou vazia.",
+                        lido.copy);
+            break;
+        case LoadOutcome::Status::Damaged:
+            avisos.Post(NoticeKind::FileUnreadable,
+                        "O arquivo das promessas salvas está danificado e não pôde ser guardado à parte. Ele foi "
+                        "mantido como estava; o que você salvar agora não será gravado por cima dele.",
+                        saveLoad.path);
+            break;
+        case LoadOutcome::Status::Unreadable:
+            avisos.Post(NoticeKind::FileUnreadable,
+                        "Não foi possível ler as promessas salvas (" + lido.motivo + "). O arquivo foi mantido como "
+                        "estava; o que você salvar agora não será gravado por cima dele.",
+                        saveLoad.path);
+            break;
+        case LoadOutcome::Status::Ok:
+        case LoadOutcome::Status::Created: break;
+    }
+}
+
+bool ListaSalva::Gravar(const std::string& oQue) {
+    ultimaGravacao_ = saveLoad.Save();
+    if (!ultimaGravacao_)
+        services().notices->Post(NoticeKind::SaveFailed, oQue + ": " + ultimaGravacao_.motivo() + ".", saveLoad.path);
+    return static_cast<bool>(ultimaGravacao_);
 }
 
 void ListaSalva::Btn_Salvar() {
@@ -55,13 +87,14 @@ void ListaSalva::Btn_Salvar() {
     saveLoad.passagem.push_back(controller->pal);
     saveLoad.versiculo.push_back(controller->ver);
     saveLoad.data.push_back(textoDaData(services().clock->Now()));
-    saveLoad.Save();  // a failure is reported there; the entry stays and the next write carries it
+    // On failure the user is told; the entry stays and the next successful write carries it.
+    Gravar("Não foi possível salvar a promessa");
     setActive(controller->btnSalvar, false);
 }
 
 void ListaSalva::CarregaLista() {
-    for (SceneObject* row : instanciados)
-        if (row && !row->destroyed()) scene().Destroy(row);
+    // The old rows go in one pass, and are freed before the new ones are made.
+    scene().DestroyAll(instanciados);
     instanciados.clear();
 
     if (modelo && localInstanciar) {
@@ -71,18 +104,18 @@ void ListaSalva::CarregaLista() {
             instanciados.push_back(row);
             const auto pos = static_cast<std::int32_t>(i);
             const std::string& cor = elemento(saveLoad.cor, i);
-            if (auto* t = labelDoFilho(row, 1)) t->text = saveLoad.passagem[i];
-            if (auto* t = labelDoFilho(row, 2)) t->text = elemento(saveLoad.versiculo, i);
+            if (auto* t = childLabel(row, 1)) t->text = saveLoad.passagem[i];
+            if (auto* t = childLabel(row, 2)) t->text = elemento(saveLoad.versiculo, i);
             if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
-            if (auto* t = labelDoFilho(row, 4)) t->text = elemento(saveLoad.data, i);
+            if (auto* t = childLabel(row, 4)) t->text = elemento(saveLoad.data, i);
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
             for (const auto& cores : kCoresDaLinha) {
                 if (cores.chave != cor) continue;
                 SceneObject* fundo = row->child(0);
                 if (auto* img = fundo ? fundo->Get<Image>() : nullptr) img->color = cores.fundo;
-                if (auto* t = labelDoFilho(row, 1)) t->color = cores.passagem;
-                if (auto* t = labelDoFilho(row, 2)) t->color = cores.referencia;
+                if (auto* t = childLabel(row, 1)) t->color = cores.passagem;
+                if (auto* t = childLabel(row, 2)) t->color = cores.referencia;
                 break;
             }
         }

@@ -29,8 +29,15 @@ public:
     void CarregaLista();
     void Btn_Salvar();
 
+    // How the last write of the store ended (Btn_Salvar, a removal, an import).
+    const WriteResult& ultimaGravacao() const { return ultimaGravacao_; }
+    // Writes the store, remembers the result and, on failure, posts a SaveFailed notice that
+    // starts with `oQue` ("Não foi possível salvar a promessa").
+    bool Gravar(const std::string& oQue);
+
 private:
     Controller* controller = nullptr;
+    WriteResult ultimaGravacao_;
 };
 
 // The remove button of a row; also the list's second way back to the box view.

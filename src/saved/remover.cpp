@@ -14,7 +14,7 @@ void BtnRemover::Btn_Remover() {
     if (posicao < 0 || static_cast<std::size_t>(posicao) >= lista->instanciados.size()) return;
     SceneObject* row = lista->instanciados[static_cast<std::size_t>(posicao)];
     if (controller->versiculoDeletar)
-        if (auto* ref = labelDoFilho(row, 2)) controller->versiculoDeletar->text = ref->text;
+        if (auto* ref = childLabel(row, 2)) controller->versiculoDeletar->text = ref->text;
     setActive(controller->painelRemover, true);
     controller->aRemover = posicao;
 }

@@ -1,10 +1,20 @@
 #include "saved/save_load.h"
 
-#include <unistd.h>
+// The save file grows with use, so it is read and written by streaming, straight between the
+// text and the four lists, with no document tree in between.
+#if defined(__SSE4_2__)
+#define RAPIDJSON_SSE42
+#elif defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace promessas {
@@ -15,6 +25,171 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kNomeArquivo = "/Promessas.txt";
+constexpr const char* kChaves[4] = {"passagem", "versiculo", "cor", "data"};
+constexpr std::vector<std::string> SaveLoad::*kCampos[4] = {&SaveLoad::passagem, &SaveLoad::versiculo,
+                                                             &SaveLoad::cor, &SaveLoad::data};
+
+// True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
+// writer copies bytes as they are) and no control character whose \u escape has a hex letter
+// (written in capitals by the writer, in small letters in every file so far).
+bool escritaDireta(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* fim = p + s.size();
+    while (p < fim) {
+        // Eight plain ASCII bytes at a time: no high bit and no byte below 0x20.
+        if (fim - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            constexpr std::uint64_t kAlto = 0x8080808080808080ull;
+            if ((w & kAlto) == 0 && ((w + 0x6060606060606060ull) & kAlto) == kAlto) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
+            ++p;
+            continue;
+        }
+        int extra;
+        std::uint32_t cp, minimo;
+        if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F, minimo = 0x80;
+        else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F, minimo = 0x800;
+        else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07, minimo = 0x10000;
+        else return false;
+        if (fim - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+using Escritor = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void escreverTexto(Escritor& w, const std::string& s) {
+    if (escritaDireta(s)) {
+        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+        return;
+    }
+    // Rare: invalid UTF-8 becomes U+FFFD (saving the rest beats refusing), control characters
+    // keep their small-letter escapes. The small-document library does this one string.
+    const std::string j = Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+    w.RawValue(j.data(), j.size(), rapidjson::kStringType);
+}
+
+// Writes the whole store; `escoar` takes what the buffer holds whenever it grows past a chunk.
+template <class Escoar>
+void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
+    constexpr std::size_t kPedaco = 64 * 1024;
+    Escritor w(buf);
+    w.SetIndent(' ', 4);
+    w.StartObject();
+    for (std::size_t k = 0; k < 4; ++k) {
+        w.Key(kChaves[k]);
+        w.StartArray();
+        for (const std::string& e : s.*kCampos[k]) {
+            escreverTexto(w, e);
+            if (buf.GetSize() >= kPedaco) escoar();
+        }
+        w.EndArray();
+    }
+    w.Key("path");
+    escreverTexto(w, s.path);
+    for (const auto& [chave, valor] : s.otherMembers) {
+        w.Key(chave.data(), static_cast<rapidjson::SizeType>(chave.size()));
+        w.RawValue(valor.data(), valor.size(), rapidjson::kObjectType);
+    }
+    w.EndObject();
+    buf.Put('\n');
+}
+
+bool espacoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Takes events from the reader straight into the four lists. Depth 1 is the top object's
+// members; depth 2 the elements of a list.
+struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
+    enum class Membro { Nenhum, Lista, Path, Outro };
+
+    const rapidjson::MemoryStream* is = nullptr;
+    const char* base = nullptr;
+    std::vector<std::string>* listas[4] = {};
+    bool vistas[4] = {};
+    std::vector<std::pair<std::string, std::string>>* outros = nullptr;
+    std::vector<std::string> chaves;
+    int profundidade = 0;
+    Membro membro = Membro::Nenhum;
+    std::size_t lista = 0;
+    std::size_t fimDaChave = 0;
+    std::string erro;
+
+    bool falha(std::string m) {
+        erro = std::move(m);
+        return false;
+    }
+    std::string nomeAtual() const { return "\"" + chaves.back() + "\""; }
+    // A member's value has just ended: keep an unknown one as the text it had.
+    void fimDoValor() {
+        if (membro != Membro::Outro) return;
+        std::size_t i = fimDaChave;
+        const std::size_t fim = is->Tell();
+        while (i < fim && (espacoJson(base[i]) || base[i] == ':')) ++i;
+        outros->emplace_back(chaves.back(), std::string(base + i, fim - i));
+    }
+    bool escalar() {
+        if (profundidade == 0) return falha("is not a JSON object");
+        if (profundidade == 1) {
+            if (membro == Membro::Lista) return falha(nomeAtual() + " is not an array");
+            fimDoValor();
+        } else if (profundidade == 2 && membro == Membro::Lista) {
+            return falha(nomeAtual() + " holds a value that is not a string");
+        }
+        return true;
+    }
+    bool Null() { return escalar(); }
+    bool Bool(bool) { return escalar(); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return escalar(); }
+    bool String(const char* str, rapidjson::SizeType n, bool) {
+        if (profundidade == 2 && membro == Membro::Lista) {
+            listas[lista]->emplace_back(str, n);
+            return true;
+        }
+        return escalar();
+    }
+    bool abre(bool objeto) {
+        if (profundidade == 0 && !objeto) return falha("is not a JSON object");
+        if (profundidade == 1 && objeto && membro == Membro::Lista) return falha(nomeAtual() + " is not an array");
+        if (profundidade == 2 && membro == Membro::Lista) return falha(nomeAtual() + " holds a value that is not a string");
+        ++profundidade;
+        return true;
+    }
+    bool fecha() {
+        if (--profundidade == 1) fimDoValor();
+        return true;
+    }
+    bool StartObject() { return abre(true); }
+    bool EndObject(rapidjson::SizeType) { return fecha(); }
+    bool StartArray() { return abre(false); }
+    bool EndArray(rapidjson::SizeType) { return fecha(); }
+    bool Key(const char* str, rapidjson::SizeType n, bool) {
+        if (profundidade != 1) return true;
+        std::string chave(str, n);
+        // The last of two equal members would silently win and the first be lost at the next save.
+        if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
+            return falha("has the member \"" + chave + "\" twice");
+        chaves.push_back(std::move(chave));
+        fimDaChave = is->Tell();
+        membro = Membro::Outro;
+        if (chaves.back() == "path") membro = Membro::Path;
+        for (std::size_t k = 0; k < 4; ++k)
+            if (chaves.back() == kChaves[k]) membro = Membro::Lista, lista = k, vistas[k] = true;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -29,52 +204,73 @@ Json SaveLoad::ToJson() const {
 }
 
 std::string SaveLoad::Texto() const {
-    // Invalid UTF-8 cannot be written as JSON; replacing it beats refusing to save the rest.
-    return ToJson().dump(4, ' ', false, Json::error_handler_t::replace) + "\n";
+    rapidjson::StringBuffer buf;
+    escrever(*this, buf, [] {});
+    return std::string(buf.GetString(), buf.GetSize());
 }
 
 LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
+    if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
+
+    std::vector<std::string> lidas[4];
+    std::vector<std::pair<std::string, std::string>> outros;
+    Leitor h;
+    rapidjson::ParseResult ok;
+    std::size_t fimDoObjeto = 0;
+    // The reader refuses numbers beyond a double (1e999999) even when it hands numbers over as
+    // text. Such a number is only ever kept as it was, so the parse runs on a copy where it reads
+    // 1000… of the same length; offsets, and the raw text kept, stay the original's.
+    std::string copia;
+    const char* fonte = texto.data();
+    for (int tentativa = 0;; ++tentativa) {
+        for (auto& l : lidas) l.clear();
+        outros.clear();
+        h = Leitor{};
+        rapidjson::MemoryStream is(fonte, texto.size());
+        h.is = &is;
+        h.base = texto.data();
+        for (std::size_t k = 0; k < 4; ++k) h.listas[k] = &lidas[k];
+        h.outros = &outros;
+        rapidjson::Reader reader;
+        // Numbers stay text: a number the app does not read is never a reason to refuse the file.
+        constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag |
+                                    rapidjson::kParseStopWhenDoneFlag;
+        ok = reader.Parse<kFlags>(is, h);
+        fimDoObjeto = is.Tell();
+        if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
+        if (copia.empty()) copia.assign(texto);
+        auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
+        std::size_t i = std::min(ok.Offset(), copia.size()), j = i;
+        while (i > 0 && numero(copia[i - 1])) --i;
+        while (j < copia.size() && numero(copia[j])) ++j;
+        if (i < copia.size() && copia[i] == '-') ++i;
+        if (j <= i || j - i > 300) break;
+        copia[i] = '1';
+        std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
+        fonte = copia.data();
+    }
+
     auto corrompido = [&](std::string motivo) {
         destino.passagem.clear();
         destino.versiculo.clear();
         destino.cor.clear();
         destino.data.clear();
+        destino.otherMembers.clear();
         return LeituraSalva{LeituraSalva::Estado::Corrompido, std::move(motivo)};
     };
-    if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
-
-    Json j;
-    try {
-        j = Json::parse(texto.begin(), texto.end(), nullptr, false);
-    } catch (const std::exception& e) {
-        return corrompido(std::string("cannot be parsed: ") + e.what());
+    if (!ok) {
+        if (!h.erro.empty()) return corrompido(h.erro);
+        if (ok.Code() == rapidjson::kParseErrorDocumentEmpty) return corrompido("is empty");
+        return corrompido(std::string("is not valid JSON (byte ") + std::to_string(ok.Offset()) + ": " +
+                          rapidjson::GetParseError_En(ok.Code()) + ")");
     }
-    if (j.is_discarded()) return corrompido("is not valid JSON");
-    if (!j.is_object()) return corrompido("is not a JSON object");
+    // Whatever follows the object (a second document, bytes after a NUL) would be lost.
+    for (std::size_t i = fimDoObjeto; i < texto.size(); ++i)
+        if (!espacoJson(texto[i])) return corrompido("has more after the end of its object (byte " + std::to_string(i) + ")");
 
-    struct Lista {
-        const char* chave;
-        std::vector<std::string> SaveLoad::*campo;
-    };
-    static constexpr Lista kListas[4] = {{"passagem", &SaveLoad::passagem},
-                                         {"versiculo", &SaveLoad::versiculo},
-                                         {"cor", &SaveLoad::cor},
-                                         {"data", &SaveLoad::data}};
-    std::vector<std::string> lidas[4];
     std::string ajustes;
-    for (std::size_t k = 0; k < 4; ++k) {
-        auto it = j.find(kListas[k].chave);
-        if (it == j.end()) {
-            ajustes += std::string(ajustes.empty() ? "" : "; ") + "no \"" + kListas[k].chave + "\" list";
-            continue;
-        }
-        if (!it->is_array()) return corrompido(std::string("\"") + kListas[k].chave + "\" is not an array");
-        lidas[k].reserve(it->size());
-        for (auto& e : *it) {
-            if (!e.is_string()) return corrompido(std::string("\"") + kListas[k].chave + "\" holds a value that is not a string");
-            lidas[k].push_back(std::move(e.get_ref<std::string&>()));
-        }
-    }
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!h.vistas[k]) ajustes += std::string(ajustes.empty() ? "" : "; ") + "no \"" + kChaves[k] + "\" list";
     // A hand-edited file may have lists of different lengths: pad so that nothing the file
     // holds is dropped by the next write.
     std::size_t n = 0;
@@ -88,77 +284,103 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
     if (desiguais)
         ajustes += std::string(ajustes.empty() ? "" : "; ") + "lists of different lengths, padded to " + std::to_string(n);
 
-    for (std::size_t k = 0; k < 4; ++k) destino.*kListas[k].campo = std::move(lidas[k]);
+    for (std::size_t k = 0; k < 4; ++k) destino.*kCampos[k] = std::move(lidas[k]);
+    destino.otherMembers = std::move(outros);
     if (ajustes.empty()) return {};
     return LeituraSalva{LeituraSalva::Estado::Ajustado, ajustes};
 }
 
-std::string guardarCorrompido(const std::string& file) {
-    for (int n = 0; n < 100000; ++n) {
-        std::string destino = file + ".corrompido" + (n == 0 ? std::string() : "." + std::to_string(n));
-        // link() fails when the name is taken, so an earlier copy is never replaced.
-        if (::link(file.c_str(), destino.c_str()) == 0) {
-            ::unlink(file.c_str());
-            return destino;
-        }
-        if (errno == EEXIST) continue;
-        if (errno == ENOENT) return {};
-        // No hard links here (some file systems, or a folder in the way): rename if free.
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(destino, ec))) continue;
-        if (std::rename(file.c_str(), destino.c_str()) == 0) return destino;
-        return {};
-    }
-    return {};
-}
+std::string guardarCorrompido(const std::string& file) { return keepAside(file); }
 
-void SaveLoad::Load(const Storage& storage) {
+LoadOutcome SaveLoad::Load(const Storage& storage) {
     path = storage.DataPath() + kNomeArquivo;
     passagem.clear();
     versiculo.clear();
     cor.clear();
     data.clear();
+    otherMembers.clear();
+    writeRefusal.clear();
 
-    std::error_code ec;
-    // A crash in the middle of a write leaves its temporary file behind (the save file itself
-    // is intact); nothing else writes these names, so clear them.
-    const std::string prefixo = fs::path(path).filename().string() + ".tmp-";
-    std::vector<fs::path> restos;
-    for (fs::directory_iterator it(fs::path(path).parent_path(), ec), fim; !ec && it != fim; it.increment(ec))
-        if (it->path().filename().string().rfind(prefixo, 0) == 0) restos.push_back(it->path());
-    for (const auto& r : restos) fs::remove(r, ec);
-    ec.clear();
-    if (!fs::exists(fs::symlink_status(path, ec))) {
-        Save();  // first start: an empty store
-        return;
+    LoadOutcome out;
+    // A link is followed: the file it leads to is the one read, kept aside and replaced.
+    const fs::path real = resolveLinks(path);
+    if (real.empty()) {
+        out.status = LoadOutcome::Status::Unreadable;
+        out.detail = "is a link that cannot be followed";
+        out.motivo = "é um atalho que não leva a um arquivo";
+    } else {
+        // A crash in the middle of a write leaves its temporary file behind (the save file
+        // itself is intact); clear those that no running writer owns.
+        clearStaleTemporaries(real);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(real, ec))) {
+            out.status = LoadOutcome::Status::Created;
+            Save();  // first start: an empty store
+            return out;
+        }
+        if (fs::is_directory(fs::symlink_status(real, ec))) {
+            // Not something anyone reads as a list: move it out of the way like a damaged file.
+            out.status = LoadOutcome::Status::KeptAside;
+            out.detail = "is a folder";
+        } else {
+            ReadResult bytes = readRegularFile(real);
+            if (!bytes) {
+                out.status = LoadOutcome::Status::Unreadable;
+                out.detail = bytes.why();
+                out.motivo = bytes.motivo();
+            } else {
+                LeituraSalva lido = Ler(bytes.bytes, *this);
+                if (lido.estado == LeituraSalva::Estado::Ajustado) {
+                    diagnostic("the save file " + path + " was edited by hand (" + lido.motivo + "); read what it holds");
+                    out.detail = lido.motivo;
+                    return out;
+                }
+                if (lido.estado == LeituraSalva::Estado::Ok) return out;
+                out.status = LoadOutcome::Status::KeptAside;
+                out.detail = lido.motivo;
+            }
+        }
     }
-    std::optional<std::string> bytes = readWholeFile(path);
-    LeituraSalva lido = bytes ? Ler(*bytes, *this)
-                              : LeituraSalva{LeituraSalva::Estado::Corrompido, "cannot be read"};
-    if (lido.estado == LeituraSalva::Estado::Ajustado) {
-        diagnostic("the save file " + path + " was edited by hand (" + lido.motivo + "); read what it holds");
-        return;
+    if (out.status == LoadOutcome::Status::Unreadable) {
+        // Not damage: the file may be intact. Leave it as it is and never write over it.
+        writeRefusal = "o arquivo de promessas salvas não pôde ser lido (" + out.motivo + ") e foi deixado como estava";
+        diagnostic("the save file " + path + " " + out.detail + "; left it untouched, starting with an empty list that is not saved");
+        return out;
     }
-    if (lido.estado == LeituraSalva::Estado::Ok) return;
 
     // Damaged: keep the original bytes before anything can overwrite them.
-    std::string aside = guardarCorrompido(path);
-    if (aside.empty()) {
+    out.copy = keepAside(real.string());
+    if (out.copy.empty()) {
         // Moving within the folder only fails when the folder is not writable, and then no save
         // can replace the file either.
-        diagnostic("the save file " + path + " " + lido.motivo + "; could not move it aside, so it stays in place; starting with an empty list");
-        return;
+        out.status = LoadOutcome::Status::Damaged;
+        writeRefusal = "o arquivo de promessas salvas está danificado e não pôde ser guardado à parte";
+        diagnostic("the save file " + path + " " + out.detail + "; could not move it aside, so it stays in place; starting with an empty list");
+        return out;
     }
-    diagnostic("the save file " + path + " " + lido.motivo + "; kept it as " + aside + " and started with an empty list");
+    diagnostic("the save file " + path + " " + out.detail + "; kept it as " + out.copy + " and started with an empty list");
     Save();
+    return out;
 }
 
-bool SaveLoad::Save() const {
+WriteResult SaveLoad::Save() const {
     if (path.empty()) {
         diagnostic("cannot save the saved promises: the store was never loaded, so it has no file");
-        return false;
+        return WriteResult{EINVAL, "path", "a lista ainda não foi carregada"};
     }
-    return writeFileAtomically(path, Texto());
+    if (!writeRefusal.empty()) {
+        diagnostic("not saving to " + path + ": it could not be read at start, so it is left as it was");
+        return WriteResult{EPERM, "refused", writeRefusal};
+    }
+    return writeFileAtomically(path, [&](FileSink& out) {
+        rapidjson::StringBuffer buf;
+        auto escoar = [&] {
+            out.Write(buf.GetString(), buf.GetSize());
+            buf.Clear();
+        };
+        escrever(*this, buf, escoar);
+        escoar();
+    });
 }
 
 }  // namespace promessas

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "ads/admob.h"
 #include "catalogue/catalogo.h"
@@ -15,19 +14,17 @@
 
 namespace promessas {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kFundosImagem = 145;
 constexpr int kFontes = 112;
 
-Json lerJson(const fs::path& file) {
+Json lerJson(const std::string& file) {
     auto bytes = readWholeFile(file);
     if (!bytes) return nullptr;
     Json j = Json::parse(*bytes, nullptr, false);
     if (j.is_discarded()) {
-        diagnostic("the asset file " + file.string() + " is damaged; using placeholders");
+        diagnostic("the asset file " + file + " is damaged; using placeholders");
         return nullptr;
     }
     return j;
@@ -50,19 +47,38 @@ std::string tresDigitos(int i) {
 
 // Group colours, used for placeholders and the menu's group headers.
 const Color kCorGrupo[5] = {{166, 0, 0, 255}, {245, 150, 0, 255}, {40, 150, 40, 255}, {110, 0, 200, 255}, {0, 120, 210, 255}};
+const char* const kNomesGrupo[5] = {"vermelho", "laranja", "verde", "roxo", "azul"};
+
+// Placeholders, where a content file is absent or short.
+Color corProvisoria(std::size_t i) {
+    const auto v = static_cast<std::uint8_t>(i * 14);
+    return i == 0 ? Color{0, 0, 0, 255} : i == 1 ? Color{255, 255, 255, 255} : Color{v, v, v, 255};
+}
+std::vector<FontPtr> fontesProvisorias() {
+    std::vector<FontPtr> f;
+    f.reserve(kFontes);
+    for (int i = 0; i < kFontes; ++i) f.push_back(makeFont(i == 111 ? "DejaVu Sans" : "Fonte " + std::to_string(i)));
+    return f;
+}
+std::vector<MaterialPtr> materiaisProvisorios() {
+    std::vector<MaterialPtr> m;
+    for (int i = 0; i < 5; ++i) m.push_back(makeMaterial(std::string("cartao_") + kNomesGrupo[i], kCorGrupo[i]));
+    return m;
+}
+std::vector<FundoSolido> solidosProvisorios() {
+    std::vector<FundoSolido> s;
+    for (int i = 0; i < 5; ++i) s.push_back({1000 + i, std::string("solido_") + kNomesGrupo[i], kCorGrupo[i]});
+    return s;
+}
 
 }  // namespace
 
 SceneAssets assetsProvisorios() {
     SceneAssets a;
-    for (int i = 0; i < 18; ++i) {
-        auto v = static_cast<std::uint8_t>(i * 14);
-        a.cores.push_back(i == 0 ? Color{0, 0, 0, 255} : i == 1 ? Color{255, 255, 255, 255} : Color{v, v, v, 255});
-    }
-    for (int i = 0; i < kFontes; ++i) a.fontes.push_back(makeFont(i == 111 ? "DejaVu Sans" : "Fonte " + std::to_string(i)));
-    const char* nomes[5] = {"vermelho", "laranja", "verde", "roxo", "azul"};
-    for (int i = 0; i < 5; ++i) a.materiais.push_back(makeMaterial(std::string("cartao_") + nomes[i], kCorGrupo[i]));
-    for (int i = 0; i < 5; ++i) a.solidos.push_back({1000 + i, std::string("solido_") + nomes[i], kCorGrupo[i]});
+    for (std::size_t i = 0; i < 18; ++i) a.cores.push_back(corProvisoria(i));
+    a.fontes = fontesProvisorias();
+    a.materiais = materiaisProvisorios();
+    a.solidos = solidosProvisorios();
     for (int i = 0; i < kFundosImagem; ++i) {
         a.fundosCompartilhar.push_back(makePicture("fundo_" + tresDigitos(i)));
         a.fundosBotoes.push_back(makePicture("miniatura_" + tresDigitos(i)));
@@ -73,22 +89,35 @@ SceneAssets assetsProvisorios() {
 }
 
 SceneAssets carregarAssets(const std::string& folder) {
-    SceneAssets a = assetsProvisorios();
-    const fs::path dir(folder);
-    if (Json p = lerJson(dir / "paleta.json"); p.is_object() && p.contains("cores") && p["cores"].is_array()) {
-        for (std::size_t i = 0; i < p["cores"].size() && i < a.cores.size(); ++i) a.cores[i] = corDe(p["cores"][i], a.cores[i]);
-        for (std::size_t i = a.cores.size(); i < p["cores"].size(); ++i) a.cores.push_back(corDe(p["cores"][i], {}));
+    // Paths are joined as plain strings: this runs at every start, for some 300 pictures.
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty()) dir = ".";
+    SceneAssets a;
+
+    const Json p = lerJson(dir + "/paleta.json");
+    const Json* cores = p.is_object() && p.contains("cores") && p["cores"].is_array() ? &p["cores"] : nullptr;
+    const std::size_t nCores = std::max<std::size_t>(18, cores ? cores->size() : 0);
+    a.cores.reserve(nCores);
+    for (std::size_t i = 0; i < nCores; ++i) {
+        const Color fallback = i < 18 ? corProvisoria(i) : Color{};
+        a.cores.push_back(cores && i < cores->size() ? corDe((*cores)[i], fallback) : fallback);
     }
-    if (Json f = lerJson(dir / "fontes.json"); f.is_object() && f.contains("fontes") && f["fontes"].is_array()) {
-        std::vector<FontPtr> fontes;
+
+    if (const Json f = lerJson(dir + "/fontes.json"); f.is_object() && f.contains("fontes") && f["fontes"].is_array()) {
+        a.fontes.reserve(f["fontes"].size());
         for (auto& n : f["fontes"])
-            if (n.is_string()) fontes.push_back(makeFont(n.get<std::string>()));
-        if (fontes.size() >= kFontes)
-            a.fontes = std::move(fontes);
-        else
+            if (n.is_string()) a.fontes.push_back(makeFont(n.get<std::string>()));
+        if (a.fontes.size() < kFontes) {
             diagnostic("fontes.json lists fewer than 112 fonts; using placeholders");
+            a.fontes.clear();
+        }
     }
-    if (Json m = lerJson(dir / "materiais.json"); m.is_object()) {
+    if (a.fontes.empty()) a.fontes = fontesProvisorias();
+
+    a.materiais = materiaisProvisorios();
+    a.solidos = solidosProvisorios();
+    if (const Json m = lerJson(dir + "/materiais.json"); m.is_object()) {
         if (m.contains("materiais") && m["materiais"].is_array())
             for (std::size_t i = 0; i < m["materiais"].size() && i < a.materiais.size(); ++i) {
                 auto& e = m["materiais"][i];
@@ -104,8 +133,10 @@ SceneAssets carregarAssets(const std::string& folder) {
                 if (e.contains("nome") && e["nome"].is_string()) a.solidos[i].nome = e["nome"].get<std::string>();
             }
     }
+
+    a.nomesFundos.resize(kFundosImagem);
     int telas = 1;
-    if (Json f = lerJson(dir / "fundos.json"); f.is_object()) {
+    if (const Json f = lerJson(dir + "/fundos.json"); f.is_object()) {
         if (f.contains("fundos") && f["fundos"].is_array())
             for (auto& e : f["fundos"])
                 if (e.is_object() && e.contains("id") && e["id"].is_number_integer() && e.contains("nome") &&
@@ -115,14 +146,20 @@ SceneAssets carregarAssets(const std::string& folder) {
                 }
         if (f.contains("telas") && f["telas"].is_number_integer()) telas = std::clamp(f["telas"].get<int>(), 1, 64);
     }
+    a.fundosCompartilhar.reserve(kFundosImagem);
+    a.fundosBotoes.reserve(kFundosImagem);
+    const std::string fundos = dir + "/fundos/", miniaturas = dir + "/fundos/miniaturas/";
     for (int i = 0; i < kFundosImagem; ++i) {
         const std::string n = tresDigitos(i);
-        a.fundosCompartilhar[static_cast<std::size_t>(i)] = makePicture("fundo_" + n, (dir / "fundos" / (n + ".png")).string());
-        a.fundosBotoes[static_cast<std::size_t>(i)] = makePicture("miniatura_" + n, (dir / "fundos" / "miniaturas" / (n + ".png")).string());
+        auto& nome = a.nomesFundos[static_cast<std::size_t>(i)];
+        if (nome.empty()) nome = "Fundo " + std::to_string(i);
+        a.fundosCompartilhar.push_back(makePicture("fundo_" + n, fundos + n + ".png"));
+        a.fundosBotoes.push_back(makePicture("miniatura_" + n, miniaturas + n + ".png"));
     }
-    a.telas.clear();
-    for (int i = 0; i < telas; ++i)
-        a.telas.push_back(makePicture("tela_" + std::to_string(i), (dir / "telas" / (std::to_string(i) + ".png")).string()));
+    for (int i = 0; i < telas; ++i) {
+        const std::string n = std::to_string(i);
+        a.telas.push_back(makePicture("tela_" + n, dir + "/telas/" + n + ".png"));
+    }
     return a;
 }
 
@@ -236,7 +273,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     const char* animNames[5] = {"promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"};
     const char* cardNames[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
     for (int g = 0; g < 5; ++g) {
-        const CorBindings& cb = kCorBindings[g];
+        const ColorBindings& cb = kColorBindings[g];
         SceneObject* animObj = b.obj(caixa, animNames[g]);
         controller->*cb.animacao = animObj->AddComponent<Animator>();
         (controller->*cb.animacao)->restartWith = painelPromessas;
@@ -304,7 +341,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     const char* compNames[5] = {"comp_vermelo", "comp_amarelo", "comp_verde", "comp_roxo", "comp_azul"};
     const char* compSuffix[5] = {"Vermelho", "Amarelo", "Verde", "Roxo", "Azul"};
     for (int g = 0; g < 5; ++g) {
-        const CorBindings& cb = kCorBindings[g];
+        const ColorBindings& cb = kColorBindings[g];
         SceneObject* comp = b.obj(painelComp, compNames[g], false);
         comp->AddComponent<Surface>();
         controller->*cb.comp = comp;

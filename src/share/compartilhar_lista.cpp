@@ -22,8 +22,8 @@ void BtnCompartilhar::Btn_Compartilhar() {
         return;
     }
     SceneObject* row = lista->instanciados[static_cast<std::size_t>(posicao)];
-    TextLabel* pass = labelDoFilho(row, 1);
-    TextLabel* ref = labelDoFilho(row, 2);
+    TextLabel* pass = childLabel(row, 1);
+    TextLabel* ref = childLabel(row, 2);
     if (!pass || !ref) {
         diagnostic("row " + std::to_string(posicao) + " has no passage or reference label: nothing is shared");
         return;
@@ -40,10 +40,10 @@ Routine BtnCompartilhar::Compartilhar() {
     }
     Controller& c = *controller;
     BannerDaPartilha banner(scene());
-    if (const CorBindings* b = bindingsDaCor(cor)) {
+    if (const ColorBindings* b = bindingsForColor(cor)) {
         if (TextLabel* t = c.*b->compPassagem) t->text = passagem;
         if (TextLabel* t = c.*b->compReferencia) t->text = versiculo;
-        for (auto& other : kCorBindings)
+        for (auto& other : kColorBindings)
             if (SceneObject* o = c.*other.comp) o->SetActive(&other == b);
     }
     if (c.anim_compartilhar) c.anim_compartilhar->SetBool("compartilhar", true);

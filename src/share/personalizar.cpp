@@ -130,7 +130,7 @@ void BtnFontes::Btn_Fontes() {
     }
     setActive(controller->fundosComp, true);
     fCompartilhar = scene().FindComponent<FundosCompartilhar>();
-    const CorBindings* b = bindingsDaCor(controller->cor);
+    const ColorBindings* b = bindingsForColor(controller->cor);
     if (!b) return;
     if (!fCompartilhar || id < 0 || static_cast<std::size_t>(id) >= fCompartilhar->fontes.size()) {
         diagnostic("font " + std::to_string(id) + " is not in the font list: nothing changes");
@@ -140,8 +140,8 @@ void BtnFontes::Btn_Fontes() {
     Controller& c = *controller;
     if (TextLabel* t = c.*b->compPassagem) t->font = f;
     if (TextLabel* t = c.*b->compReferencia) t->font = f;
-    if (TextLabel* t = labelDoFilho(c.*b->card, 0)) t->font = f;
-    if (TextLabel* t = labelDoFilho(c.*b->card, 1)) t->font = f;
+    if (TextLabel* t = childLabel(c.*b->card, 0)) t->font = f;
+    if (TextLabel* t = childLabel(c.*b->card, 1)) t->font = f;
 }
 
 Json BtnFontes::Fields() const {

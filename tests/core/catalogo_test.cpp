@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "../support/app.h"
@@ -87,6 +89,54 @@ TEST(Catalogo, MissingPassageFileStillRunsWithReferences) {
         EXPECT_FALSE(app.text("pVermelha_referencia").empty());
     }
     Promessa::DefinirArquivoDePassagens(before);
+}
+
+// The tables compiled in are the data file's themes, in its order, and the import's texts.
+TEST(Catalogo, CompiledTablesFollowTheDataFiles) {
+    std::ifstream in(PROMESSAS_SOURCE_DIR "/data/catalogo.json");
+    const Json data = Json::parse(in);
+    const Json& themes = data.at("themes");
+    ASSERT_EQ(temas().size(), themes.size());
+    std::vector<std::string> menuOrder(themes.size());
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        const Json& d = themes[i];
+        const Tema& t = temas()[i];
+        EXPECT_EQ(t.stem, d.at("stem"));
+        EXPECT_EQ(t.key, d.at("key")) << t.stem;
+        EXPECT_EQ(t.color, d.at("color")) << t.stem;
+        EXPECT_EQ(t.index, d.at("index")) << t.stem;
+        EXPECT_EQ(t.label, d.at("label")) << t.stem;
+        EXPECT_EQ(t.title, d.at("title")) << t.stem;
+        EXPECT_EQ(t.references, d.at("references").get<std::vector<std::string>>()) << t.stem;
+        menuOrder.at(d.at("menuOrder").get<std::size_t>()) = t.label;
+    }
+    // The menu declares its labels in the data's menu order (its fields print in that order).
+    App app;
+    std::vector<std::string> declared;
+    const Json fields = app.scene->FindComponent<Menu>()->Fields();
+    for (auto& [name, value] : fields.items()) {
+        if (name != "controller" && name != "Aleatorio" && name != "subject" && name != "body") declared.push_back(name);
+    }
+    EXPECT_EQ(declared, menuOrder);
+    EXPECT_EQ(declared.front(), "Aflicao");
+    EXPECT_EQ(declared.at(28), "Justificacao");  // before Justica, not alphabetical
+
+    // Texts: the build's import when it made one, else empty.
+    const std::filesystem::path imported = PROMESSAS_ASSET_DIR "/passagens.json";
+    Json texts = Json::object();
+    if (std::filesystem::exists(imported)) texts = Json::parse(std::ifstream(imported));
+    std::size_t k = 0, nonEmpty = 0;
+    for (const Tema& t : temas()) {
+        for (std::size_t i = 0; i < t.references.size(); ++i, ++k) {
+            const std::string want = texts.contains(t.stem) ? texts[t.stem].at(i).get<std::string>() : "";
+            EXPECT_EQ(gerado::kPassagens[k], want) << t.stem << " " << i;
+            nonEmpty += !want.empty();
+        }
+    }
+    EXPECT_EQ(k, 989u);
+    if (std::filesystem::exists(imported)) {
+        EXPECT_EQ(nonEmpty, 989u);
+    }
 }
 
 TEST(Menu, CountsTotalAndSetting) {

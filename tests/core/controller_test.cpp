@@ -25,22 +25,22 @@ TEST(Controller, ResetGivesEveryCardItsDefaultLook) {
     App app;
     Controller& c = app.controller();
     FundosCompartilhar& f = *c.fComp;
-    for (auto& b : kCorBindings) {
+    for (auto& b : kColorBindings) {
         SceneObject* card = c.*b.card;
         EXPECT_EQ(card->Get<Surface>()->material, f.material[static_cast<std::size_t>(b.material)]) << b.key;
-        EXPECT_EQ(labelDoFilho(card, 0)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
-        EXPECT_EQ(labelDoFilho(card, 1)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
+        EXPECT_EQ(childLabel(card, 0)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
+        EXPECT_EQ(childLabel(card, 1)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
         EXPECT_EQ((c.*b.compPassagem)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
         EXPECT_EQ((c.*b.compReferencia)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
-        for (TextLabel* l : {labelDoFilho(card, 0), labelDoFilho(card, 1), c.*b.compPassagem, c.*b.compReferencia})
+        for (TextLabel* l : {childLabel(card, 0), childLabel(card, 1), c.*b.compPassagem, c.*b.compReferencia})
             EXPECT_EQ(l->font, f.fontes[111]) << b.key;
     }
     // The table itself: material, passage and reference palette indices per colour.
     const int expected[5][3] = {{0, 1, 17}, {1, 4, 7}, {2, 0, 4}, {3, 1, 5}, {4, 0, 8}};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(kCorBindings[i].material, expected[i][0]);
-        EXPECT_EQ(kCorBindings[i].corPassagem, expected[i][1]);
-        EXPECT_EQ(kCorBindings[i].corReferencia, expected[i][2]);
+        EXPECT_EQ(kColorBindings[i].material, expected[i][0]);
+        EXPECT_EQ(kColorBindings[i].corPassagem, expected[i][1]);
+        EXPECT_EQ(kColorBindings[i].corReferencia, expected[i][2]);
     }
 }
 
@@ -53,7 +53,7 @@ TEST(Controller, BackRestoresMenuAndLookButKeepsDraw) {
     const std::string pal = c.pal, ver = c.ver;
     // Restyle the orange cards, then go back.
     c.txt_menCompartilharAmarelo->font = c.fComp->fontes[3];
-    labelDoFilho(c.pLaranja, 0)->color = Color{1, 2, 3, 255};
+    childLabel(c.pLaranja, 0)->color = Color{1, 2, 3, 255};
     auto background = makeMaterial("escolhido");
     c.comp_amarelo->Get<Surface>()->material = background;
     app.click("btnVoltar");
@@ -62,7 +62,7 @@ TEST(Controller, BackRestoresMenuAndLookButKeepsDraw) {
     EXPECT_FALSE(app.find("btnSalvar")->active());
     EXPECT_FALSE(app.find("btnCompartilhar")->active());
     EXPECT_EQ(c.txt_menCompartilharAmarelo->font, c.fComp->fontes[111]);
-    EXPECT_EQ(labelDoFilho(c.pLaranja, 0)->color, c.fComp->cores[4]);
+    EXPECT_EQ(childLabel(c.pLaranja, 0)->color, c.fComp->cores[4]);
     EXPECT_EQ(c.comp_amarelo->Get<Surface>()->material, background);  // a chosen background stays
     EXPECT_EQ(c.pal, pal);
     EXPECT_EQ(c.ver, ver);
@@ -93,8 +93,8 @@ TEST(Controller, ShortStyleListsAreSkippedNotFatal) {
     Controller& c = app.controller();
     EXPECT_EQ(c.pVermelha->Get<Surface>()->material, small.materiais[0]);
     EXPECT_EQ(c.pVerde->Get<Surface>()->material, nullptr);
-    EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->color, small.cores[1]);
-    EXPECT_EQ(labelDoFilho(c.pVermelha, 0)->font, nullptr);
+    EXPECT_EQ(childLabel(c.pVermelha, 0)->color, small.cores[1]);
+    EXPECT_EQ(childLabel(c.pVermelha, 0)->font, nullptr);
     app.click("tema_ajuda");
     app.click("btnVoltar");
 }
@@ -107,9 +107,9 @@ TEST(Caixinha, TapRecordsTheRevealedColourInOrder) {
     EXPECT_EQ(c.selecionado, c.pLaranja);
     EXPECT_EQ(c.selecioadoComp, c.comp_amarelo);
     EXPECT_EQ(c.mensagensSelecionadas,
-              (std::vector<TextLabel*>{c.txt_menCompartilharAmarelo, labelDoFilho(c.pLaranja, 0), c.txt_verCompartilharAmarelo,
-                                       labelDoFilho(c.pLaranja, 1)}));
-    for (auto& b : kCorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), b.key == "Laranja" ? 1 : 0) << b.key;
+              (std::vector<TextLabel*>{c.txt_menCompartilharAmarelo, childLabel(c.pLaranja, 0), c.txt_verCompartilharAmarelo,
+                                       childLabel(c.pLaranja, 1)}));
+    for (auto& b : kColorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), b.key == "Laranja" ? 1 : 0) << b.key;
     app.tap("caixinha");
     EXPECT_EQ(c.mensagensSelecionadas.size(), 4u);
     EXPECT_EQ(c.promessa_laranja->TriggerCount("saindo"), 2);
@@ -138,7 +138,7 @@ TEST(Caixinha, TapWithoutColourStillRevealsButtons) {
         app.tap("caixinha");
         EXPECT_TRUE(c.mensagensSelecionadas.empty());
         EXPECT_EQ(c.selecionado, c.pAzul);
-        for (auto& b : kCorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), 0);
+        for (auto& b : kColorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), 0);
         app.wait(1);
         EXPECT_TRUE(app.shown("btnSalvar")) << cor;
     }
@@ -154,7 +154,7 @@ TEST(Caixinha, NewSelectionThenTapSwitchesColour) {
     Controller& c = app.controller();
     EXPECT_EQ(c.selecionado, c.pVerde);
     EXPECT_EQ(c.mensagensSelecionadas[0], c.txt_menCompartilharVerde);
-    EXPECT_EQ(c.mensagensSelecionadas[3], labelDoFilho(c.pVerde, 1));
+    EXPECT_EQ(c.mensagensSelecionadas[3], childLabel(c.pVerde, 1));
 }
 
 TEST(Caixinha, RevealStopsWhenTheBoxIsHidden) {

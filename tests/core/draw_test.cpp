@@ -31,7 +31,7 @@ TEST_P(DrawByKey, MatchesExactlyWithinItsGroup) {
     c.random2 = 77;
     c.DefinirPalavra();
     EXPECT_EQ(c.random2, 77);  // only a random draw touches it
-    const CorBindings* b = bindingsDaCor(k.cor);
+    const ColorBindings* b = bindingsForColor(k.cor);
     if (k.stem) {
         const Tema* t = temaPorStem(k.stem);
         ASSERT_NE(t, nullptr);
@@ -39,8 +39,8 @@ TEST_P(DrawByKey, MatchesExactlyWithinItsGroup) {
         ASSERT_LT(c.random, static_cast<int>(t->references.size()));
         EXPECT_EQ(c.pal, std::string(k.stem) + " " + std::to_string(c.random));
         EXPECT_EQ(c.ver, t->references[static_cast<std::size_t>(c.random)]);
-        EXPECT_EQ(labelDoFilho(c.*b->card, 0)->text, c.pal);
-        EXPECT_EQ(labelDoFilho(c.*b->card, 1)->text, c.ver);
+        EXPECT_EQ(childLabel(c.*b->card, 0)->text, c.pal);
+        EXPECT_EQ(childLabel(c.*b->card, 1)->text, c.ver);
     } else {
         EXPECT_EQ(c.random, 0);
         EXPECT_EQ(c.pal, prevPal);
@@ -110,8 +110,8 @@ TEST(Draw, RandomDrawRecordsGroupThemeAndPromise) {
         EXPECT_EQ(c.ver, t->references.at(static_cast<std::size_t>(c.random3)));
         EXPECT_EQ(c.pal, t->stem + " " + std::to_string(c.random3));
         EXPECT_EQ(c.categoria, "Aleatorio");
-        const CorBindings& b = kCorBindings[c.random];
-        EXPECT_EQ(labelDoFilho(c.*b.card, 1)->text, c.ver);
+        const ColorBindings& b = kColorBindings[c.random];
+        EXPECT_EQ(childLabel(c.*b.card, 1)->text, c.ver);
         EXPECT_EQ((c.*b.compReferencia)->text, c.ver);
         seen.insert(t->stem);
     }

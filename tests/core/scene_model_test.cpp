@@ -94,6 +94,57 @@ TEST_F(SceneTest, DestroyRemovesFromParentAtOnce) {
     EXPECT_EQ(scene.Find("a"), nullptr);
 }
 
+// Counts live instances, so a test sees when the scene really frees an object.
+struct Alive : ComponentOf<Alive> {
+    static constexpr std::string_view kType = "Alive";
+    int* count = nullptr;
+    std::vector<std::string>* destroyed = nullptr;
+    explicit Alive(int* c, std::vector<std::string>* d) : count(c), destroyed(d) { ++*count; }
+    Alive(const Alive& o) : ComponentOf<Alive>(o), count(o.count), destroyed(o.destroyed) { ++*count; }
+    ~Alive() override { --*count; }
+    void OnDestroyed() override { destroyed->push_back(object()->name()); }
+};
+
+TEST_F(SceneTest, DestroyAllFreesAtOnceKeepsTheRestInOrderAndSparesWhatRuns) {
+    int alive = 0;
+    std::vector<std::string> destroyed;
+    SceneObject* list = scene.root().AddChild("list");
+    std::vector<SceneObject*> rows;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject* row = list->AddChild("row" + std::to_string(i));
+        row->AddChild("label")->AddComponent<Alive>(&alive, &destroyed);
+        rows.push_back(row);
+    }
+    auto* owner = add(rows[4]->child(0), "routine");
+    scene.Frame(0);
+    int steps = 0;
+    owner->StartRoutine(owner->Tick(&steps));
+    // Row 2's own button destroys rows 1-4: it is still running, so it waits for the frame's end.
+    auto* button = rows[2]->AddComponent<Button>();
+    button->handler = [&](SceneObject&, const std::string&) {
+        // Duplicates and a child of a listed row are taken once.
+        scene.DestroyAll({rows[1], rows[2], rows[3], rows[4], rows[3], rows[4]->child(0), nullptr});
+        EXPECT_EQ(alive, 3);  // rows 1, 3 and 4 are gone already; row 2 is not
+    };
+    button->Press();
+    ASSERT_EQ(list->childCount(), 2u);
+    EXPECT_EQ(list->child(0)->name(), "row0");
+    EXPECT_EQ(list->child(1)->name(), "row5");
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"label", "label", "label", "label"}));
+    EXPECT_TRUE(rows[2]->destroyed());
+    scene.Frame(0);
+    EXPECT_EQ(alive, 2);
+    for (int i = 0; i < 120; ++i) scene.Frame(1);
+    EXPECT_EQ(steps, 1);  // the routine of a destroyed row never resumes
+    EXPECT_EQ(scene.pendingRoutines(), 0u);
+    scene.DestroyAll({});
+    scene.DestroyAll({list->child(0), &scene.root()});  // the root itself is never taken
+    EXPECT_EQ(list->childCount(), 1u);
+    EXPECT_EQ(alive, 1);
+    scene.DestroyAll({list});  // before the counters above go out of scope
+    EXPECT_EQ(alive, 0);
+}
+
 TEST_F(SceneTest, FindWalksNamesDepthFirstAndIndices) {
     SceneObject* a = scene.root().AddChild("a");
     SceneObject* b = a->AddChild("b");

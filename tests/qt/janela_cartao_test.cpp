@@ -76,10 +76,8 @@ struct Janela {
         esperar(50);
     }
     QQuickItem* cartaoVisivel() {
-        for (const char* c : {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"}) {
-            for (QQuickItem* item : porNome(w, QStringLiteral("textoDoCartao_") + c))
-                if (item->isVisible() && item->parentItem() && item->parentItem()->isVisible()) return item;
-        }
+        for (QQuickItem* item : porNome(w, QStringLiteral("textoDoCartao")))
+            if (item->isVisible()) return item;
         return nullptr;
     }
 };

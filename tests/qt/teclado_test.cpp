@@ -65,7 +65,7 @@ TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
     // The box takes the focus with the panel; Enter opens it.
     Controller* controller = app.driver().scene()->FindComponent<Controller>();
     ASSERT_TRUE(controller);
-    const CorBindings* cb = bindingsDaCor(controller->cor);
+    const ColorBindings* cb = bindingsForColor(controller->cor);
     ASSERT_TRUE(cb);
     for (int i = 0; i < 30 && !(w->activeFocusItem() && w->activeFocusItem()->objectName() == "caixa"); ++i) key(w, Qt::Key_Tab);
     ASSERT_TRUE(w->activeFocusItem());
@@ -103,6 +103,15 @@ TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {
         if (!c.ok) {
             EXPECT_TRUE(error.contains(c.motivo)) << error.toStdString();
         }
+    }
+    // --help and --version are answered before anything else is read.
+    for (const char* flag : {"--help", "--version"}) {
+        QString error;
+        bool help = false, version = false;
+        auto o = parseWindowOptions({"promessas", "--seed", "doze", flag}, error, help, &version);
+        EXPECT_TRUE(o.has_value()) << flag;
+        EXPECT_EQ(help, std::string_view(flag) == "--help");
+        EXPECT_EQ(version, std::string_view(flag) == "--version");
     }
 }
 

@@ -112,15 +112,15 @@ TEST_F(ListaComLinhas, EachRowShowsItsEntryInStoreOrderWithItsColours) {
         {{0, 159, 245, 255}, {53, 0, 43, 255}, {99, 3, 0, 255}},
     };
     const SceneObject* modelo = l.modelo;
-    const Color dataDoModelo = labelDoFilho(modelo, 4)->color;
+    const Color dataDoModelo = childLabel(modelo, 4)->color;
     for (std::size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         SceneObject* row = l.instanciados[i];
         EXPECT_EQ(row, app->find("listaAdicionada")->child(i));
-        EXPECT_EQ(labelDoFilho(row, 1)->text, app->store().passagem[i]);
-        EXPECT_EQ(labelDoFilho(row, 2)->text, app->store().versiculo[i]);
-        EXPECT_EQ(labelDoFilho(row, 4)->text, app->store().data[i]);
-        EXPECT_EQ(labelDoFilho(row, 4)->color, dataDoModelo);
+        EXPECT_EQ(childLabel(row, 1)->text, app->store().passagem[i]);
+        EXPECT_EQ(childLabel(row, 2)->text, app->store().versiculo[i]);
+        EXPECT_EQ(childLabel(row, 4)->text, app->store().data[i]);
+        EXPECT_EQ(childLabel(row, 4)->color, dataDoModelo);
         auto* remover = row->child(3)->child(1)->Get<BtnRemover>();
         auto* compartilhar = row->child(3)->child(0)->Get<BtnCompartilhar>();
         EXPECT_EQ(remover->posicao, static_cast<int>(i));
@@ -129,12 +129,12 @@ TEST_F(ListaComLinhas, EachRowShowsItsEntryInStoreOrderWithItsColours) {
         const Color fundo = row->child(0)->Get<Image>()->color;
         if (i < 5) {
             EXPECT_EQ(fundo, esperado[i].fundo);
-            EXPECT_EQ(labelDoFilho(row, 1)->color, esperado[i].passagem);
-            EXPECT_EQ(labelDoFilho(row, 2)->color, esperado[i].referencia);
+            EXPECT_EQ(childLabel(row, 1)->color, esperado[i].passagem);
+            EXPECT_EQ(childLabel(row, 2)->color, esperado[i].referencia);
         } else {  // "Aleatorio" is no colour key: the template's look
             EXPECT_EQ(fundo, modelo->child(0)->Get<Image>()->color);
-            EXPECT_EQ(labelDoFilho(row, 1)->color, labelDoFilho(modelo, 1)->color);
-            EXPECT_EQ(labelDoFilho(row, 2)->color, labelDoFilho(modelo, 2)->color);
+            EXPECT_EQ(childLabel(row, 1)->color, childLabel(modelo, 1)->color);
+            EXPECT_EQ(childLabel(row, 2)->color, childLabel(modelo, 2)->color);
         }
     }
 }
@@ -156,8 +156,8 @@ TEST_F(ListaComLinhas, ListsOfUnequalLengthInMemoryNeverReadPastTheEnd) {
     app->store().cor.resize(1);
     app->click("btnLista");
     ASSERT_EQ(app->linhas(), 6u);
-    EXPECT_EQ(labelDoFilho(app->lista().instanciados[4], 2)->text, "");
-    EXPECT_EQ(labelDoFilho(app->lista().instanciados[4], 1)->text, "promessa 4");
+    EXPECT_EQ(childLabel(app->lista().instanciados[4], 2)->text, "");
+    EXPECT_EQ(childLabel(app->lista().instanciados[4], 1)->text, "promessa 4");
 }
 
 TEST(ListaVazia, OpensWithNoRowsAndTheCounterOverTheTotal) {
@@ -261,8 +261,8 @@ TEST(Reinicio, SavedPromisesComeBackAfterARestart) {
     app.sortear();
     app.click("btnLista");
     ASSERT_EQ(app.linhas(), 2u);
-    EXPECT_EQ(labelDoFilho(app.lista().instanciados[0], 2)->text, refs[0]);
-    EXPECT_EQ(labelDoFilho(app.lista().instanciados[1], 2)->text, refs[1]);
+    EXPECT_EQ(childLabel(app.lista().instanciados[0], 2)->text, refs[0]);
+    EXPECT_EQ(childLabel(app.lista().instanciados[1], 2)->text, refs[1]);
     EXPECT_EQ(app.store().cor, (std::vector<std::string>{"Vermelho", "Roxo"}));
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "app_salva.h"
@@ -27,6 +28,8 @@ void acrescentar(SaveLoad& s) {
     FolderStorage storage(dir);
     SaveLoad s;
     s.Load(storage);
+    const std::uint64_t pronto = 0;  // loaded: the saves start now
+    if (::write(fd, &pronto, sizeof pronto) != sizeof pronto) _exit(4);
     for (;;) {
         acrescentar(s);
         if (!s.Save()) _exit(3);
@@ -40,10 +43,26 @@ TEST(QuedaDuranteASalva, NeverLosesAFinishedSaveNorLeavesAHalfFile) {
     // Large enough that a kill often lands inside a write.
     ASSERT_TRUE(storeDeTeste(400, p.arquivo()).Save());
     std::uint64_t garantidas = 400;
+    // The kills land within a few saves of the writer's start, however fast this machine saves:
+    // time some saves of the same store here first.
+    double umaSalva = 0;
+    {
+        Pasta medida;
+        SaveLoad s = storeDeTeste(400, medida.arquivo());
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.Save());
+        umaSalva = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 5;
+    }
+    std::uniform_int_distribution<useconds_t> atraso(0, static_cast<useconds_t>(std::max(1.0, umaSalva * 4e6)));
+    // PROMESSAS_QUEDAS=N runs exactly N rounds (a long soak); otherwise a few seconds' worth.
+    const char* pedidas = std::getenv("PROMESSAS_QUEDAS");
+    const int fixas = pedidas ? std::atoi(pedidas) : 0;
     std::mt19937 rng(20240305);
     const auto inicio = std::chrono::steady_clock::now();
     int rodadas = 0;
-    for (; rodadas < 300 && (rodadas < 30 || std::chrono::steady_clock::now() - inicio < std::chrono::seconds(3)); ++rodadas) {
+    for (; fixas > 0 ? rodadas < fixas
+                     : rodadas < 300 && (rodadas < 30 || std::chrono::steady_clock::now() - inicio < std::chrono::seconds(3));
+         ++rodadas) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
@@ -53,12 +72,13 @@ TEST(QuedaDuranteASalva, NeverLosesAFinishedSaveNorLeavesAHalfFile) {
             escritor(p.dir, fds[1]);
         }
         ::close(fds[1]);
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(rng));
+        std::uint64_t n = 0, terminadas = 0;
+        ASSERT_EQ(::read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the writer did not start";
+        ::usleep(atraso(rng));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-        std::uint64_t n = 0, terminadas = 0;
         while (::read(fds[0], &n, sizeof n) == sizeof n) terminadas = n;
         ::close(fds[0]);
 

@@ -18,7 +18,7 @@ protected:
     }
     std::vector<std::string> refsNasLinhas() const {
         std::vector<std::string> out;
-        for (SceneObject* r : app->lista().instanciados) out.push_back(labelDoFilho(r, 2)->text);
+        for (SceneObject* r : app->lista().instanciados) out.push_back(childLabel(r, 2)->text);
         return out;
     }
     // Every row's buttons carry its index, and the rows are the container's children.

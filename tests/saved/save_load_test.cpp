@@ -109,6 +109,8 @@ TEST(SaveLoadDanificado, IsKeptAsideReportedAndTheListStartsEmpty) {
         {"null element", R"j({"passagem": [null], "versiculo": ["a"], "cor": ["Verde"], "data": ["x"]})j"},
         {"invalid UTF-8", "{\"passagem\": [\"\xC3\x28\"], \"versiculo\": [], \"cor\": [], \"data\": []}"},
         {"two documents", R"j({"passagem": []} {"passagem": []})j"},
+        {"a member twice", R"j({"passagem": ["a"], "versiculo": ["b"], "passagem": ["c"], "cor": ["Azul"], "data": ["d"]})j"},
+        {"bytes after a NUL", std::string(R"j({"passagem": [], "versiculo": [], "cor": [], "data": []})j") + std::string(1, '\0') + "resto"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -133,8 +133,8 @@ TEST(PartilhaDaPromessa, ShowsExactlyTheShareCardOfTheDrawnColour) {
         Controller& c = app.controller();
         app.click("btnCompartilhar");
         for (int k = 0; k < 5; ++k) EXPECT_EQ(app.shown(cartoes[k]), k == g) << cartoes[k];
-        EXPECT_EQ((c.*kCorBindings[g].compPassagem)->text, c.pal);
-        EXPECT_EQ((c.*kCorBindings[g].compReferencia)->text, c.ver);
+        EXPECT_EQ((c.*kColorBindings[g].compPassagem)->text, c.pal);
+        EXPECT_EQ((c.*kColorBindings[g].compReferencia)->text, c.ver);
         app.wait(4.0);
         for (int k = 0; k < 5; ++k) EXPECT_EQ(app.shown(cartoes[k]), k == g) << cartoes[k];
     }

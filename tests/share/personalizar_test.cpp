@@ -43,7 +43,7 @@ TEST(EsquemasCores, MatchTheTableAndCoverExactlyTheBackgroundIds) {
     EXPECT_EQ(usados, (std::set<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 13, 15, 17}));
     // The solid backgrounds bring the five default pairs, in colour-key order.
     for (int g = 0; g < 5; ++g)
-        EXPECT_EQ(*esquemaDoFundo(1000 + g), (EsquemaCores{kCorBindings[g].corPassagem, kCorBindings[g].corReferencia}));
+        EXPECT_EQ(*esquemaDoFundo(1000 + g), (EsquemaCores{kColorBindings[g].corPassagem, kColorBindings[g].corReferencia}));
 }
 
 TEST(Personalizar, FontButtonsAreBuiltOnceInOrder) {
@@ -60,8 +60,8 @@ TEST(Personalizar, FontButtonsAreBuiltOnceInOrder) {
         SceneObject* b = f.botoesFontes[i];
         ASSERT_EQ(b, local->child(i));
         EXPECT_EQ(b->Get<BtnFontes>()->id, static_cast<int>(i));
-        EXPECT_EQ(labelDoFilho(b, 0)->font, f.fontes[i]);
-        EXPECT_EQ(labelDoFilho(b, 1)->text, std::to_string(i));
+        EXPECT_EQ(childLabel(b, 0)->font, f.fontes[i]);
+        EXPECT_EQ(childLabel(b, 1)->text, std::to_string(i));
     }
     EXPECT_TRUE(app.shown("perso_fontes"));
     EXPECT_FALSE(app.shown("perso_fundos"));
@@ -91,7 +91,7 @@ TEST(Personalizar, BackgroundButtonsAreBuiltOnceWithTheirThumbnails) {
         SceneObject* b = f.botoes[i];
         EXPECT_EQ(b->Get<BtnFundos>()->id, static_cast<int>(i));
         EXPECT_EQ(b->Get<Image>()->picture, f.fundosBotoes[i]);
-        EXPECT_EQ(labelDoFilho(b, 0)->text, std::to_string(i));
+        EXPECT_EQ(childLabel(b, 0)->text, std::to_string(i));
     }
     EXPECT_TRUE(app.shown("perso_fundos"));
     EXPECT_FALSE(app.shown("perso_fontes"));
@@ -126,7 +126,7 @@ TEST_P(EscolhaDeFundo, PutsTheBackgroundAndItsColoursOnBothCards) {
     app.click("btnPersonalizarFundos");
     for (int id : k.fundos) app.click(id >= 1000 ? "corSolida" + std::to_string(id) : "localInstanciarFundos/#" + std::to_string(id));
     const int id = k.fundos.back();
-    const CorBindings& b = kCorBindings[k.grupo];
+    const ColorBindings& b = kColorBindings[k.grupo];
     MaterialPtr esperado = id >= 1000 ? app.find("corSolida" + std::to_string(id))->Get<BtnFundos>()->corSolida : f.personalizado;
     EXPECT_EQ((c.*b.card)->Get<Surface>()->material, esperado);
     EXPECT_EQ((c.*b.comp)->Get<Surface>()->material, esperado);
@@ -134,9 +134,9 @@ TEST_P(EscolhaDeFundo, PutsTheBackgroundAndItsColoursOnBothCards) {
         EXPECT_EQ(f.personalizado->mainPicture, f.fundosCompartilhar[static_cast<std::size_t>(id)]);
     }
     EXPECT_EQ((c.*b.compPassagem)->color, f.cores[static_cast<std::size_t>(k.passagem)]);
-    EXPECT_EQ(labelDoFilho(c.*b.card, 0)->color, f.cores[static_cast<std::size_t>(k.passagem)]);
+    EXPECT_EQ(childLabel(c.*b.card, 0)->color, f.cores[static_cast<std::size_t>(k.passagem)]);
     EXPECT_EQ((c.*b.compReferencia)->color, f.cores[static_cast<std::size_t>(k.referencia)]);
-    EXPECT_EQ(labelDoFilho(c.*b.card, 1)->color, f.cores[static_cast<std::size_t>(k.referencia)]);
+    EXPECT_EQ(childLabel(c.*b.card, 1)->color, f.cores[static_cast<std::size_t>(k.referencia)]);
     EXPECT_TRUE(app.shown("fundosComp"));
 }
 
@@ -182,7 +182,7 @@ TEST(Personalizar, ChoicesBeforeAnyBoxTapChangeNoCard) {
     Controller& c = app.controller();
     ASSERT_TRUE(c.mensagensSelecionadas.empty());
     std::vector<MaterialPtr> materiais;
-    for (auto& b : kCorBindings) materiais.push_back((c.*b.card)->Get<Surface>()->material);
+    for (auto& b : kColorBindings) materiais.push_back((c.*b.card)->Get<Surface>()->material);
     c.Btn_Personalizar("fundos");
     app.scene->Frame(0);
     app.click("localInstanciarFundos/#7");
@@ -191,9 +191,9 @@ TEST(Personalizar, ChoicesBeforeAnyBoxTapChangeNoCard) {
     app.scene->Frame(0);
     app.click("localInstanciarFontes/#3");
     for (std::size_t g = 0; g < 5; ++g) {
-        EXPECT_EQ((c.*kCorBindings[g].card)->Get<Surface>()->material, materiais[g]);
-        EXPECT_EQ((c.*kCorBindings[g].comp)->Get<Surface>()->material, nullptr);
-        EXPECT_EQ((c.*kCorBindings[g].compPassagem)->font, c.fComp->fontes[111]);
+        EXPECT_EQ((c.*kColorBindings[g].card)->Get<Surface>()->material, materiais[g]);
+        EXPECT_EQ((c.*kColorBindings[g].comp)->Get<Surface>()->material, nullptr);
+        EXPECT_EQ((c.*kColorBindings[g].compPassagem)->font, c.fComp->fontes[111]);
     }
     EXPECT_TRUE(app.shown("fundosComp"));
 }

@@ -17,14 +17,15 @@ FocusScope {
     property bool quebrar: false     // a long label wraps to a second line instead of being cut
     property alias conteudo: extra.data
     property bool marcado: false   // the style now on the card (personalisation lists)
-    // A control of the window's own (no scene object): shown while this is true.
-    property bool forcarVisivel: false
+    // A control of a list the view models (a saved row's buttons, a choice): pressed through
+    // this action instead of by name, and shown while its delegate is.
+    property var acao: null
     readonly property int rev: Cena.revision
-    readonly property bool ativo: objeto !== "" && Cena.shown(objeto, rev)
+    readonly property bool ativo: acao !== null || (objeto !== "" && Cena.shown(objeto, rev))
     readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
     signal acionado()
 
-    visible: objeto !== "" ? ativo : forcarVisivel
+    visible: ativo
     implicitWidth: Math.max(120, etiqueta.implicitWidth + 36)
     implicitHeight: 48
     activeFocusOnTab: true  // hidden controls drop out of the chain by themselves
@@ -34,8 +35,7 @@ FocusScope {
     Accessible.onPressAction: root.premir()
 
     function premir() {
-        if (objeto === "") root.acionado()
-        else if (Vista.press(objeto)) root.acionado()
+        if (acao !== null ? acao() : Vista.press(objeto)) root.acionado()
     }
 
     Keys.onReturnPressed: premir()

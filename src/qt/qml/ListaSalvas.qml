@@ -6,7 +6,7 @@ import "."
 FocusScope {
     id: tela
     readonly property int rev: Cena.revision
-    visible: Cena.shown("promessasSalvas", rev)
+    visible: Vista.base === "list" || Vista.base === "remove"
     enabled: Vista.screen === "list"  // under the remove dialog, the sheet or Sobre: no input
     onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
     Component.onCompleted: if (visible) voltarLista.forceActiveFocus()
@@ -34,11 +34,11 @@ FocusScope {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
-                    text: "Salvas: " + Cena.plainText("qtd_promessas", tela.rev)
+                    text: "Salvas: " + Vista.counter
                     color: Tema.textoSuave
                     font.pixelSize: 13
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: "Promessas salvas: " + Cena.plainText("qtd_promessas", tela.rev)
+                    Accessible.name: "Promessas salvas: " + Vista.counter
                 }
             }
             BotaoCena {
@@ -46,7 +46,7 @@ FocusScope {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 icone: "⇅"
-                rotulo: Cena.reversed("listaAdicionada", tela.rev) ? "Mais recentes" : "Mais antigas"
+                rotulo: Vista.newestFirst ? "Mais recentes" : "Mais antigas"
                 Accessible.name: "Inverter ordem"
                 width: 150; height: 40
                 cor: "#3b4a8a"
@@ -80,8 +80,13 @@ FocusScope {
             required property int index
             required property int rowIndex
             required property string passage
+            required property string plainPassage
             required property string reference
             required property string date
+            required property color rowColor
+            required property color passageColor
+            required property color referenceColor
+            required property color dateColor
             required property string colorKey
             readonly property var aparencia: Aparencia.linha(colorKey)
             width: lista.width
@@ -100,22 +105,24 @@ FocusScope {
                 spacing: 6
                 Text {
                     width: parent.width
-                    text: linha.passage  // sanitised: bold and line breaks only
+                    text: linha.passage
                     textFormat: Text.StyledText
                     wrapMode: Text.WordWrap
-                    color: linha.aparencia.passage
                     font.family: Tema.fonte
                     font.pixelSize: 15
+                    color: linha.aparencia.passage
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: linha.plainPassage.replace(/<\/?b>/g, "")
                 }
                 Text {
                     width: parent.width
-                    text: linha.reference  // sanitised like the passage
+                    text: linha.reference
                     textFormat: Text.StyledText
                     wrapMode: Text.WordWrap
-                    color: linha.aparencia.reference
                     font.family: Tema.fonte
                     font.pixelSize: 13
                     font.italic: true
+                    color: linha.aparencia.reference
                 }
                 Text {
                     text: linha.date
@@ -130,8 +137,8 @@ FocusScope {
                     Row {
                         anchors.right: parent.right
                         spacing: 8
-                        BotaoCena { forcarVisivel: true; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; onAcionado: Vista.pressRow(linha.rowIndex, true) }
-                        BotaoCena { forcarVisivel: true; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; onAcionado: Vista.pressRow(linha.rowIndex, false) }
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, true) }; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, false) }; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
                     }
                 }
             }
@@ -140,7 +147,6 @@ FocusScope {
             anchors.centerIn: parent
             visible: lista.count === 0
             text: "Nenhuma promessa salva ainda.\nAbra a caixinha e toque em Salvar."
-            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             color: Tema.textoSuave
             font.pixelSize: 15

@@ -101,7 +101,8 @@ Window {
             radius: 20
             color: "#e6222222"
             opacity: 0
-            visible: opacity > 0
+            // Never over the share card: the capture takes what is on screen.
+            visible: opacity > 0 && Vista.base !== "composing"
             Behavior on opacity { NumberAnimation { duration: 200 } }
             Text { id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
             Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }

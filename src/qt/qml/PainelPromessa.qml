@@ -11,13 +11,9 @@ FocusScope {
     // Keyboard users land on the box when the panel comes up.
     onVisibleChanged: if (visible) caixa.forceActiveFocus()
     Component.onCompleted: if (visible) caixa.forceActiveFocus()
-    readonly property var animadores: ["promessa_vermelha", "promessa_laranja", "promessa_verde", "promessa_roxa", "promessa_azul"]
-    readonly property var cartoes: ["pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"]
-    readonly property bool aberta: {
-        for (var i = 0; i < animadores.length; ++i)
-            if (Cena.animState(animadores[i], rev) === "saindo") return true
-        return false
-    }
+    // The card out of the box, as the view says.
+    readonly property var cartao: Vista.card
+    readonly property bool aberta: cartao.color !== ""
     // The card takes the free height between the theme's title and the lower menu, in a
     // centred column that stops growing at 480 px on wide windows.
     readonly property real topoCartao: titulo.y + titulo.height + 8
@@ -44,15 +40,14 @@ FocusScope {
     // Never a dead end: should the scene hide its Voltar, the view's back still leads out.
     BotaoCena {
         objectName: "caminhoDeVolta"
-        objeto: ""
-        forcarVisivel: painel.visible && !voltar.visible && Vista.screen !== "composing"
+        acao: function() { return Vista.back() }
+        visible: painel.visible && !voltar.visible && Vista.screen !== "composing"
         rotulo: "Voltar"
         icone: "‹"
         x: 12; y: 10
         width: 116; height: 42
         cor: Tema.secundario
         tamanhoTexto: 15
-        onAcionado: Vista.back()
     }
 
     // The drawn theme, in its group's colour.
@@ -92,59 +87,50 @@ FocusScope {
         font.bold: true
     }
 
-    // The cards: each follows its own state machine.
-    Repeater {
-        model: 5
-        delegate: Item {
-            id: slot
-            required property int index
-            readonly property string animador: painel.animadores[index]
-            readonly property string cartao: painel.cartoes[index]
-            readonly property bool saiu: Cena.animState(animador, painel.rev) === "saindo"
-            readonly property real s: Cena.scale(cartao, painel.rev)
-            visible: Cena.shown(cartao, painel.rev) && (saiu || fora.running)
-            z: 2
-            width: painel.larguraCartao
-            height: painel.alturaCartao
-            x: (painel.width - width) / 2
-            y: saiu ? painel.topoCartao : caixa.y + 20
-            scale: (saiu ? painel.escalaPrevia : 0.25) * s
-            transformOrigin: Item.Top
-            opacity: saiu ? 1 : 0
-            Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
-            Behavior on scale { NumberAnimation { duration: 620; easing.type: Easing.OutCubic } }
-            Behavior on opacity { NumberAnimation { duration: 260 } }
+    // The card of the drawn group, sliding out of the box when it opens.
+    Item {
+        id: slot
+        readonly property bool saiu: painel.aberta
+        visible: (saiu || fora.running) && painel.caixaVisivel
+        z: 2
+        width: painel.larguraCartao
+        height: painel.alturaCartao
+        x: (painel.width - width) / 2
+        y: saiu ? painel.topoCartao : caixa.y + 20
+        scale: saiu ? painel.escalaPrevia : 0.25
+        transformOrigin: Item.Top
+        opacity: saiu ? 1 : 0
+        Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
+        Behavior on scale { NumberAnimation { duration: 620; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: 260 } }
 
-            Rectangle {
-                id: face
+        Rectangle {
+            id: face
+            anchors.fill: parent
+            radius: 8
+            color: {
+                var c = painel.cartao.backgroundColor
+                return c !== undefined && c.a > 0 && !painel.cartao.pictureMissing ? c : Qt.darker(Tema.corGrupo(painel.cartao.color), 1.25)
+            }
+            clip: true
+            border.color: "#40ffffff"
+            border.width: 1
+            Image {
                 anchors.fill: parent
-                radius: 8
-                color: {
-                    var c = Cena.materialColor(slot.cartao, painel.rev)
-                    var semFigura = Cena.materialPictureMissing(slot.cartao, painel.rev)
-                    return c.a > 0 && !semFigura ? c : Qt.darker(Tema.corGrupo(Tema.grupos[slot.index]), 1.25)
-                }
-                clip: true
-                border.color: "#40ffffff"
-                border.width: 1
-                Image {
-                    anchors.fill: parent
-                    source: Cena.materialPicture(slot.cartao, painel.rev)
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: false
-                    visible: source != ""
-                }
-                CartaoTexto {
-                    objectName: "textoDoCartao_" + slot.cartao
-                    anchors.fill: parent
-                    anchors.margins: 20
-                    passagem: Cena.plainText(slot.cartao + "/#0", painel.rev)
-                    referencia: Cena.plainText(slot.cartao + "/#1", painel.rev)
-                    familia: Cena.fontFamily(slot.cartao + "/#0", painel.rev) || Tema.fonte
-                    corPassagem: Cena.textColor(slot.cartao + "/#0", painel.rev)
-                    corReferencia: Cena.textColor(slot.cartao + "/#1", painel.rev)
-                    visible: Cena.shown(slot.cartao + "/#0", painel.rev)
-                }
+                source: painel.cartao.picture !== undefined ? painel.cartao.picture : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: false
+                visible: source != ""
+            }
+            CartaoTexto {
+                objectName: "textoDoCartao"
+                anchors.fill: parent
+                anchors.margins: 20
+                passagem: painel.cartao.plainPassage || ""
+                referencia: painel.cartao.plainReference || ""
+                familia: painel.cartao.font ? painel.cartao.font : Tema.fonte
+                corPassagem: painel.cartao.passageColor !== undefined ? painel.cartao.passageColor : Tema.texto
+                corReferencia: painel.cartao.referenceColor !== undefined ? painel.cartao.referenceColor : Tema.texto
             }
         }
     }

@@ -12,8 +12,6 @@ FocusScope {
     visible: aberto || folha.y < height
     // Keyboard users land in the sheet; what is under it takes no input meanwhile.
     onAbertoChanged: if (aberto) fechar.forceActiveFocus()
-    // Where the sheet starts: the card above it shrinks to stay in view as a live preview.
-    readonly property real topoDaFolha: folha.y
 
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
 
@@ -64,15 +62,19 @@ FocusScope {
                 spacing: 8
                 x: 14
                 Repeater {
-                    model: 5
+                    model: Vista.solids
                     delegate: BotaoCena {
-                        required property int index
-                        objeto: "corSolida" + (1000 + index)
+                        required property int choiceIndex
+                        required property string label
+                        required property color choiceColor
+                        required property bool current
+                        acao: function() { return Vista.choose(true, choiceIndex) }
                         rotulo: " "
                         width: (folha.width - 28 - 32) / 5
                         height: 44
-                        cor: Cena.imageColor(objeto, rev)
-                        Accessible.name: Cena.buttonLabel(objeto, rev)
+                        cor: choiceColor
+                        marcado: current
+                        Accessible.name: label
                     }
                 }
             }
@@ -86,20 +88,23 @@ FocusScope {
                 cellHeight: cellWidth * 0.75
                 cacheBuffer: 200
                 reuseItems: true
-                model: ChildListModel { bridge: Cena; container: "localInstanciarFundos" }
+                model: Vista.pictures
                 delegate: BotaoCena {
-                    required property string path
-                    objeto: path
+                    id: fundoBotao
+                    required property int choiceIndex
+                    required property url picture
+                    required property bool current
+                    acao: function() { return Vista.choose(true, choiceIndex) }
                     rotulo: " "
                     width: grade.cellWidth - 8
                     height: grade.cellHeight - 8
                     cor: "#8a8a9a"
-                    Accessible.name: "Fundo " + Cena.plainText(path + "/#0", rev)
-                    marcado: Vista.currentBackground >= 0 && Cena.plainText(path + "/#0", rev) === String(Vista.currentBackground)
+                    Accessible.name: "Fundo " + choiceIndex
+                    marcado: current
                     conteudo: Image {
                         anchors.fill: parent
                         anchors.margins: 3
-                        source: Cena.picture(parent.parent.objeto, parent.parent.rev)
+                        source: fundoBotao.picture
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         sourceSize.width: 160
@@ -145,7 +150,7 @@ FocusScope {
                 }
                 BotaoCena {
                     id: fonteBotao
-                    objeto: linhaFonte.path
+                    acao: function() { return Vista.choose(false, linhaFonte.modelData.index) }
                     rotulo: " "
                     width: listaFontes.width
                     height: 50

@@ -1,0 +1,241 @@
+// The saved list at 10 to 100,000 promises: rebuilding it, reopening it, and the memory of a
+// whole headless run that opens it twice. Every figure is a ratio measured in this run.
+//
+// BM_Rebuild: the list rebuilt in the real scene, each iteration beside its floor, which builds
+// the same number of bare rows (plain structs of the row's shape holding copies of its texts)
+// and frees the previous ones, without the scene model. Goal: per_row_ns flat across sizes.
+// BM_Reopen: a fresh run opens the list, goes back and opens it again. Goal: reopen <= 1.2x the
+// first opening.
+// BM_PeakMemory: peak resident memory of promessas-headless opening the list once, and
+// opening it, going back and opening it again. Goals: reopen <= 1.1x first open; the whole run
+// <= 4x the save file's size.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "draw/controller.h"
+#include "platform/headless.h"
+#include "saved/lista_salva.h"
+#include "scene/cena.h"
+
+extern char** environ;
+
+namespace promessas {
+namespace {
+
+namespace fs = std::filesystem;
+using Relogio = std::chrono::steady_clock;
+
+fs::path pastaTemporaria(const char* tag) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    fs::path dir = fs::temp_directory_path() / ("promessas-bench-" + std::string(tag) + "-" + std::to_string(rng()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Entries shaped like real ones: a passage of a few verses with markup, accents and line breaks.
+void salvarLista(std::size_t n, const fs::path& dir) {
+    static const char* cores[5] = {"Vermelho", "Laranja", "Verde", "Roxo", "Azul"};
+    SaveLoad s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s.passagem.push_back("Não temas, porque eu sou contigo; o <b>SENHOR</b> é a minha luz e a minha salvação; "
+                             "a quem temerei? \nO <b>SENHOR</b> é a força da minha vida " + std::to_string(i));
+        s.versiculo.push_back("(Salmos " + std::to_string(i % 150 + 1) + ":1)");
+        s.cor.push_back(cores[i % 5]);
+        s.data.push_back("05/03/2024 - 14:07");
+    }
+    s.path = (dir / "Promessas.txt").string();
+    if (!s.Save()) std::abort();
+}
+
+template <class F>
+double segundos(F&& f) {
+    auto t0 = Relogio::now();
+    f();
+    return std::chrono::duration<double>(Relogio::now() - t0).count();
+}
+
+// min / median / max of per-iteration ratios, as counters.
+void razoes(benchmark::State& state, std::vector<double> r, const std::string& nome) {
+    if (r.empty()) return;
+    std::sort(r.begin(), r.end());
+    state.counters[nome + "_min"] = r.front();
+    state.counters[nome + "_median"] = r[r.size() / 2];
+    state.counters[nome + "_max"] = r.back();
+}
+
+Services servicos(const fs::path& dir) {
+    HeadlessOptions o;
+    o.dataDir = dir;
+    o.now = LocalDateTime{2024, 3, 5, 14, 7, 0};
+    return makeHeadlessServices(o);
+}
+
+// A row of the floor: what a row holds at the least, its objects and its texts.
+struct LinhaCrua {
+    std::string nome, texto;
+    std::vector<std::unique_ptr<LinhaCrua>> filhos;
+};
+
+// The template's shape, read once outside the timing.
+struct Forma {
+    std::string nome;
+    std::vector<Forma> filhos;
+};
+Forma formaDe(const SceneObject& o) {
+    Forma f{o.name(), {}};
+    for (auto& c : o.children()) f.filhos.push_back(formaDe(*c));
+    return f;
+}
+std::unique_ptr<LinhaCrua> linhaCrua(const Forma& f, const SaveLoad& s, std::size_t i, int& campo) {
+    auto l = std::make_unique<LinhaCrua>();
+    l->nome = f.nome;
+    // The row's four texts go to the first four leaves, as the list puts them in its labels.
+    if (f.filhos.empty()) {
+        const std::vector<std::string>* textos[4] = {&s.passagem, &s.versiculo, &s.data, &s.cor};
+        if (campo < 4) l->texto = (*textos[campo])[i];
+        ++campo;
+    }
+    for (auto& c : f.filhos) l->filhos.push_back(linhaCrua(c, s, i, campo));
+    return l;
+}
+
+void BM_Rebuild(benchmark::State& state) {
+    const fs::path dir = pastaTemporaria("lista");
+    const auto n = static_cast<std::size_t>(state.range(0));
+    salvarLista(n, dir);
+    Services sv = servicos(dir);
+    {
+        Scene scene(sv);
+        construirCena(scene, assetsProvisorios());
+        scene.Frame(0);
+        auto* lista = scene.FindComponent<ListaSalva>();
+        // The list is rebuilt while it is shown (opening it, or a removal).
+        scene.Find("promessasSalvas")->SetActive(true);
+        lista->CarregaLista();
+        scene.Frame(0);
+        const Forma forma = formaDe(*lista->modelo);
+        std::vector<std::unique_ptr<LinhaCrua>> crua;
+        for (std::size_t i = 0; i < n; ++i) {
+            int campo = 0;
+            crua.push_back(linhaCrua(forma, lista->saveLoad, i, campo));
+        }
+        std::vector<double> r;
+        double real = 0, piso = 0;
+        for (auto _ : state) {
+            const double p = segundos([&] {
+                crua.clear();
+                for (std::size_t i = 0; i < n; ++i) {
+                    int campo = 0;
+                    crua.push_back(linhaCrua(forma, lista->saveLoad, i, campo));
+                }
+                benchmark::DoNotOptimize(crua.data());
+            });
+            const double t = segundos([&] {
+                lista->CarregaLista();
+                scene.Frame(0);  // the rows' buttons start here
+            });
+            if (lista->instanciados.size() != n) std::abort();
+            real += t;
+            piso += p;
+            r.push_back(t / p);
+            state.SetIterationTime(t);
+        }
+        const double it = static_cast<double>(state.iterations());
+        state.counters["floor_us"] = piso * 1e6 / it;
+        state.counters["per_row_ns"] = real * 1e9 / it / static_cast<double>(n);
+        razoes(state, r, "ratio");
+    }
+    fs::remove_all(dir);
+}
+
+void BM_Reopen(benchmark::State& state) {
+    const fs::path dir = pastaTemporaria("reabrir");
+    const auto n = static_cast<std::size_t>(state.range(0));
+    salvarLista(n, dir);
+    std::vector<double> r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Services sv = servicos(dir);
+        auto scene = std::make_unique<Scene>(sv);
+        construirCena(*scene, assetsProvisorios());
+        scene->Frame(0);
+        auto click = [&](const char* name) {
+            scene->Find(name)->Get<Button>()->Press();
+            scene->Frame(0);
+        };
+        click("tema_amorDeus");
+        scene->Find("caixinha")->Get<TapArea>()->Tap();
+        for (int i = 0; i < 61; ++i) scene->Frame(1);
+        state.ResumeTiming();
+        const double first = segundos([&] { click("btnLista"); });
+        click("btnVoltarLista");
+        const double again = segundos([&] { click("btnLista"); });
+        if (scene->FindComponent<ListaSalva>()->instanciados.size() != n) std::abort();
+        r.push_back(again / first);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    razoes(state, r, "reopen_over_first");
+}
+
+// Peak resident memory of one headless run (KiB), from the kernel's account of the child.
+long picoDeUmaExecucao(const fs::path& dir, const std::string& script) {
+    const fs::path arquivo = dir / "roteiro.txt";
+    std::ofstream(arquivo) << script;
+    const std::string bin = PROMESSAS_HEADLESS_BIN, d = dir.string(), a = arquivo.string();
+    std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--data-dir"),
+                               const_cast<char*>(d.c_str()), const_cast<char*>(a.c_str()), nullptr};
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&io);
+    int status = 0;
+    rusage uso{};
+    if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    return uso.ru_maxrss;
+}
+
+void BM_PeakMemory(benchmark::State& state) {
+    const fs::path dir = pastaTemporaria("memoria");
+    const auto n = static_cast<std::size_t>(state.range(0));
+    salvarLista(n, dir);
+    const double tamanho = static_cast<double>(fs::file_size(dir / "Promessas.txt"));
+    const std::string ate = "start\nclick tema_amorDeus\ntap caixinha\nwait 1.1\n";
+    std::vector<double> reabrir, execucao, uma, duas;
+    for (auto _ : state) {
+        const long a = picoDeUmaExecucao(dir, ate + "click btnLista\n");
+        const long b = picoDeUmaExecucao(dir, ate + "click btnLista\nclick btnVoltarLista\nclick btnLista\n");
+        uma.push_back(static_cast<double>(a) / 1024.0);
+        duas.push_back(static_cast<double>(b) / 1024.0);
+        reabrir.push_back(static_cast<double>(b) / static_cast<double>(a));
+        execucao.push_back(static_cast<double>(b) * 1024.0 / tamanho);
+    }
+    state.counters["file_mib"] = tamanho / 1048576.0;
+    razoes(state, uma, "first_open_mib");
+    razoes(state, duas, "reopen_run_mib");
+    razoes(state, reabrir, "reopen_over_first");
+    razoes(state, execucao, "run_over_file");
+    fs::remove_all(dir);
+}
+
+BENCHMARK(BM_Rebuild)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reopen)->Arg(1000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace promessas
+
+BENCHMARK_MAIN();

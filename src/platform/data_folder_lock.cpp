@@ -1,0 +1,48 @@
+#include "platform/data_folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace promessas {
+
+std::unique_ptr<DataFolderLock> DataFolderLock::Take(const std::filesystem::path& dir, long* holderPid,
+                                                     std::string* error) {
+    if (holderPid) *holderPid = 0;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path file = dir / "promessas.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        char buf[32] = {};
+        if (holderPid && ::pread(fd, buf, sizeof buf - 1, 0) > 0) *holderPid = std::strtol(buf, nullptr, 10);
+        ::close(fd);
+        if (error)
+            *error = e == EWOULDBLOCK ? "the data folder " + dir.string() + " is in use by another running copy of the app"
+                                      : "cannot lock " + file.string() + ": " + std::strerror(e);
+        return nullptr;
+    }
+    // The holder's process id, so that a second copy can name it.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // Only informative; the lock itself holds.
+    }
+    return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
+}
+
+DataFolderLock::~DataFolderLock() { ::close(fd_); }
+
+std::string folderInUseText(const std::filesystem::path& dir) {
+    return "O Promessas já está aberto com esta pasta de dados (" + dir.string() +
+           "). Use a janela que já está aberta, ou feche-a antes de abrir outra.";
+}
+
+}  // namespace promessas

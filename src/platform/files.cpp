@@ -1,0 +1,298 @@
+// The app's own files: safe whole-file reads, atomic writes, damaged files kept aside.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/services.h"
+
+namespace promessas {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string motivoDoErro(int e) {
+    switch (e) {
+        case EACCES:
+        case EPERM: return "permissão negada";
+        case EROFS: return "a pasta de dados só permite leitura";
+        case ENOSPC: return "não há espaço livre no disco";
+        case EDQUOT: return "a cota de disco acabou";
+        case EIO: return "erro de leitura ou gravação no disco";
+        case ENOENT: return "a pasta de dados não existe";
+        case ENOTDIR: return "o caminho da pasta de dados não é uma pasta";
+        case EISDIR: return "há uma pasta no lugar do arquivo";
+        case ELOOP: return "o arquivo é um atalho que não leva a um arquivo";
+        case ENAMETOOLONG: return "o caminho do arquivo é longo demais";
+        default: return "erro do sistema n.º " + std::to_string(e);
+    }
+}
+
+mode_t currentUmask() {
+    const mode_t u = ::umask(0);
+    ::umask(u);
+    return u;
+}
+
+bool processAlive(long pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Syncs the folder so that a rename inside it survives a power loss.
+void syncFolder(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        diagnostic("cannot sync the folder " + dir.string() + ": " + std::strerror(errno));
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string WriteResult::motivo() const { return reason.empty() ? motivoDoErro(error) : reason; }
+
+std::string ReadResult::why() const {
+    switch (status) {
+        case Status::Ok: return "was read";
+        case Status::Missing: return "does not exist";
+        case Status::NotRegular: return "is not a regular file";
+        case Status::TooLarge: return "is larger than " + std::to_string(kReadLimit >> 20) + " MiB";
+        case Status::Error: return std::string("cannot be read: ") + std::strerror(error);
+    }
+    return "cannot be read";
+}
+
+std::string ReadResult::motivo() const {
+    switch (status) {
+        case Status::Ok: return "";
+        case Status::Missing: return "o arquivo não existe";
+        case Status::NotRegular: return "não é um arquivo comum";
+        case Status::TooLarge: return "é maior que " + std::to_string(kReadLimit >> 20) + " MiB";
+        case Status::Error: return motivoDoErro(error);
+    }
+    return "";
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
+    ReadResult r;
+    // Non-blocking, so that a FIFO in the file's place cannot hold up the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        r.status = errno == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Error;
+        r.error = errno;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        r.status = ReadResult::Status::Error;
+        r.error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        r.status = ReadResult::Status::NotRegular;
+    } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        r.status = ReadResult::Status::TooLarge;
+    } else {
+        r.bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        for (;;) {
+            // One byte more than the size, to notice a file that grows while it is read.
+            if (got == r.bytes.size()) {
+                if (got > limit) {
+                    r.status = ReadResult::Status::TooLarge;
+                    break;
+                }
+                r.bytes.resize(got + std::max<std::size_t>(4096, got / 2));
+            }
+            ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                r.status = ReadResult::Status::Error;
+                r.error = errno;
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        r.bytes.resize(std::min(got, r.bytes.size()));
+        if (!r) r.bytes.clear();
+    }
+    ::close(fd);
+    return r;
+}
+
+void FileSink::Write(const char* p, std::size_t n) {
+    if (n >= sizeof buffer_) {
+        Flush();
+        while (n > 0 && error_ == 0) {
+            ssize_t w = ::write(fd_, p, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                error_ = errno;
+                return;
+            }
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return;
+    }
+    if (used_ + n > sizeof buffer_) Flush();
+    std::memcpy(buffer_ + used_, p, n);
+    used_ += n;
+}
+
+void FileSink::Flush() {
+    const char* p = buffer_;
+    std::size_t left = used_;
+    used_ = 0;
+    while (left > 0 && error_ == 0) {
+        ssize_t w = ::write(fd_, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            return;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+}
+
+fs::path resolveLinks(const fs::path& path) {
+    fs::path p = path;
+    std::error_code ec;
+    for (int depth = 0; depth < 40; ++depth) {
+        auto st = fs::symlink_status(p, ec);
+        if (ec || !fs::is_symlink(st)) return p;
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) return {};
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return {};
+}
+
+WriteResult writeFileAtomically(const fs::path& path, const std::function<void(FileSink&)>& produce) {
+    auto failed = [&](int error, const char* step, const std::string& tmp) {
+        if (!tmp.empty()) ::unlink(tmp.c_str());
+        diagnostic("cannot write " + path.string() + " (" + step + "): " + std::strerror(error));
+        return WriteResult{error, step, {}};
+    };
+    const fs::path target = resolveLinks(path);
+    if (target.empty()) return failed(ELOOP, "follow link", {});
+    std::error_code ec;
+    if (target.has_parent_path() && !fs::exists(target.parent_path(), ec))
+        fs::create_directories(target.parent_path(), ec);
+
+    // An existing file keeps its permissions; a new one gets what the umask allows.
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+
+    // The process id in the name tells a later start whether the writer is still alive.
+    std::string tmp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return failed(errno, "create", {});
+    FileSink sink(fd);
+    produce(sink);
+    sink.Flush();
+    if (sink.error() != 0) {
+        ::close(fd);
+        return failed(sink.error(), "write", tmp);
+    }
+    if (::fchmod(fd, mode) != 0) {
+        int e = errno;
+        ::close(fd);
+        return failed(e, "chmod", tmp);
+    }
+    if (::fsync(fd) != 0) {
+        int e = errno;
+        ::close(fd);
+        return failed(e, "sync", tmp);
+    }
+    if (::close(fd) != 0) return failed(errno, "close", tmp);
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return failed(errno, "rename", tmp);
+    syncFolder(target.parent_path());
+    return {};
+}
+
+WriteResult writeFileAtomically(const fs::path& path, const std::string& bytes) {
+    return writeFileAtomically(path, [&](FileSink& out) { out.Write(bytes.data(), bytes.size()); });
+}
+
+void clearStaleTemporaries(const fs::path& path) {
+    const std::string prefixo = path.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::vector<fs::path> restos;
+    for (fs::directory_iterator it(path.parent_path(), ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        if (nome.rfind(prefixo, 0) != 0) continue;
+        // "<pid>-XXXXXX"; older names carry no process id and belong to no running writer.
+        const std::string resto = nome.substr(prefixo.size());
+        const auto traco = resto.find('-');
+        if (traco != std::string::npos && traco > 0 &&
+            resto.find_first_not_of("0123456789") == traco) {
+            const long pid = std::strtol(resto.substr(0, traco).c_str(), nullptr, 10);
+            // Writes of this process are synchronous, so none of its own is under way now.
+            if (pid != ::getpid() && processAlive(pid)) continue;
+        }
+        restos.push_back(it->path());
+    }
+    for (const auto& r : restos) fs::remove(r, ec);
+}
+
+std::string keepAside(const std::string& file, bool copy) {
+    std::optional<std::string> bytes;
+    if (copy) {
+        auto r = readRegularFile(file);
+        if (!r) return {};
+        bytes = std::move(r.bytes);
+    }
+    for (int n = 0; n < 100000; ++n) {
+        std::string destino = file + ".corrompido" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (copy) {
+            int fd = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return {};
+            }
+            FileSink sink(fd);
+            sink.Write(bytes->data(), bytes->size());
+            sink.Flush();
+            const bool ok = sink.error() == 0 && ::fsync(fd) == 0;
+            ::close(fd);
+            if (!ok) {
+                ::unlink(destino.c_str());
+                return {};
+            }
+            return destino;
+        }
+        // link() fails when the name is taken, so an earlier copy is never replaced.
+        if (::link(file.c_str(), destino.c_str()) == 0) {
+            ::unlink(file.c_str());
+            return destino;
+        }
+        if (errno == EEXIST) continue;
+        if (errno == ENOENT) return {};
+        // No hard links here (some file systems, or a folder in the way): rename if free.
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(destino, ec))) continue;
+        if (std::rename(file.c_str(), destino.c_str()) == 0) return destino;
+        return {};
+    }
+    return {};
+}
+
+}  // namespace promessas

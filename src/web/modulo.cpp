@@ -1,0 +1,236 @@
+// The web app's one WebAssembly module: the headless driver's scene on browser services, the
+// presentation layer over it, and the calls the page makes (embind). The page lays out what
+// the view says and sends the user's input back; no app logic lives on the page.
+#include <emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "headless/driver.h"
+#include "platform/headless.h"
+#include "platform/headless_share.h"
+#include "presentation/view_model.h"
+#include "web/servicos_web.h"
+
+using namespace promessas;
+using emscripten::val;
+
+namespace {
+
+constexpr const char* kDataDir = "/dados";
+
+Json cor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+Json fundo(const Background& b) {
+    const char* kinds[] = {"material", "picture", "solid"};
+    return Json{{"kind", kinds[static_cast<int>(b.kind)]}, {"name", b.name}, {"path", b.path},
+                {"color", cor(b.color)}, {"choice", b.choice}};
+}
+
+Json cartao(const CardView& c) {
+    if (c.color.empty()) return nullptr;
+    return Json{{"color", c.color}, {"object", c.object}, {"passage", c.passage}, {"reference", c.reference},
+                {"font", c.font}, {"fontIndex", c.fontIndex}, {"passageColor", cor(c.passageColor)},
+                {"referenceColor", cor(c.referenceColor)}, {"background", fundo(c.background)}};
+}
+
+Json escolhas(const std::vector<ChoiceView>& list) {
+    Json a = Json::array();
+    for (auto& c : list)
+        a.push_back(Json{{"index", c.index}, {"label", c.label}, {"picture", c.picture}, {"color", cor(c.color)},
+                         {"font", c.font}, {"current", c.current}});
+    return a;
+}
+
+// The groups of the view the page asked for (change flags), as one JSON object.
+Json vistaParaPagina(const View& v, Changes groups) {
+    Json j = Json::object();
+    if (groups & (kChangeScreen | kChangeControls)) {
+        j["screen"] = std::string(screenName(v.screen));
+        j["base"] = std::string(screenName(v.base));
+        j["controls"] = v.controls;
+    }
+    if (groups & kChangeCard) j["card"] = cartao(v.card);
+    if (groups & kChangeTheme) j["theme"] = v.theme;
+    if (groups & kChangeRows) {
+        Json rows = Json::array();
+        for (auto& r : v.rows)
+            rows.push_back(Json{{"index", r.index}, {"passage", r.passage}, {"reference", r.reference},
+                                {"date", r.date}, {"color", r.color}, {"background", cor(r.background)},
+                                {"passageColor", cor(r.passageColor)}, {"referenceColor", cor(r.referenceColor)}});
+        j["rows"] = rows;
+    }
+    if (groups & kChangeCounter) {
+        j["counter"] = v.counter;
+        j["newestFirst"] = v.newestFirst;
+    }
+    if (groups & kChangeChoices) {
+        j["backgrounds"] = escolhas(v.backgrounds);
+        j["fonts"] = escolhas(v.fonts);
+        j["currentBackground"] = v.currentBackground;
+        j["currentFont"] = v.currentFont;
+    }
+    if (groups & kChangeBanner) j["banner"] = Json{{"shown", v.banner.shown}, {"interstitial", v.banner.interstitial}};
+    if (groups & kChangeNotice) j["notice"] = Json{{"text", v.notice.text}, {"serial", v.notice.serial}};
+    if (groups & kChangeShare) j["share"] = cartao(v.share);
+    if (groups & kChangeSheet) j["sheet"] = v.sheetPicture;
+    if (groups & kChangeBackdrop) j["backdrop"] = v.backdrop;
+    if (groups & kChangeThemes) {
+        Json t = Json::array();
+        for (auto& th : v.themes)
+            t.push_back(Json{{"object", th.object}, {"title", th.title}, {"color", th.color}, {"count", th.count}});
+        j["themes"] = t;
+    }
+    return j;
+}
+
+class App {
+public:
+    App() : driver_([this] { return servicos(); }, out_, err_) {
+        // The driver's own view, so that its `vista` and the page see one state.
+        driver_.onSceneBuilt = [this] {
+            view_ = driver_.view();
+            view_->onChanged = [this](Changes c) { pendentes_ |= c; };
+            pendentes_ = kChangeAll;
+        };
+    }
+
+    void iniciar(double seed) {
+        seed_ = static_cast<std::uint64_t>(seed);
+        driver_.Start();
+    }
+
+    // The page's clock: runs the frames that real time asks for.
+    void avancar(int ticks) {
+        if (view_) view_->frame(ticks);
+    }
+    // The groups that changed since the last call (every action and frame refreshes the view).
+    Changes mudancas() { return std::exchange(pendentes_, 0); }
+    std::string vista(Changes groups) const { return view_ ? vistaParaPagina(view_->view(), groups).dump() : "{}"; }
+
+    // Input; each returns what it did ("" when done, else why not).
+    std::string pressionar(const std::string& name) { return resultado(view_->press(name)); }
+    std::string tocar(const std::string& name) { return resultado(view_->tap(name)); }
+    std::string linha(int index, bool remover) {
+        return resultado(view_->pressRow(index, remover ? RowAction::Remove : RowAction::Share));
+    }
+    std::string escolher(bool fonte, int index) {
+        return resultado(view_->choose(fonte ? ChoiceKind::Font : ChoiceKind::Background, index));
+    }
+    std::string voltar() {
+        switch (view_->back()) {
+            case BackResult::Moved: return "moved";
+            case BackResult::Busy: return "busy";
+            case BackResult::AtRoot: return "root";
+        }
+        return "root";
+    }
+    void sobre(bool open) { open ? view_->openAbout() : view_->closeAbout(); }
+    void fecharFolha() { view_->closeShareSheet(); }
+    void avisar(const std::string& text) { view_->notify(text); }
+
+    // The page finished drawing the share picture into the data folder.
+    void capturaDesenhada(bool ok) {
+        if (capture_) capture_->Drawn(ok);
+    }
+
+    // One read-only driver command on the live scene: {"ok":true,"out":LINE} or {"ok":false,"error":MESSAGE}.
+    std::string comando(const std::string& line) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        Json r = Json::object();
+        if (first == "dump" || first == "fields" || first == "settings" || first == "events" || first == "vista") {
+            out_.str({});
+            err_.str({});
+            const bool ok = driver_.Execute(line, 1);
+            std::string out = out_.str(), err = err_.str();
+            while (!out.empty() && out.back() == '\n') out.pop_back();
+            while (!err.empty() && err.back() == '\n') err.pop_back();
+            if (ok) {
+                r["ok"] = true;
+                r["out"] = out;
+            } else {
+                r["ok"] = false;
+                r["error"] = err;
+            }
+            if (view_) view_->refresh();
+        } else {
+            r["ok"] = false;
+            r["error"] = first.empty() ? "promessas-headless: line 1: an empty command"
+                                       : "promessas-headless: line 1: '" + first +
+                                             "' is not one of the read-only commands (dump, fields, settings, events, vista)";
+        }
+        return r.dump();
+    }
+
+private:
+    static std::string resultado(InputResult r) {
+        switch (r) {
+            case InputResult::Done: return "";
+            case InputResult::NoObject: return "no such object";
+            case InputResult::NotShown: return "not shown";
+            case InputResult::NotButton: return "not a button";
+            case InputResult::NoSuchRow: return "no such row";
+        }
+        return "refused";
+    }
+
+    Services servicos() {
+        HeadlessOptions o;
+        o.dataDir = kDataDir;
+        o.seed = seed_;
+        Services s = makeHeadlessServices(o);
+        // The page draws the share picture and sends the invitation; the rest is the headless set.
+        auto capture = std::make_shared<WebCapture>(s.events, s.storage);
+        capture->draw = [](const std::string& path) {
+            val::global("promessasPagina").call<void>("desenharPartilha", path);
+        };
+        for (auto& l : s.frameListeners)
+            if (l == std::dynamic_pointer_cast<FrameListener>(s.capture)) l = capture;
+        s.capture = capture;
+        std::weak_ptr<WebCapture> weak = capture;
+        s.failCapture = [weak](bool fail) {
+            if (auto c = weak.lock()) c->SetFailing(fail);
+        };
+        capture_ = capture.get();
+        auto bridge = std::make_shared<WebBridge>(s.events);
+        bridge->invite = [](const std::string& subject, const std::string& text) {
+            val::global("promessasPagina").call<void>("convidar", subject, text);
+        };
+        s.bridge = bridge;
+        return s;
+    }
+
+    std::ostringstream out_, err_;
+    std::uint64_t seed_ = 1;
+    WebCapture* capture_ = nullptr;
+    Driver driver_;
+    ViewModel* view_ = nullptr;
+    Changes pendentes_ = 0;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(promessas) {
+    emscripten::class_<App>("App")
+        .constructor<>()
+        .function("iniciar", &App::iniciar)
+        .function("avancar", &App::avancar)
+        .function("mudancas", &App::mudancas)
+        .function("vista", &App::vista)
+        .function("pressionar", &App::pressionar)
+        .function("tocar", &App::tocar)
+        .function("linha", &App::linha)
+        .function("escolher", &App::escolher)
+        .function("voltar", &App::voltar)
+        .function("sobre", &App::sobre)
+        .function("fecharFolha", &App::fecharFolha)
+        .function("avisar", &App::avisar)
+        .function("capturaDesenhada", &App::capturaDesenhada)
+        .function("comando", &App::comando);
+}

@@ -1,0 +1,583 @@
+// The page: lays out what the presentation layer's view says and sends the user's input back.
+// Storage (IndexedDB), the share picture (canvas), the invitation and the installable shell are
+// the browser's side; every decision about what is shown and what a tap does is the core's.
+'use strict';
+(() => {
+  const DADOS = '/dados', CONTEUDO = '/conteudo';
+  const CONTEUDO_ARQUIVOS = ['passagens.json', 'paleta.json', 'fontes.json', 'materiais.json', 'esquemas_cores.json', 'fundos.json', 'creditos.txt'];
+  const NAO_GUARDAR = new Set(['Screenshot.png']);  // the share picture is made again at every share
+  const GRUPOS = { Vermelho: 'Vermelho', Laranja: 'Laranja', Verde: 'Verde', Roxo: 'Roxo', Azul: 'Azul' };
+  const CH = { tela: 1, controles: 2, cartao: 4, tema: 8, linhas: 16, contador: 32, escolhas: 64, banner: 128, aviso: 256,
+    partilha: 512, folha: 1024, fundoTela: 2048, temas: 4096, tudo: 8191 };
+
+  const $ = (sel, el = document) => el.querySelector(sel);
+  const $$ = (sel, el = document) => Array.from(el.querySelectorAll(sel));
+  let modulo, app, banco, fontesIndice = [], zonaTexto = null;
+  const estado = {};
+  let prontoResolver, prontoRejeitar;
+  const pronto = new Promise((res, rej) => { prontoResolver = res; prontoRejeitar = rej; });
+
+  // ---- storage: one IndexedDB object store of whole files, one transaction per write ----
+  function abrirBanco() {
+    return new Promise((res, rej) => {
+      const r = indexedDB.open('promessas', 1);
+      r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
+      r.onsuccess = () => res(r.result);
+      r.onerror = () => rej(r.error);
+    });
+  }
+  function lerTudo() {
+    return new Promise((res, rej) => {
+      const t = banco.transaction('arquivos', 'readonly'), s = t.objectStore('arquivos'), out = new Map();
+      const c = s.openCursor();
+      c.onsuccess = () => { const k = c.result; if (k) { out.set(k.key, k.value); k.continue(); } };
+      t.oncomplete = () => res(out);
+      t.onerror = () => rej(t.error);
+    });
+  }
+  const gravados = new Map();  // name -> "mtime:size" of what IndexedDB holds
+  let gravando = Promise.resolve();
+  // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
+  // transaction, so a write lands whole or not at all.
+  function sincronizar() {
+    const FS = modulo.FS, agora = new Map();
+    for (const nome of FS.readdir(DADOS)) {
+      if (nome === '.' || nome === '..' || NAO_GUARDAR.has(nome)) continue;
+      const st = FS.stat(DADOS + '/' + nome);
+      if (FS.isFile(st.mode)) agora.set(nome, st.mtime.getTime() + ':' + st.size);
+    }
+    const mudar = [], remover = [];
+    for (const [n, m] of agora) if (gravados.get(n) !== m) mudar.push([n, m]);
+    for (const n of gravados.keys()) if (!agora.has(n)) remover.push(n);
+    if (!mudar.length && !remover.length) return;
+    const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
+    for (const [n, m] of mudar) gravados.set(n, m);
+    for (const n of remover) gravados.delete(n);
+    gravando = gravando.then(() => new Promise((res) => {
+      const t = banco.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
+      for (const [n, b] of dados) s.put(b, n);
+      for (const n of remover) s.delete(n);
+      t.oncomplete = () => res();
+      t.onerror = t.onabort = () => { console.warn('promessas: a write to the browser storage failed', t.error); for (const [n] of mudar) gravados.delete(n); res(); };
+    }));
+  }
+
+  // ---- text: plain text everywhere; a passage renders only its bold tags and line breaks ----
+  function textoPassagem(el, texto) {
+    el.replaceChildren();
+    let negrito = false;
+    for (const parte of String(texto).split(/(<b>|<\/b>|\n)/)) {
+      if (parte === '<b>') negrito = true;
+      else if (parte === '</b>') negrito = false;
+      else if (parte === '\n') el.appendChild(document.createElement('br'));
+      else if (parte) {
+        const no = document.createTextNode(parte);
+        if (negrito) { const b = document.createElement('b'); b.appendChild(no); el.appendChild(b); } else el.appendChild(no);
+      }
+    }
+  }
+  const rgba = (c) => c ? `rgba(${c[0]},${c[1]},${c[2]},${(c[3] ?? 255) / 255})` : '';
+  const url = (caminho) => caminho ? caminho.replace(/^\/+/, '') : '';
+
+  // ---- fonts: each file fetched only when a text first needs it ----
+  const fontesCarregadas = new Map();
+  function familia(i) { return `pf${i}`; }
+  function carregarFonte(i) {
+    if (i < 0 || i >= fontesIndice.length) return Promise.resolve();
+    if (!fontesCarregadas.has(i)) {
+      const f = fontesIndice[i];
+      const face = new FontFace(familia(i), `url(fontes/${encodeURIComponent(f.arquivo)})`);
+      fontesCarregadas.set(i, face.load().then((ff) => { document.fonts.add(ff); }, () => {}));
+    }
+    return fontesCarregadas.get(i);
+  }
+  const pilhaFonte = (i, nome) => `${i >= 0 ? familia(i) + ', ' : ''}"${String(nome || '').replace(/"/g, '')}", serif`;
+
+  // Shrinks the text until it fits its box, as the window fits the card's labels.
+  function ajustarTexto(caixa, maximo) {
+    let lo = 8, hi = maximo;
+    caixa.style.fontSize = hi + 'px';
+    if (caixa.scrollHeight <= caixa.parentElement.clientHeight) return;
+    while (hi - lo > 0.5) {
+      const m = (lo + hi) / 2;
+      caixa.style.fontSize = m + 'px';
+      if (caixa.scrollHeight <= caixa.parentElement.clientHeight) lo = m; else hi = m;
+    }
+    caixa.style.fontSize = lo + 'px';
+  }
+
+  function pintarCartao(el, c) {
+    const bg = c.background || {};
+    el.style.backgroundColor = rgba(bg.color);
+    el.style.backgroundImage = bg.kind === 'picture' && bg.path ? `url("${url(bg.path)}")` : 'none';
+    const p = $('.passagem', el), r = $('.referencia', el);
+    textoPassagem(p, c.passage);
+    r.textContent = c.reference;
+    p.style.color = rgba(c.passageColor);
+    r.style.color = rgba(c.referenceColor);
+    const texto = $('.texto-cartao', el);
+    texto.style.fontFamily = pilhaFonte(c.fontIndex, c.font);
+    const ajustar = () => ajustarTexto(texto, 26);
+    ajustar();
+    carregarFonte(c.fontIndex).then(ajustar);
+  }
+
+  // ---- the screens ----
+  function construirMenu() {
+    const grupos = $('#grupos');
+    grupos.replaceChildren();
+    const porCor = new Map();
+    for (const t of estado.themes || []) {
+      if (t.object === 'tema_aleatorio') continue;
+      if (!porCor.has(t.color)) {
+        const sec = document.createElement('section'); sec.className = 'grupo';
+        const h = document.createElement('h2'); h.className = 'g-' + t.color; h.textContent = GRUPOS[t.color] || t.color;
+        const ul = document.createElement('div'); ul.className = 'temas';
+        sec.append(h, ul); grupos.appendChild(sec); porCor.set(t.color, ul);
+      }
+      const b = document.createElement('button');
+      b.type = 'button'; b.className = 'tema g-' + t.color; b.dataset.objeto = t.object;
+      const nome = document.createElement('span'); nome.textContent = t.title;
+      const qtd = document.createElement('span'); qtd.className = 'qtd'; qtd.textContent = t.count;
+      b.setAttribute('aria-label', `${t.title}, ${t.count} promessas`);
+      b.append(nome, qtd);
+      porCor.get(t.color).appendChild(b);
+    }
+  }
+
+  function construirLinhas() {
+    const ul = $('#linhas');
+    ul.replaceChildren();
+    for (const r of estado.rows || []) {
+      const li = document.createElement('li');
+      li.className = 'linha'; li.dataset.objeto = 'linha'; li.dataset.indice = r.index;
+      li.style.background = rgba(r.background);
+      const p = document.createElement('p'); p.className = 'passagem'; p.dataset.objeto = 'linha_passagem'; textoPassagem(p, r.passage);
+      p.style.color = rgba(r.passageColor);
+      const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_referencia'; ref.textContent = r.reference;
+      ref.style.color = rgba(r.referenceColor);
+      const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(r.referenceColor);
+      const bs = document.createElement('div'); bs.className = 'botoes';
+      const c = document.createElement('button'); c.type = 'button'; c.className = 'botao'; c.dataset.objeto = 'compartilharLinha';
+      c.textContent = 'Compartilhar'; c.setAttribute('aria-label', 'Compartilhar ' + r.reference);
+      const x = document.createElement('button'); x.type = 'button'; x.className = 'botao'; x.dataset.objeto = 'removerLinha';
+      x.textContent = 'Remover'; x.setAttribute('aria-label', 'Remover ' + r.reference);
+      bs.append(c, x); li.append(p, ref, d, bs); ul.appendChild(li);
+    }
+    $('#lista-vazia').hidden = (estado.rows || []).length > 0;
+  }
+
+  let observador = null;
+  function construirEscolhas() {
+    const fundos = $('#lista-fundos'), fontes = $('#lista-fontes');
+    fundos.replaceChildren(); fontes.replaceChildren();
+    for (const c of estado.backgrounds || []) {
+      if (c.index >= 1000) {
+        const b = $(`[data-objeto="corSolida${c.index}"]`);
+        if (b) { b.style.background = rgba(c.color); b.setAttribute('aria-label', c.label); b.dataset.indice = c.index;
+          b.setAttribute('aria-pressed', String(!!c.current)); }
+        continue;
+      }
+      const b = document.createElement('button');
+      b.type = 'button'; b.className = 'escolha'; b.dataset.objeto = 'fundo'; b.dataset.indice = c.index;
+      b.setAttribute('aria-label', c.label); b.setAttribute('aria-pressed', String(!!c.current));
+      b.style.backgroundColor = rgba(c.color);
+      b.dataset.imagem = url(c.picture);
+      fundos.appendChild(b);
+    }
+    for (const c of estado.fonts || []) {
+      const b = document.createElement('button');
+      b.type = 'button'; b.className = 'fonte'; b.dataset.objeto = 'fonte'; b.dataset.indice = c.index;
+      b.setAttribute('aria-label', c.label); b.setAttribute('aria-pressed', String(!!c.current));
+      b.textContent = c.font || c.label;
+      b.style.fontFamily = pilhaFonte(c.index, c.font);
+      fontes.appendChild(b);
+    }
+    // Thumbnails and font files are fetched as their buttons scroll into view.
+    observador?.disconnect();
+    observador = new IntersectionObserver((es) => {
+      for (const e of es) {
+        if (!e.isIntersecting) continue;
+        const b = e.target;
+        if (b.dataset.imagem) { b.style.backgroundImage = `url("${b.dataset.imagem}")`; delete b.dataset.imagem; }
+        if (b.dataset.objeto === 'fonte') carregarFonte(Number(b.dataset.indice));
+        observador.unobserve(b);
+      }
+    }, { rootMargin: '100px' });
+    for (const b of [...fundos.children, ...fontes.children]) observador.observe(b);
+  }
+
+  let telaAnterior = null;
+  function mostrar(mudou) {
+    const v = estado;
+    if (mudou & CH.temas) construirMenu();
+    if (mudou & CH.linhas) construirLinhas();
+    if (mudou & CH.escolhas) construirEscolhas();
+    const tela = v.screen, base = v.base;
+    if (mudou & (CH.tela | CH.controles | CH.temas | CH.linhas | CH.escolhas)) {
+      const ativos = new Set(v.controls || []);
+      const naLista = base === 'list' || base === 'remove';
+      for (const el of $$('[data-objeto]')) {
+        const n = el.dataset.objeto;
+        if (/^(tema_|btn|caixinha|corSolida)/.test(n) && n !== 'btnSobre' && n !== 'btnExportar' && n !== 'btnImportar') {
+          el.hidden = n.startsWith('tema_') && n !== 'tema_aleatorio' ? !(base === 'menu' && ativos.has('tema_aleatorio'))
+            : !ativos.has(n);
+        }
+      }
+      $('#tela-menu').hidden = base !== 'menu';
+      $('#tela-promessa').hidden = !['box', 'card', 'backgrounds', 'fonts'].includes(base);
+      $('#tela-lista').hidden = !naLista;
+      $('#painel-remover').hidden = base !== 'remove';
+      $('#personalizar').hidden = !(base === 'backgrounds' || base === 'fonts');
+      $('#lista-fundos').hidden = base !== 'backgrounds';
+      $('#lista-fontes').hidden = base !== 'fonts';
+      $('.solidos').hidden = base !== 'backgrounds';
+      $('#tela-partilha').hidden = tela !== 'composing';
+      $('#tela-sobre').hidden = tela !== 'about';
+      $('#folha').hidden = tela !== 'sheet';
+      for (const b of $$('[data-objeto="linha"] button')) b.hidden = !naLista;
+      $('#dica-caixinha').hidden = base !== 'box';
+      if (tela !== telaAnterior) { historico(tela); focar(tela); telaAnterior = tela; }
+    }
+    if (mudou & (CH.cartao | CH.tela)) {
+      const cartao = $('#cartao');
+      if (v.card) {
+        const novo = cartao.hidden;
+        cartao.hidden = false;
+        $('.passagem', cartao).dataset.objeto = v.card.object + '_passagem';
+        $('.referencia', cartao).dataset.objeto = v.card.object + '_referencia';
+        pintarCartao(cartao, v.card);
+        if (novo) { cartao.classList.remove('saindo'); void cartao.offsetWidth; cartao.classList.add('saindo'); }
+      } else cartao.hidden = true;
+    }
+    if (mudou & CH.tema) $('#titulo-tema').textContent = v.theme || '';
+    if (mudou & CH.contador) {
+      $('#qtd').textContent = v.counter || '';
+      $('#ordem-texto').textContent = v.newestFirst ? '· mais recentes primeiro' : '· mais antigas primeiro';
+    }
+    if (mudou & CH.partilha && v.share) {
+      const el = $('.cartao-partilha');
+      $('.passagem', el).dataset.objeto = v.share.object + '_passagem';
+      $('.referencia', el).dataset.objeto = v.share.object + '_referencia';
+      pintarCartao(el, v.share);
+      $('.linha-tema', el).textContent = v.theme || '';
+    }
+    if (mudou & CH.folha) abrirFolha(v.sheet);
+    if (mudou & CH.banner && v.banner) {
+      $('#banner').hidden = !v.banner.shown;
+      $('#intersticial').hidden = !v.banner.interstitial;
+    }
+    if (mudou & CH.aviso && v.notice && v.notice.text) avisar(v.notice.text);
+    if (mudou & CH.fundoTela) $('#app').style.backgroundImage = v.backdrop ? `url("${url(v.backdrop)}")` : 'none';
+  }
+
+  function focar(tela) {
+    const alvo = { menu: '[data-objeto="tema_aleatorio"]', box: '#caixinha', list: '#tela-lista h1', remove: '[data-objeto="btnCancelarRemover"]',
+      about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
+    const el = alvo && $(alvo);
+    if (el) { if (!el.hasAttribute('tabindex') && el.tagName === 'H1') el.tabIndex = -1; el.focus({ preventScroll: true }); }
+    if (tela !== 'backgrounds' && tela !== 'fonts') window.scrollTo(0, 0);
+  }
+
+  let avisoTimer = 0;
+  function avisar(texto) {
+    const a = $('#aviso');
+    a.textContent = texto; a.classList.add('visivel');
+    clearTimeout(avisoTimer);
+    avisoTimer = setTimeout(() => a.classList.remove('visivel'), 2500);
+  }
+
+  // ---- history: one entry while away from the menu, so the back gesture calls back() ----
+  let armado = false, ignorarPop = false;
+  function historico(tela) {
+    if (tela !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
+    else if (tela === 'menu' && armado) { armado = false; ignorarPop = true; history.back(); }
+  }
+  addEventListener('popstate', () => {
+    if (ignorarPop) { ignorarPop = false; return; }
+    armado = false;
+    if (!app) return;
+    app.voltar();
+    aplicar(app.mudancas());
+    if (estado.screen !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
+  });
+
+  // ---- share picture: the share card drawn at 1920x1080 ----
+  function carregarImagem(src) {
+    return new Promise((res, rej) => { const i = new Image(); i.onload = () => res(i); i.onerror = rej; i.src = src; });
+  }
+  function linhasDe(ctx, texto, largura) {
+    // Words with their bold flag, wrapped to `largura`; "\n" starts a new line.
+    const linhas = [[]];
+    let negrito = false;
+    for (const parte of String(texto).split(/(<b>|<\/b>|\n)/)) {
+      if (parte === '<b>') { negrito = true; continue; }
+      if (parte === '</b>') { negrito = false; continue; }
+      if (parte === '\n') { linhas.push([]); continue; }
+      for (const p of parte.split(/(\s+)/)) if (p) linhas[linhas.length - 1].push({ p, negrito });
+    }
+    return linhas;
+  }
+  function desenharTexto(ctx, c, tema, x, y, w, h, fonte) {
+    for (let tam = 72; tam >= 14; tam -= 2) {
+      const alturaLinha = tam * 1.3, refTam = tam * 0.8;
+      const quebradas = [];
+      for (const lin of linhasDe(ctx, c.passage, w)) {
+        let atual = [], larg = 0;
+        for (const pal of lin) {
+          ctx.font = `${pal.negrito ? 'bold ' : ''}${tam}px ${fonte}`;
+          const m = ctx.measureText(pal.p).width;
+          if (larg + m > w && atual.length && !/^\s+$/.test(pal.p)) { quebradas.push(atual); atual = []; larg = 0; }
+          if (!(atual.length === 0 && /^\s+$/.test(pal.p))) { atual.push({ ...pal, m }); larg += m; }
+        }
+        quebradas.push(atual);
+      }
+      const total = quebradas.length * alturaLinha + refTam * 1.6;
+      if (total > h && tam > 14) continue;
+      let yy = y + (h - total) / 2 + tam;
+      ctx.fillStyle = rgba(c.passageColor);
+      for (const lin of quebradas) {
+        const larg = lin.reduce((s, p) => s + p.m, 0);
+        let xx = x + (w - larg) / 2;
+        for (const pal of lin) { ctx.font = `${pal.negrito ? 'bold ' : ''}${tam}px ${fonte}`; ctx.fillText(pal.p, xx, yy); xx += pal.m; }
+        yy += alturaLinha;
+      }
+      ctx.fillStyle = rgba(c.referenceColor);
+      ctx.font = `bold ${refTam}px ${fonte}`;
+      ctx.textAlign = 'center';
+      ctx.fillText(c.reference, x + w / 2, yy + refTam * 0.6);
+      ctx.textAlign = 'left';
+      return;
+    }
+  }
+  async function desenharPartilha(caminho) {
+    const c = estado.share || estado.card;
+    try {
+      if (!c) throw new Error('no share card');
+      const canvas = document.createElement('canvas');
+      canvas.width = 1920; canvas.height = 1080;
+      const ctx = canvas.getContext('2d');
+      const bg = c.background || {};
+      ctx.fillStyle = rgba(bg.color) || '#000';
+      ctx.fillRect(0, 0, 1920, 1080);
+      if (bg.kind === 'picture' && bg.path) {
+        try {
+          const img = await carregarImagem(url(bg.path));
+          const s = Math.max(1920 / img.width, 1080 / img.height);
+          ctx.drawImage(img, (1920 - img.width * s) / 2, (1080 - img.height * s) / 2, img.width * s, img.height * s);
+        } catch { /* the colour under the picture stays */ }
+      }
+      await carregarFonte(c.fontIndex);
+      const fonte = pilhaFonte(c.fontIndex, c.font);
+      const mx = 1920 * (zonaTexto?.x ?? 0.08), my = 1080 * (zonaTexto?.y ?? 0.1);
+      desenharTexto(ctx, c, estado.theme, mx, my, 1920 - 2 * mx, 1080 - 2 * my - 50, fonte);
+      if (estado.theme) {
+        ctx.font = `36px ${fonte}`; ctx.fillStyle = rgba(c.referenceColor); ctx.globalAlpha = 0.85; ctx.textAlign = 'center';
+        ctx.fillText(`${estado.theme} · Promessas`, 960, 1080 - my / 2);
+        ctx.globalAlpha = 1; ctx.textAlign = 'left';
+      }
+      const blob = await new Promise((res) => canvas.toBlob(res, 'image/png'));
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      const tmp = caminho + '.parcial';
+      modulo.FS.writeFile(tmp, bytes);
+      modulo.FS.rename(tmp, caminho);
+      app.capturaDesenhada(true);
+    } catch (e) {
+      console.warn('promessas: the share picture could not be drawn', e);
+      app.capturaDesenhada(false);
+    }
+  }
+
+  let folhaUrl = '', folhaArquivo = null;
+  async function abrirFolha(caminho) {
+    if (folhaUrl) { URL.revokeObjectURL(folhaUrl); folhaUrl = ''; }
+    folhaArquivo = null;
+    if (!caminho) return;
+    let bytes;
+    try { bytes = modulo.FS.readFile(caminho); } catch { avisar('Não foi possível abrir a imagem.'); return; }
+    const blob = new Blob([bytes], { type: 'image/png' });
+    folhaArquivo = new File([blob], 'Promessa.png', { type: 'image/png' });
+    folhaUrl = URL.createObjectURL(blob);
+    $('#folha-imagem').src = folhaUrl;
+    $('#folha-baixar').href = folhaUrl;
+    const podeArquivo = !!(navigator.canShare && navigator.canShare({ files: [folhaArquivo] }));
+    $('#folha-compartilhar').hidden = !podeArquivo;
+    $('#folha-baixar').hidden = podeArquivo;
+    if (podeArquivo) compartilharArquivo().catch(() => {});
+  }
+  async function compartilharArquivo() {
+    if (!folhaArquivo) return;
+    try {
+      await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: estado.theme || 'Promessas' });
+      // Shared: the sheet has done its job.
+      if (estado.screen === 'sheet') { app.fecharFolha(); aplicar(app.mudancas()); }
+    } catch (e) {
+      if (e && e.name !== 'AbortError') $('#folha-baixar').hidden = false;
+    }
+  }
+
+  // ---- invitation: the system's share, else mail and the clipboard ----
+  async function convidar(assunto, texto) {
+    const tudo = assunto ? `${assunto}\n\n${texto}` : texto;
+    if (navigator.share) {
+      try { await navigator.share({ title: assunto, text: texto }); return; } catch (e) { if (e && e.name === 'AbortError') return; }
+    }
+    let copiado = false;
+    try { await navigator.clipboard.writeText(tudo); copiado = true; } catch { /* no clipboard: mail only */ }
+    const a = document.createElement('a');
+    a.href = `mailto:?subject=${encodeURIComponent(assunto)}&body=${encodeURIComponent(texto)}`;
+    a.rel = 'noopener';
+    document.body.appendChild(a);
+    try { a.click(); } finally { a.remove(); }
+    avisar(copiado ? 'Convite copiado' : 'Convite aberto no e-mail');
+  }
+
+  // ---- export and import of the saved list ----
+  function exportar() {
+    let bytes;
+    try { bytes = modulo.FS.readFile(DADOS + '/Promessas.txt'); } catch { bytes = new Uint8Array(); }
+    if (app.exportar) bytes = new TextEncoder().encode(app.exportar());
+    const u = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    const a = document.createElement('a'); a.href = u; a.download = 'Promessas.txt';
+    document.body.appendChild(a); a.click(); a.remove();
+    setTimeout(() => URL.revokeObjectURL(u), 10000);
+    avisar('Lista exportada');
+  }
+  async function importar(arquivo) {
+    if (!arquivo) return;
+    if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
+    const texto = await arquivo.text();
+    if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
+    const r = JSON.parse(app.importar(texto));
+    aplicar(app.mudancas());
+    if (r.message) avisar(r.message);
+  }
+
+  // ---- input ----
+  function aplicar(mudou) {
+    if (!mudou) return;
+    Object.assign(estado, JSON.parse(app.vista(mudou)));
+    mostrar(mudou);
+    sincronizar();
+  }
+  function acionar(el) {
+    const n = el.dataset.objeto;
+    if (el.id === 'sobre-fechar') { app.sobre(false); }
+    else if (el.id === 'folha-fechar') { app.fecharFolha(); }
+    else if (el.id === 'folha-compartilhar') { compartilharArquivo(); return; }
+    else if (el.id === 'intersticial-fechar') { app.voltar(); }
+    else if (n === 'btnSobre') { app.sobre(true); }
+    else if (n === 'btnExportar') { exportar(); return; }
+    else if (n === 'btnImportar') { $('#arquivo-importar').click(); return; }
+    else if (n === 'caixinha') { app.tocar('caixinha'); }
+    else if (n === 'compartilharLinha' || n === 'removerLinha') {
+      app.linha(Number(el.closest('[data-objeto="linha"]').dataset.indice), n === 'removerLinha');
+    } else if (n === 'fundo' || n === 'fonte') {
+      app.escolher(n === 'fonte', Number(el.dataset.indice));
+    } else if (n && n.startsWith('corSolida')) {
+      app.escolher(false, Number(n.slice(9)));
+    } else if (n) {
+      const r = app.pressionar(n);
+      if (r) return;
+    } else return;
+    aplicar(app.mudancas());
+  }
+  document.addEventListener('click', (ev) => {
+    const el = ev.target.closest('button');
+    if (!el || !app || el.hidden) return;
+    ev.preventDefault();
+    acionar(el);
+  });
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape' && app && estado.screen !== 'menu') { ev.preventDefault(); app.voltar(); aplicar(app.mudancas()); }
+  });
+
+  // ---- the frame clock: 60 frames a second of real time, whatever the display rate ----
+  let inicio = 0, feitos = 0;
+  function quadro(agora) {
+    const devidos = Math.floor((agora - inicio) * 60 / 1000);
+    let n = devidos - feitos;
+    if (n > 0) {
+      // After a long pause (a hidden tab) the clock catches up at most ten seconds at once.
+      if (n > 600) { feitos = devidos - 600; n = 600; }
+      feitos += n;
+      app.avancar(n);
+      aplicar(app.mudancas());
+    }
+    requestAnimationFrame(quadro);
+  }
+
+  // ---- start ----
+  async function iniciar() {
+    const [mod, db, ...conteudo] = await Promise.all([
+      PromessasModulo({ locateFile: (f) => f, preRun: [(m) => { m.ENV.PROMESSAS_ASSET_DIR = CONTEUDO; }], print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
+      abrirBanco(),
+      ...CONTEUDO_ARQUIVOS.map((n) => fetch('conteudo/' + n).then((r) => r.ok ? r.arrayBuffer() : null, () => null)),
+    ]);
+    modulo = mod; banco = db;
+    const FS = modulo.FS;
+    FS.mkdir(DADOS); FS.mkdir(CONTEUDO);
+    CONTEUDO_ARQUIVOS.forEach((n, i) => { if (conteudo[i]) FS.writeFile(CONTEUDO + '/' + n, new Uint8Array(conteudo[i])); });
+    for (const [nome, bytes] of await lerTudo()) {
+      if (typeof nome !== 'string' || nome.includes('/') || nome.startsWith('.')) continue;
+      FS.writeFile(DADOS + '/' + nome, bytes);
+      const st = FS.stat(DADOS + '/' + nome);
+      gravados.set(nome, st.mtime.getTime() + ':' + st.size);
+    }
+    try {
+      const f = JSON.parse(new TextDecoder().decode(FS.readFile(CONTEUDO + '/fundos.json')));
+      const m = f.zona_texto && Number(f.zona_texto.margem);
+      if (m > 0 && m < 0.4) zonaTexto = { x: m, y: m };
+    } catch { /* default margins */ }
+    try {
+      const cred = new TextDecoder().decode(FS.readFile(CONTEUDO + '/creditos.txt'));
+      $('#creditos').textContent = cred.trim();
+    } catch { $('#creditos').textContent = 'Texto bíblico: Bíblia Livre (BLIVRE), licença CC BY 3.0 BR.'; }
+    app = new modulo.App();
+    const semente = crypto.getRandomValues(new Uint32Array(1))[0];
+    app.iniciar(semente);
+    $('#carregando').hidden = true;
+    $('#app').removeAttribute('aria-busy');
+    app.mudancas();
+    Object.assign(estado, JSON.parse(app.vista(CH.tudo)));
+    mostrar(CH.tudo);
+    sincronizar();
+    inicio = performance.now();
+    requestAnimationFrame(quadro);
+    prontoResolver();
+    fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    $('#arquivo-importar').addEventListener('change', (ev) => { importar(ev.target.files[0]); ev.target.value = ''; });
+  }
+
+  window.promessasPagina = { desenharPartilha, convidar };
+  window.promessas = {
+    pronto,
+    comando(linha) {
+      if (!app) throw new Error('promessas: the app has not started yet');
+      const r = JSON.parse(app.comando(String(linha)));
+      if (!r.ok) throw new Error(r.error);
+      aplicar(app.mudancas());
+      return r.out;
+    },
+  };
+  iniciar().catch((e) => { console.error(e); $('#carregando').textContent = 'Não foi possível iniciar o app.'; prontoRejeitar(e); });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    const tinhaControlador = !!navigator.serviceWorker.controller;
+    // What this first visit fetched before the worker was there (the backdrop, a font) is cached too.
+    navigator.serviceWorker.ready.then((reg) => {
+      const usados = performance.getEntriesByType('resource').map((e) => e.name)
+        .filter((u) => /\/(conteudo\/(fundos|telas)\/|fontes\/\d)/.test(u));
+      if (usados.length) reg.active?.postMessage({ guardar: usados });
+    }, () => {});
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      reg.addEventListener('updatefound', () => {
+        const novo = reg.installing;
+        novo?.addEventListener('statechange', () => {
+          if (novo.state === 'installed' && tinhaControlador) avisar('Nova versão disponível: ela abre na próxima vez.');
+        });
+      });
+    }, () => {});
+  }
+})();

@@ -1,0 +1,300 @@
+// Faults that used to lose or fork saved data: two runs on one folder, failed writes taken for
+// success, members dropped by the next write, special files, links, permissions, settings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "../support/app.h"
+#include "platform/data_folder_lock.h"
+#include "platform/headless.h"
+#include "saved/lista_salva.h"
+#include "saved/save_load.h"
+
+namespace promessas {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ler(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+void escrever(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+struct Pasta {
+    fs::path dir = testing::freshDir("nada-perdido");
+    ~Pasta() {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    fs::path arquivo() const { return dir / "Promessas.txt"; }
+};
+
+SaveLoad carregar(const fs::path& dir, LoadOutcome* out = nullptr) {
+    FolderStorage storage(dir);
+    SaveLoad s;
+    ::testing::internal::CaptureStderr();
+    LoadOutcome o = s.Load(storage);
+    ::testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    return s;
+}
+
+void umaEntrada(SaveLoad& s, const std::string& p = "a") {
+    s.passagem.push_back(p), s.versiculo.push_back("(B 1:1)"), s.cor.push_back("Roxo"), s.data.push_back("d");
+}
+
+int rodarDriver(const fs::path& dir, std::string& err) {
+    const fs::path saida = dir.parent_path() / (dir.filename().string() + ".err");
+    const std::string cmd = "echo start | bin/promessas-headless --data-dir '" + dir.string() + "' >/dev/null 2>'" +
+                            saida.string() + "'";
+    const int st = std::system(cmd.c_str());
+    err = ler(saida);
+    fs::remove(saida);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
+    Pasta p;
+    long dono = 0;
+    std::string erro;
+    {
+        auto trava = DataFolderLock::Take(p.dir);
+        ASSERT_TRUE(trava);
+        EXPECT_FALSE(DataFolderLock::Take(p.dir, &dono, &erro));
+        EXPECT_EQ(dono, static_cast<long>(::getpid()));
+        EXPECT_NE(erro.find("in use"), std::string::npos) << erro;
+        EXPECT_NE(folderInUseText(p.dir).find(p.dir.string()), std::string::npos);
+
+        std::string err;
+        EXPECT_EQ(rodarDriver(p.dir, err), 3);
+        EXPECT_NE(err.find("in use by another running copy"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(p.arquivo())) << "the refused run must not touch the folder";
+    }
+    std::string err;
+    EXPECT_EQ(rodarDriver(p.dir, err), 0) << err;  // released with its holder
+    EXPECT_TRUE(fs::exists(p.arquivo()));
+}
+
+TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
+    Pasta p;
+    carregar(p.dir);
+    const pid_t morto = ::fork();
+    if (morto == 0) _exit(0);
+    ::waitpid(morto, nullptr, 0);
+    const fs::path vivo = p.dir / ("Promessas.txt.tmp-" + std::to_string(::getppid()) + "-abc123");
+    const fs::path restoDoMorto = p.dir / ("Promessas.txt.tmp-" + std::to_string(morto) + "-abc123");
+    escrever(vivo, "{\"passagem\": [");
+    escrever(restoDoMorto, "{\"passagem\": [");
+    escrever(p.dir / "configuracoes.json.tmp-abc123", "{");
+    escrever(p.dir / ("configuracoes.json.tmp-" + std::to_string(::getppid()) + "-x"), "{");
+    carregar(p.dir);
+    FileSettings settings(p.dir / "configuracoes.json");
+    EXPECT_TRUE(fs::exists(vivo));
+    EXPECT_FALSE(fs::exists(restoDoMorto));
+    EXPECT_FALSE(fs::exists(p.dir / "configuracoes.json.tmp-abc123"));
+    EXPECT_TRUE(fs::exists(p.dir / ("configuracoes.json.tmp-" + std::to_string(::getppid()) + "-x")));
+}
+
+TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
+    Pasta p;
+    testing::App app(1, p.dir);
+    app.click("tema_amorDeus");
+    app.tap("caixinha");
+    app.wait(1.0);
+    auto& lista = *app.scene->FindComponent<ListaSalva>();
+    // The folder's place taken by a regular file: every write there fails, even for root.
+    fs::rename(p.dir, p.dir.string() + ".fora");
+    escrever(p.dir, "x");
+    ::testing::internal::CaptureStderr();
+    app.click("btnSalvar");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(lista.ultimaGravacao());
+    const auto& avisos = app.services.notices->All();
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].kind, NoticeKind::SaveFailed);
+    EXPECT_EQ(avisos[0].text.rfind("Não foi possível salvar a promessa: ", 0), 0u) << avisos[0].text;
+    EXPECT_EQ(lista.saveLoad.passagem.size(), 1u);
+
+    fs::remove(p.dir);
+    fs::rename(p.dir.string() + ".fora", p.dir);
+    ASSERT_TRUE(lista.Gravar("Não foi possível salvar a promessa"));
+    EXPECT_EQ(carregar(p.dir).passagem, lista.saveLoad.passagem);
+}
+
+TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
+    Pasta p;
+    escrever(p.arquivo(), R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"],
+ "versao": 2, "grande": 1e999999, "notas": {"x": [1, 2.50, "é"], "y": null}})j");
+    LoadOutcome o;
+    SaveLoad s = carregar(p.dir, &o);
+    EXPECT_EQ(o.status, LoadOutcome::Status::Ok);
+    EXPECT_EQ(s.cor, std::vector<std::string>{"Azul"});
+    umaEntrada(s);
+    ASSERT_TRUE(s.Save());
+    const std::string depois = ler(p.arquivo());
+    EXPECT_NE(depois.find("\"versao\": 2"), std::string::npos) << depois;
+    EXPECT_NE(depois.find("\"grande\": 1e999999"), std::string::npos) << depois;
+    EXPECT_NE(depois.find(R"j("notas": {"x": [1, 2.50, "é"], "y": null})j"), std::string::npos) << depois;
+    // The known members keep their order and layout ahead of the others.
+    EXPECT_LT(depois.find("\"path\""), depois.find("\"versao\""));
+    EXPECT_EQ(carregar(p.dir).passagem, (std::vector<std::string>{"a", "a"}));
+}
+
+TEST(ArquivoDanificado, TheWindowIsToldWhichCopyWasKept) {
+    Pasta p;
+    const std::string repetido = R"j({"passagem": ["primeira"], "passagem": ["segunda"], "versiculo": ["v"], "cor": ["Azul"], "data": ["d"]})j";
+    escrever(p.arquivo(), repetido);
+    ::testing::internal::CaptureStderr();
+    testing::App app(1, p.dir);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ler(p.dir / "Promessas.txt.corrompido"), repetido);
+    const auto& avisos = app.services.notices->All();
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].kind, NoticeKind::FileKeptAside);
+    EXPECT_EQ(avisos[0].file, (p.dir / "Promessas.txt.corrompido").string());
+    EXPECT_NE(avisos[0].text.find("“Promessas.txt.corrompido”"), std::string::npos) << avisos[0].text;
+}
+
+struct Ilegivel {
+    const char* caso;
+    void (*preparar)(const Pasta&);
+};
+
+// A file that exists but cannot be read is not damage: untouched, and never written over.
+TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
+    const Ilegivel casos[] = {
+        {"a FIFO", [](const Pasta& p) { ASSERT_EQ(::mkfifo(p.arquivo().c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const Pasta& p) { fs::create_symlink("/dev/zero", p.arquivo()); }},
+        {"a loop of links", [](const Pasta& p) { fs::create_symlink("Promessas.txt", p.arquivo()); }},
+        {"larger than 256 MiB", [](const Pasta& p) {
+             escrever(p.arquivo(), "{");
+             fs::resize_file(p.arquivo(), (256u << 20) + 1);
+         }},
+        {"no permission to read", [](const Pasta& p) {
+             escrever(p.arquivo(), R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"]})j");
+             fs::permissions(p.arquivo(), fs::perms::none);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (std::string(c.caso) == "no permission to read" && ::geteuid() == 0) continue;  // root reads anyway
+        Pasta p;
+        c.preparar(p);
+        const auto antes = fs::symlink_status(p.arquivo()).type();
+        ::testing::internal::CaptureStderr();
+        testing::App app(1, p.dir);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("left it untouched"), std::string::npos) << err;
+        auto& lista = *app.scene->FindComponent<ListaSalva>();
+        EXPECT_TRUE(lista.saveLoad.passagem.empty());
+        ASSERT_FALSE(app.services.notices->All().empty());
+        EXPECT_EQ(app.services.notices->All()[0].kind, NoticeKind::FileUnreadable);
+        EXPECT_NE(app.services.notices->All()[0].text.find("mantido como estava"), std::string::npos);
+        umaEntrada(lista.saveLoad);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(lista.Gravar("Não foi possível salvar a promessa"));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fs::symlink_status(p.arquivo()).type(), antes);
+        for (auto& e : fs::directory_iterator(p.dir))
+            EXPECT_EQ(e.path().filename().string().find(".corrompido"), std::string::npos) << e.path();
+    }
+}
+
+TEST(Atalho, TheSaveGoesThroughTheLinkToItsTarget) {
+    Pasta p;
+    fs::create_directories(p.dir / "nuvem");
+    escrever(p.dir / "nuvem" / "minhas.txt", R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"]})j");
+    fs::create_symlink("nuvem/minhas.txt", p.arquivo());
+    SaveLoad s = carregar(p.dir);
+    ASSERT_EQ(s.passagem, std::vector<std::string>{"a"});
+    umaEntrada(s, "b");
+    ASSERT_TRUE(s.Save());
+    EXPECT_TRUE(fs::is_symlink(p.arquivo()));
+    EXPECT_EQ(carregar(p.dir).passagem, (std::vector<std::string>{"a", "b"}));
+    SaveLoad alvo;
+    SaveLoad::Ler(ler(p.dir / "nuvem" / "minhas.txt"), alvo);
+    EXPECT_EQ(alvo.passagem, (std::vector<std::string>{"a", "b"}));
+    for (auto& e : fs::directory_iterator(p.dir / "nuvem"))
+        EXPECT_EQ(e.path().filename(), "minhas.txt") << "left behind: " << e.path();
+}
+
+TEST(Permissoes, AnExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    Pasta p;
+    SaveLoad s = carregar(p.dir);
+    fs::permissions(p.arquivo(), fs::perms::owner_read | fs::perms::owner_write);
+    umaEntrada(s);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(fs::status(p.arquivo()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    for (mode_t mascara : {mode_t{077}, mode_t{022}}) {
+        fs::remove(p.arquivo());
+        const mode_t antes = ::umask(mascara);
+        s.Save();
+        ::umask(antes);
+        struct stat st {};
+        ASSERT_EQ(::stat(p.arquivo().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mascara);
+    }
+}
+
+struct ConfigDanificada {
+    const char* caso;
+    std::string bytes;
+};
+
+TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
+    const ConfigDanificada casos[] = {
+        {"cut off", "{\"Ordenar\": 1, \"Total"},
+        {"empty", ""},
+        {"NUL inside", std::string("{\"Ordenar\": 1}\0{\"x\": 2}", 24)},
+        {"invalid UTF-8", "{\"Orden\xC3\x28\": 1}"},
+        {"array at the top", "[1, 2]"},
+        {"a key twice", "{\"Ordenar\": 1, \"Ordenar\": 0}"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Pasta p;
+        escrever(p.dir / "configuracoes.json", c.bytes);
+        auto avisos = std::make_shared<Notices>();
+        ::testing::internal::CaptureStderr();
+        FileSettings s(p.dir / "configuracoes.json", avisos);
+        s.SetInt("TotalPromessas", 989);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), c.bytes);
+        ASSERT_EQ(avisos->All().size(), 1u);
+        EXPECT_EQ(avisos->All()[0].kind, NoticeKind::FileKeptAside);
+        EXPECT_NE(avisos->All()[0].text.find("configuracoes.json.corrompido"), std::string::npos);
+        EXPECT_EQ(FileSettings(p.dir / "configuracoes.json").GetInt("TotalPromessas"), 989);
+    }
+}
+
+TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
+    Pasta p;
+    const std::string original = R"j({"Ordenar": 4294967297, "TotalPromessas": 989, "Tema": "escuro", "Menor": -2147483649})j";
+    escrever(p.dir / "configuracoes.json", original);
+    auto avisos = std::make_shared<Notices>();
+    ::testing::internal::CaptureStderr();
+    FileSettings s(p.dir / "configuracoes.json", avisos);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s.HasKey("Ordenar")) << "4294967297 must not wrap to 1";
+    EXPECT_FALSE(s.HasKey("Menor"));
+    EXPECT_FALSE(s.HasKey("Tema"));
+    EXPECT_EQ(s.GetInt("TotalPromessas"), 989);
+    EXPECT_NE(err.find("\"Ordenar\" = 4294967297"), std::string::npos) << err;
+    ASSERT_EQ(avisos->All().size(), 1u);
+    EXPECT_EQ(avisos->All()[0].kind, NoticeKind::SettingRefused);
+    EXPECT_NE(avisos->All()[0].text.find("“Ordenar”"), std::string::npos) << avisos->All()[0].text;
+    EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), original);
+}
+
+}  // namespace
+}  // namespace promessas

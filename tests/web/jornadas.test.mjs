@@ -1,0 +1,272 @@
+// Journeys through the web app in Debian's Chromium, on an emulated phone and at desktop size.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  TELEFONE, COMPUTADOR, abrirNavegador, novaPagina, vista, eventos, botao, tocar, esperarVista, sortear,
+  arquivosGuardados, guardarArquivo, esperarGuardado, tamanhoPng,
+} from './apoio.mjs';
+
+let nav;
+before(async () => { nav = await abrirNavegador(); });
+after(async () => { await nav?.fechar(); });
+
+async function contexto(opcoes, fn, extra = {}) {
+  const ctx = await nav.navegador.newContext({ ...opcoes, locale: 'pt-BR' });
+  try {
+    const p = await novaPagina(ctx, nav.base, extra);
+    await fn(p, ctx);
+    assert.deepEqual(p.erros, [], 'no console errors');
+  } finally {
+    await ctx.close();
+  }
+}
+
+const textoSimples = (s) => s.replace(/<\/?b>/g, '').replace(/\s+/g, ' ').trim();
+
+test('draw from a theme and at random, save, reload and find the saves, reverse the order, remove', async () => {
+  await contexto(TELEFONE, async (p) => {
+    const v = await sortear(p, 'tema_amorDeus');
+    assert.equal(v.card.color, 'Vermelho');
+    assert.equal(v.theme, 'Amor de Deus');
+    // The card's labels show the drawn promise as plain text, only SENHOR in bold.
+    const passagem = botao(p, 'pVermelha_passagem');
+    assert.equal(textoSimples(await passagem.innerText()), textoSimples(v.card.passage));
+    assert.equal(await botao(p, 'pVermelha_referencia').innerText(), v.card.reference);
+    assert.equal(await passagem.locator('b').count(), (v.card.passage.match(/<b>/g) || []).length);
+    await tocar(p, 'btnSalvar');
+    await esperarVista(p, (x) => x.notice.text === 'Promessa salva');
+
+    await tocar(p, 'btnVoltar');
+    await esperarVista(p, (x) => x.screen === 'menu');
+    const aleatoria = await sortear(p, 'tema_aleatorio');
+    assert.ok(['Vermelho', 'Laranja', 'Verde', 'Roxo', 'Azul'].includes(aleatoria.card.color));
+    await tocar(p, 'btnSalvar');
+    await esperarVista(p, (x) => x.notice.serial >= 2);
+    const guardados = await esperarGuardado(p, (a) => (a['Promessas.txt'] || '').includes(aleatoria.card.reference.replace(/"/g, '\\"')));
+    // The desktop's layout: four lists and the file's path, four-space indent.
+    assert.match(guardados['Promessas.txt'], /^\{\n {4}"passagem": \[/);
+    assert.deepEqual(Object.keys(JSON.parse(guardados['Promessas.txt'])), ['passagem', 'versiculo', 'cor', 'data', 'path']);
+
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnLista');
+    const lista = await esperarVista(p, (x) => x.screen === 'list');
+    assert.equal(lista.rows.length, 2);
+    assert.equal(await p.locator('[data-objeto="linha"]').count(), 2);
+    assert.equal(await botao(p, 'qtd_promessas').innerText(), '2/989');
+
+    const primeira = await p.locator('[data-objeto="linha"] .referencia').first().innerText();
+    await tocar(p, 'btnOrdem');
+    const invertida = await esperarVista(p, (x) => x.newestFirst !== lista.newestFirst);
+    assert.equal(await p.locator('[data-objeto="linha"] .referencia').first().innerText(), invertida.rows[0].reference);
+    assert.notEqual(invertida.rows[0].reference === primeira && invertida.rows[1].reference === primeira, true);
+
+    await p.locator('[data-objeto="linha"]').first().locator('[data-objeto="removerLinha"]').click();
+    await esperarVista(p, (x) => x.screen === 'remove');
+    await tocar(p, 'btnRemoverConfirma');
+    await esperarVista(p, (x) => x.screen === 'list' && x.rows.length === 1 && x.counter === '1/989');
+    assert.equal(await p.locator('[data-objeto="linha"]').count(), 1);
+    await esperarGuardado(p, (a) => JSON.parse(a['Promessas.txt']).passagem.length === 1);
+
+    // The browser's back leads where the app's back does.
+    await p.goBack();
+    await esperarVista(p, (x) => x.screen !== 'list');
+  });
+});
+
+test('a reveal takes one second of real time and every hidden control is undisplayed', async () => {
+  await contexto(TELEFONE, async (p) => {
+    await tocar(p, 'tema_aleatorio');
+    await esperarVista(p, (v) => v.screen === 'box');
+    const t0 = Date.now();
+    await tocar(p, 'caixinha');
+    await esperarVista(p, (v) => v.controls.includes('btnSalvar'), 5000);
+    const ms = Date.now() - t0;
+    assert.ok(ms >= 900 && ms < 2500, `the buttons came after ${ms} ms`);
+    const v = await vista(p);
+    for (const nome of ['btnSalvar', 'btnLista', 'btnCompartilhar', 'btnOrdem', 'btnRemoverConfirma', 'btnVoltarLista', 'tema_aleatorio']) {
+      assert.equal(await botao(p, nome).isVisible(), v.controls.includes(nome), nome);
+    }
+    // Every control is a button with a name.
+    const semNome = await p.evaluate(() => [...document.querySelectorAll('button')]
+      .filter((b) => !b.hidden && b.offsetParent && !(b.getAttribute('aria-label') || b.textContent.trim())).length);
+    assert.equal(semNome, 0);
+  });
+});
+
+test('personalise the card, then share it as a 1920x1080 PNG', async () => {
+  await contexto(TELEFONE, async (p) => {
+    const pedidosFonte = [];
+    p.on('request', (r) => { if (/\/fontes\/\d{3}\./.test(r.url())) pedidosFonte.push(r.url()); });
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFundos');
+    await esperarVista(p, (v) => v.screen === 'backgrounds');
+    await p.locator('[data-objeto="fundo"][data-indice="7"]').click();
+    let v = await esperarVista(p, (x) => x.card.background.choice === 7);
+    assert.equal(v.card.background.kind, 'picture');
+    await tocar(p, 'corSolida1002');
+    v = await esperarVista(p, (x) => x.card.background.choice === 1002);
+    assert.equal(v.card.background.kind, 'solid');
+
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (x) => x.screen === 'card');
+    const antes = pedidosFonte.length;
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (x) => x.screen === 'fonts');
+    await p.locator('[data-objeto="fonte"][data-indice="3"]').click();
+    v = await esperarVista(p, (x) => x.card.fontIndex === 3);
+    await p.waitForTimeout(300);
+    assert.ok(pedidosFonte.some((u) => /\/fontes\/003\./.test(u)), 'the chosen font was fetched');
+    assert.ok(antes <= 2, `fonts fetched before the list was opened: ${antes}`);
+    assert.ok(pedidosFonte.length < 60, `only the fonts shown are fetched, not ${pedidosFonte.length}`);
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (x) => x.screen === 'card');
+
+    await eventos(p);
+    await tocar(p, 'btnCompartilhar');
+    await p.waitForFunction(() => window.__registro.partilhas.length > 0, null, { timeout: 8000 });
+    const [partilha] = await p.evaluate(() => window.__registro.partilhas);
+    assert.equal(partilha.arquivos.length, 1);
+    assert.equal(partilha.arquivos[0].tipo, 'image/png');
+    assert.deepEqual(tamanhoPng(partilha.arquivos[0].bytes), { largura: 1920, altura: 1080 });
+    const ev = await eventos(p);
+    const chamadas = ev.map((e) => `${e.service}:${e.call}`);
+    for (const c of ['screen:orientation', 'capture:request', 'capture:loaded', 'share:image'])
+      assert.ok(chamadas.includes(c), `${c} in ${chamadas.join(', ')}`);
+    await esperarVista(p, (x) => x.screen === 'card', 6000);
+  });
+});
+
+test('without a file share the picture is offered as a download with a preview', async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnCompartilhar');
+    await esperarVista(p, (x) => x.screen === 'sheet', 8000);
+    assert.equal(await p.locator('#folha-baixar').isVisible(), true);
+    assert.equal(await p.locator('#folha-compartilhar').isVisible(), false);
+    const largura = await p.locator('#folha-imagem').evaluate((img) => img.naturalWidth);
+    assert.equal(largura, 1920);
+    const [download] = await Promise.all([p.waitForEvent('download'), p.locator('#folha-baixar').click()]);
+    assert.equal(download.suggestedFilename(), 'Promessa.png');
+    await tocar(p, 'folhaFechar');
+    await esperarVista(p, (x) => x.screen !== 'sheet');
+  }, { partilha: 'texto' });
+});
+
+test('invitation: the system share when there is one, else mail and the clipboard with a confirmation', async () => {
+  await contexto(TELEFONE, async (p) => {
+    await tocar(p, 'btnConvidar');
+    await p.waitForFunction(() => window.__registro.partilhas.length > 0);
+    const [convite] = await p.evaluate(() => window.__registro.partilhas);
+    assert.ok(convite.title && convite.text, 'title and text handed to the share');
+    const ev = await eventos(p);
+    assert.ok(ev.some((e) => e.service === 'intent' && e.call === 'startActivity'));
+  });
+  await contexto(COMPUTADOR, async (p) => {
+    await tocar(p, 'btnConvidar');
+    await p.waitForFunction(() => window.__registro.mailto.length > 0);
+    const r = await p.evaluate(() => window.__registro);
+    assert.match(r.mailto[0], /^mailto:\?subject=.+&body=.+/);
+    assert.equal(r.area.length, 1);
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent === 'Convite copiado');
+  }, { partilha: 'nenhuma' });
+});
+
+test('after one visit the app starts with no network', async () => {
+  await contexto(TELEFONE, async (p, ctx) => {
+    await p.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await p.waitForFunction(() => !!navigator.serviceWorker.controller);
+    await ctx.setOffline(true);
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await sortear(p, 'tema_aleatorio');
+    await ctx.setOffline(false);
+  });
+});
+
+test('a damaged stored save file is kept aside and the list starts empty', async () => {
+  await contexto(TELEFONE, async (p) => {
+    await esperarGuardado(p, (a) => 'configuracoes.json' in a || 'Promessas.txt' in a);
+    await guardarArquivo(p, 'Promessas.txt', '{"passagem": ["cortado');
+    const erros = p.erros.length;
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    const a = await esperarGuardado(p, (x) => 'Promessas.txt.corrompido' in x);
+    assert.equal(a['Promessas.txt.corrompido'], '{"passagem": ["cortado');
+    await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnLista');
+    const v = await esperarVista(p, (x) => x.screen === 'list');
+    assert.equal(v.rows.length, 0);
+    assert.equal(p.erros.length, erros);
+  });
+});
+
+test('export the saved list, then import it back without duplicates', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (x) => x.screen === 'list' && x.rows.length === 1);
+    const [download] = await Promise.all([p.waitForEvent('download'), tocar(p, 'btnExportar')]);
+    assert.equal(download.suggestedFilename(), 'Promessas.txt');
+    const caminho = await download.path();
+    const { readFileSync } = await import('node:fs');
+    const exportado = readFileSync(caminho, 'utf8');
+    assert.equal(exportado, (await arquivosGuardados(p))['Promessas.txt']);
+    const temImportar = await p.evaluate(() => window.promessas.podeImportar === true);
+    if (!temImportar) return;
+    await p.locator('#arquivo-importar').setInputFiles(caminho);
+    await p.waitForTimeout(300);
+    assert.equal((await vista(p)).rows.length, 1, 'the same promise is not added twice');
+    await p.locator('[data-objeto="removerLinha"]').first().click();
+    await tocar(p, 'btnRemoverConfirma');
+    await esperarVista(p, (x) => x.rows.length === 0);
+    await p.locator('#arquivo-importar').setInputFiles(caminho);
+    await esperarVista(p, (x) => x.rows.length === 1);
+    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from('não é JSON') });
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent.length > 0);
+    assert.equal((await vista(p)).rows.length, 1, 'a damaged file changes nothing');
+  });
+});
+
+test('read-only driver commands on the live scene; a bad line throws the driver message', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    const dump = JSON.parse(await p.evaluate(() => window.promessas.comando('dump caixinha')));
+    assert.equal(dump.name, 'caixinha');
+    const ajustes = JSON.parse(await p.evaluate(() => window.promessas.comando('settings')));
+    assert.equal(ajustes.TotalPromessas, 989);
+    const casos = [['dump naoExiste', /no object named 'naoExiste'/], ['click caixinha', /not one of the read-only/],
+      ['fields Nada', /no component of type 'Nada'/], ['settings x', /takes no argument/]];
+    for (const [linha, msg] of casos) {
+      const erro = await p.evaluate((l) => { try { window.promessas.comando(l); return null; } catch (e) { return e instanceof Error ? e.message : 'not an Error'; } }, linha);
+      assert.match(erro ?? '', msg, linha);
+    }
+  });
+});
+
+test('keyboard and mouse at desktop size; no horizontal scroll on a small phone', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    await botao(p, 'tema_aleatorio').focus();
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'box');
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'card');
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (v) => v.screen === 'menu');
+  });
+  await contexto({ ...TELEFONE, viewport: { width: 360, height: 640 } }, async (p) => {
+    for (const passo of [null, 'tema_amorDeus']) {
+      if (passo) { await tocar(p, passo); await esperarVista(p, (v) => v.screen === 'box'); }
+      const larga = await p.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
+      assert.equal(larga, false);
+    }
+    const pequenos = await p.evaluate(() => [...document.querySelectorAll('button')].filter((b) => {
+      const r = b.getBoundingClientRect();
+      return r.width > 0 && (r.width < 44 || r.height < 44);
+    }).map((b) => b.dataset.objeto || b.id));
+    assert.deepEqual(pequenos, []);
+  });
+});
