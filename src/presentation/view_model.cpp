@@ -345,6 +345,15 @@ RowsChange diffRows(const std::vector<RowView>& a, const std::vector<RowView>& b
 }  // namespace
 
 Changes ViewModel::refresh() {
+    // What the core asked the user to be told (a failed save, a damaged file kept aside as a
+    // named copy) reaches the view's notice once, the latest on top.
+    if (const auto& n = scene_.services().notices; n && n->Revision() != noticesSeen_) {
+        noticesSeen_ = n->Revision();
+        if (auto pending = n->Take(); !pending.empty()) {
+            notice_.text = pending.back().text;
+            ++notice_.serial;
+        }
+    }
     View next = read();
     const View& old = view_;
     Changes ch = kChangeNone;
@@ -396,13 +405,16 @@ InputResult ViewModel::press(std::string_view name) {
     // A press behind an overlay dismisses it first, as a tap outside a sheet does.
     about_ = false;
     sheet_.clear();
+    const auto& notices = scene_.services().notices;
+    const std::uint64_t noticesBefore = notices ? notices->Revision() : 0;
     b->Press();
     // Choices are reached by the button's own name or its place in a list: judge by the object.
     std::string key(o->name());
     if (SceneObject* p = o->parent(); p && (p->name() == "localInstanciarFundos" || p->name() == "localInstanciarFontes"))
         key = p->name();
     afterInput(key);
-    if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
+    // A save that could not be written says so (its notice), never "Promessa salva".
+    if (b->handlerName == "Btn_Salvar" && (!notices || notices->Revision() == noticesBefore)) notify("Promessa salva");
     if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
         shown(cache_->controller->fundosComp))
         if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);

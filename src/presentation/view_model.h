@@ -248,6 +248,7 @@ private:
     NoticeView notice_;
     HeadlessShareSheet* sheetService_ = nullptr;
     HeadlessAds* ads_ = nullptr;
+    std::uint64_t noticesSeen_ = 0;  // the core's notices already shown
     std::unique_ptr<Cache> cache_;
 };
 
