@@ -26,6 +26,7 @@
 #include "qt/look_qt.h"
 #include "qt/share_picture.h"
 #include "qt/text_measure.h"
+#include "qt/texto_rico.h"
 #include "qt/vista_qt.h"
 
 // The screens live in this static library's resources, which need pulling in by hand.
@@ -109,6 +110,28 @@ QString AppInfo::credit() const {
         }
     }
     return QStringLiteral("Textos bíblicos: Bíblia Livre, licença CC BY 3.0 BR.");
+}
+
+QString AppInfo::creditLinks() const {
+    // Only plain http(s) addresses become links; the rest of the text stays characters.
+    static const QRegularExpression kAddress(QStringLiteral("https?://[A-Za-z0-9./_~%-]+"));
+    QStringList lines;
+    for (const QString& line : credit().split(QLatin1Char('\n'))) {
+        QString out;
+        qsizetype at = 0;
+        for (auto it = kAddress.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            out += QString::fromStdString(textoParaExibir(line.mid(at, m.capturedStart() - at).toStdString(), false));
+            QString shown = m.captured();
+            shown.remove(QRegularExpression(QStringLiteral("^https?://")));
+            if (shown.endsWith(QLatin1Char('/'))) shown.chop(1);
+            out += QStringLiteral("<a href=\"%1\">%2</a>").arg(m.captured(), shown);
+            at = m.capturedEnd();
+        }
+        out += QString::fromStdString(textoParaExibir(line.mid(at).toStdString(), false));
+        lines << out;
+    }
+    return lines.join(QStringLiteral("<br><br>"));
 }
 
 QUrl AppInfo::icon() const {

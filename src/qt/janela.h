@@ -50,11 +50,14 @@ class AppInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString credit READ credit CONSTANT)
+    // The credit as styled text: every character escaped, web addresses as links.
+    Q_PROPERTY(QString creditLinks READ creditLinks CONSTANT)
     Q_PROPERTY(QUrl icon READ icon CONSTANT)
 public:
     using QObject::QObject;
     QString version() const;
     QString credit() const;
+    QString creditLinks() const;
     QUrl icon() const;  // empty when the generated icon is absent
 };
 
