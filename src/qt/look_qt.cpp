@@ -1,5 +1,8 @@
 #include "qt/look_qt.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "look/fonts.h"
 #include "look/row_look.h"
 
@@ -8,6 +11,28 @@ namespace promessas {
 namespace {
 QColor qc(look::Rgb c) { return QColor(c.r, c.g, c.b); }
 }  // namespace
+
+LookAdapter::LookAdapter(QObject* parent) : QObject(parent) {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool LookAdapter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left ||
+            k == Qt::Key_Right)
+            setTeclado(true);
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
+        setTeclado(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LookAdapter::setTeclado(bool on) {
+    if (on == teclado_) return;
+    teclado_ = on;
+    emit tecladoChanged();
+}
 
 QColor LookAdapter::titulo(const QString& colourKey) const { return qc(look::titleColour(colourKey.toStdString())); }
 

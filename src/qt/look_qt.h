@@ -11,8 +11,12 @@ namespace promessas {
 
 class LookAdapter : public QObject {
     Q_OBJECT
+    // The user moves with the keyboard (Tab, arrows): focus rings show only then, not after a click.
+    Q_PROPERTY(bool teclado READ teclado NOTIFY tecladoChanged)
 public:
-    using QObject::QObject;
+    explicit LookAdapter(QObject* parent = nullptr);
+    bool teclado() const { return teclado_; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The group colour for a title on the light main background.
     Q_INVOKABLE QColor titulo(const QString& colourKey) const;
     // {fill, edge, passage, reference, date} for a saved row of that colour key.
@@ -20,6 +24,12 @@ public:
     // The font picker: [{index, group, heading}] in picker order, the heading on each group's first.
     Q_INVOKABLE QVariantList ordemDasFontes() const;
     Q_INVOKABLE qreal escalaDaFonte(int index) const;
+signals:
+    void tecladoChanged();
+
+private:
+    void setTeclado(bool on);
+    bool teclado_ = false;
 };
 
 }  // namespace promessas

@@ -52,7 +52,7 @@ Item {
             Accessible.name: "Fechar anúncio"
             Keys.onReturnPressed: Anuncios.closeInterstitial()
             Keys.onSpacePressed: Anuncios.closeInterstitial()
-            Rectangle { anchors.fill: parent; radius: 22; color: t.pressed ? "#666" : "#444"; border.width: fechar.activeFocus ? 3 : 0; border.color: Tema.foco }
+            Rectangle { anchors.fill: parent; radius: 22; color: t.pressed ? "#666" : "#444"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
             Text { anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
             MouseArea { id: t; anchors.fill: parent; onClicked: Anuncios.closeInterstitial() }
         }

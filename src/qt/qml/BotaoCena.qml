@@ -47,8 +47,8 @@ FocusScope {
         anchors.fill: parent
         radius: Tema.raio
         color: toque.pressed ? Qt.darker(root.cor, 1.35) : (toque.containsMouse ? Qt.lighter(root.cor, 1.12) : root.cor)
-        border.width: root.activeFocus || root.marcado ? 3 : 0
-        border.color: root.activeFocus ? Tema.foco : Tema.destaque
+        border.width: root.marcado ? 3 : 0
+        border.color: Tema.destaque
         scale: toque.pressed ? 0.96 : 1.0
         Behavior on scale { NumberAnimation { duration: 90 } }
         Behavior on color { ColorAnimation { duration: 90 } }
@@ -82,6 +82,25 @@ FocusScope {
         }
     }
     Item { id: extra; anchors.fill: parent }
+    // The focus ring, only after keyboard use: dark outside and light inside, so it shows on
+    // the yellow random button, white rows and dark surfaces alike.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: Tema.raio + 4
+        color: "transparent"
+        border.width: 2
+        border.color: "#1b1f3a"
+        visible: root.activeFocus && Aparencia.teclado
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 2
+            radius: Tema.raio + 2
+            color: "transparent"
+            border.width: 2
+            border.color: "#ffffff"
+        }
+    }
     MouseArea {
         id: toque
         anchors.fill: parent

@@ -93,7 +93,7 @@ FocusScope {
             height: corpo.height + 24
             radius: 14
             color: aparencia.fill
-            border.width: ListView.isCurrentItem && lista.activeFocus ? 3 : 0
+            border.width: ListView.isCurrentItem && lista.activeFocus && Aparencia.teclado ? 3 : 0
             border.color: Tema.foco
             clip: true
             Keys.onDeletePressed: Vista.pressRow(rowIndex, false)

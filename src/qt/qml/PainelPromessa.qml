@@ -195,8 +195,8 @@ FocusScope {
             anchors.margins: -6
             radius: 16
             color: "transparent"
-            border.width: caixa.activeFocus ? 3 : 0
-            border.color: Tema.foco
+            border.width: caixa.activeFocus && Aparencia.teclado ? 3 : 0
+            border.color: "#1b1f3a"
         }
         MouseArea {
             id: toqueCaixa

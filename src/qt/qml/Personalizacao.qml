@@ -45,7 +45,7 @@ FocusScope {
                 Accessible.name: "Fechar"
                 Keys.onReturnPressed: Vista.back()
                 Keys.onSpacePressed: Vista.back()
-                Rectangle { anchors.fill: parent; radius: 22; color: fecharToque.pressed ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus ? 3 : 0; border.color: "#b07d00" }
+                Rectangle { anchors.fill: parent; radius: 22; color: fecharToque.pressed ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: "#b07d00" }
                 Text { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
                 MouseArea { id: fecharToque; anchors.fill: parent; onClicked: Vista.back() }
             }

@@ -215,7 +215,7 @@ Item {
                     anchors.fill: parent
                     radius: Tema.raio
                     color: sobreToque.pressed ? Qt.darker(Tema.secundario, 1.35) : (sobreToque.containsMouse ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
-                    border.width: sobre.activeFocus ? 3 : 0
+                    border.width: sobre.activeFocus && Aparencia.teclado ? 3 : 0
                     border.color: Tema.foco
                     scale: sobreToque.pressed ? 0.96 : 1
                     Behavior on scale  {

@@ -29,7 +29,7 @@ FocusScope {
             Accessible.name: "Voltar"
             Keys.onReturnPressed: tela.fechar()
             Keys.onSpacePressed: tela.fechar()
-            Rectangle { anchors.fill: parent; radius: Tema.raio; color: vt.pressed ? "#55ffffff" : "#33ffffff"; border.width: voltar.activeFocus ? 3 : 0; border.color: Tema.foco }
+            Rectangle { anchors.fill: parent; radius: Tema.raio; color: vt.pressed ? "#55ffffff" : "#33ffffff"; border.width: voltar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
             Text { anchors.centerIn: parent; text: "‹  Voltar"; textFormat: Text.PlainText; color: "white"; font.pixelSize: 15; font.bold: true }
             MouseArea { id: vt; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tela.fechar() }
         }
