@@ -73,6 +73,10 @@ Item {
                 }
                 Text {
                     text: "Escolha um tema e receba uma promessa"
+                    textFormat: Text.PlainText
+                    width: Math.min(implicitWidth, coluna.width)
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
                     color: Tema.tintaSuave
                     font.family: Tema.fonte
                     font.pixelSize: 14
@@ -89,6 +93,8 @@ Item {
                 corTexto: Tema.textoEscuro
                 tamanhoTexto: 18
                 icone: "✦"
+                // Narrow windows: the label moves left so the count badge never covers it.
+                aEsquerda: width < 360
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(aleatorio)
                 Accessible.name: textoVisivel + ", " + Cena.plainText("Aleatorio", rev) + " promessas"
