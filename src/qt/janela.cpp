@@ -278,6 +278,7 @@ bool AppWindow::open() {
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Aparencia", look_);
     engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
+    engine_->addImageProvider(QStringLiteral("arredondado"), new RoundedPictureProvider);
     qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
     qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <cmath>
@@ -100,6 +102,34 @@ QImage renderSharePicture(const SharePictureLook& look, QSize size) {
     p.drawText(QRectF(0, h - bottom * 0.75, w, bottom * 0.5), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Promessas"));
     p.end();
     return image;
+}
+
+QImage RoundedPictureProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    const qsizetype slash = id.indexOf(QLatin1Char('/'));
+    const int radius = slash > 0 ? id.left(slash).toInt() : 0;
+    const QUrl url(QUrl::fromPercentEncoding(id.mid(slash + 1).toUtf8()));
+    // Only files of this machine: the address never fetches anything.
+    const QImage source = url.isLocalFile() ? QImage(url.toLocalFile()) : QImage();
+    if (source.isNull()) {
+        if (size) *size = {};
+        return {};
+    }
+    const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : source.size();
+    QImage out(target, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(target)), radius, radius);
+    p.setClipPath(shape);
+    const QSize scaled = source.size().scaled(target, Qt::KeepAspectRatioByExpanding);
+    p.drawImage(QRect((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2, scaled.width(),
+                      scaled.height()),
+                source);
+    p.end();
+    if (size) *size = out.size();
+    return out;
 }
 
 bool writeSharePicture(const QImage& image, const QString& path) {

@@ -3,6 +3,7 @@
 // with the card's background, font, colours, fitted text and a small theme line.
 #include <QColor>
 #include <QImage>
+#include <QQuickImageProvider>
 #include <QSize>
 #include <QString>
 
@@ -22,6 +23,15 @@ struct SharePictureLook {
 };
 
 QImage renderSharePicture(const SharePictureLook& look, QSize size = kSharePictureSize);
+
+// "image://arredondado/R/URL": a local picture cropped to fill the requested size, with corners
+// rounded to R pixels, so picture backgrounds keep the card's shape (the software renderer the
+// window may use cannot mask an image).
+class RoundedPictureProvider : public QQuickImageProvider {
+public:
+    RoundedPictureProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
 
 // Written through QSaveFile: a reader sees the old picture or the new one, never half of one.
 bool writeSharePicture(const QImage& image, const QString& path);

@@ -170,3 +170,22 @@ TEST(FolhaDePartilha, ThePreviewIsAlwaysThePictureBeingSent) {
         EXPECT_EQ(preview.pixelColor(10, 10), colour);
     }
 }
+
+TEST(FundoArredondado, PicturesKeepTheCardsCornersAndOnlyLocalFilesAreRead) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/fundo.png";
+    QImage pic(300, 100, QImage::Format_RGB32);
+    pic.fill(QColor(20, 120, 60));
+    ASSERT_TRUE(pic.save(file));
+    RoundedPictureProvider provider;
+    QSize size;
+    const QString id = QStringLiteral("12/") + QString::fromLatin1(QUrl::toPercentEncoding(QUrl::fromLocalFile(file).toString()));
+    const QImage out = provider.requestImage(id, &size, QSize(120, 200));
+    ASSERT_EQ(size, QSize(120, 200));  // cropped to fill the card, whatever the picture's shape
+    EXPECT_EQ(qAlpha(out.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(119, 199)), 0);
+    EXPECT_EQ(out.pixelColor(60, 100).rgb(), QColor(20, 120, 60).rgb());
+    for (const char* other : {"12/http%3A%2F%2Fexample.invalid%2Fx.png", "12/", "x"}) {
+        EXPECT_TRUE(provider.requestImage(QString::fromLatin1(other), &size, QSize(10, 10)).isNull()) << other;
+    }
+}

@@ -115,12 +115,15 @@ FocusScope {
             clip: true
             border.color: "#40ffffff"
             border.width: 1
+            // Cropped and rounded in C++, so a picture keeps the card's corners.
             Image {
                 anchors.fill: parent
-                source: painel.cartao.picture !== undefined ? painel.cartao.picture : ""
-                fillMode: Image.PreserveAspectCrop
+                readonly property string arquivo: painel.cartao.picture !== undefined ? painel.cartao.picture.toString() : ""
+                source: arquivo !== "" ? "image://arredondado/" + face.radius + "/" + encodeURIComponent(arquivo) : ""
+                sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
                 asynchronous: false
-                visible: source != ""
+                cache: false
+                visible: arquivo !== ""
             }
             CartaoTexto {
                 objectName: "textoDoCartao"

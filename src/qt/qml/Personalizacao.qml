@@ -40,7 +40,7 @@ FocusScope {
                 objectName: "caminhoDeVolta"
                 width: 44; height: 44
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
-                activeFocusOnTab: tela.aberto
+                activeFocusOnTab: true  // the closed sheet is hidden, and hidden items drop out of the chain
                 Accessible.role: Accessible.Button
                 Accessible.name: "Fechar"
                 Keys.onReturnPressed: Vista.back()
