@@ -115,6 +115,8 @@ TEST(CartaoNaJanela, TheLongestPassageOfEveryThemeFitsWithItsReference) {
     // Default font (111) and the widest of the list (47).
     for (const char* familia : {"Open Sans", "Solide Mirage"}) {
         int menor = 1000;
+        int doMaisLongo = 0;
+        int maisLongo = 0;
         for (const auto& [tema, texto] : passages) {
             bloco->setProperty("passagem", texto);
             bloco->setProperty("referencia", QStringLiteral("(II Coríntios 12:10-11)"));
@@ -124,6 +126,10 @@ TEST(CartaoNaJanela, TheLongestPassageOfEveryThemeFitsWithItsReference) {
             const int tamanho = ajuste.value("size").toInt();
             const bool transborda = ajuste.value("overflows").toBool();
             menor = std::min(menor, tamanho);
+            if (texto.size() > maisLongo) {
+                maisLongo = static_cast<int>(texto.size());
+                doMaisLongo = tamanho;
+            }
             SCOPED_TRACE(std::string(familia) + ", " + tema.toStdString());
             EXPECT_GE(tamanho, 15);
             EXPECT_EQ(passagem->property("font").value<QFont>().pixelSize(), tamanho);
@@ -140,8 +146,9 @@ TEST(CartaoNaJanela, TheLongestPassageOfEveryThemeFitsWithItsReference) {
                 EXPECT_TRUE(bloco->property("leitura").value<QQuickItem*>()->property("interactive").toBool());
             }
         }
-        std::cout << "[ fitted  ] " << familia << ": the smallest fitted size of the longest passages is " << menor
-                  << " px in a " << bloco->width() << "x" << bloco->height() << " box\n";
+        std::cout << "[ fitted  ] " << familia << ": the longest passage (" << maisLongo << " characters) takes "
+                  << doMaisLongo << " px, the smallest of every theme's longest " << menor << " px, in a "
+                  << bloco->width() << "x" << bloco->height() << " box\n";
     }
 }
 
