@@ -11,7 +11,16 @@ FocusScope {
     readonly property bool fontes: Vista.base === "fonts"
     visible: aberto || folha.y < height
     // Keyboard users land in the sheet; what is under it takes no input meanwhile.
-    onAbertoChanged: if (aberto) fechar.forceActiveFocus()
+    onAbertoChanged: {
+        if (!aberto) return
+        fechar.forceActiveFocus()
+        // The font list opens at the current font, so the mark is in view.
+        if (fontes) Qt.callLater(function() {
+            var ordem = Aparencia.ordemDasFontes()
+            for (var i = 0; i < ordem.length; ++i)
+                if (ordem[i].index === Vista.currentFont) { listaFontes.positionViewAtIndex(i, ListView.Center); break }
+        })
+    }
 
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
 
