@@ -24,6 +24,7 @@
 #include "qt/ponte_cena.h"
 #include "qt/servicos_qt.h"
 #include "qt/look_qt.h"
+#include "qt/saved_files.h"
 #include "qt/share_picture.h"
 #include "qt/text_measure.h"
 #include "qt/texto_rico.h"
@@ -151,6 +152,7 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     info_ = new AppInfo(this);
     fitter_ = new TextFitter(this);
     look_ = new LookAdapter(this);
+    files_ = new SavedFiles([this] { return driver_->scene(); }, [this] { return driver_->view(); }, this);
     vista_ = new ViewAdapter([this] { return driver_->view(); }, this);
     driver_->onSceneBuilt = [this] {
         bridge_->rebuilt();
@@ -159,6 +161,7 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     // Scene reads that are not in the view yet follow the revision; the view refreshes with it.
     connect(bridge_, &SceneBridge::revisionChanged, vista_, &ViewAdapter::sync);
     connect(vista_, &ViewAdapter::inputHandled, bridge_, &SceneBridge::touched);
+    connect(files_, &SavedFiles::listChanged, bridge_, &SceneBridge::touched);
     share_->closeRequested = [this] {
         if (ViewModel* v = driver_->view()) v->closeShareSheet();
     };
@@ -277,6 +280,7 @@ bool AppWindow::open() {
     qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Aparencia", look_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Arquivos", files_);
     engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
     engine_->addImageProvider(QStringLiteral("arredondado"), new RoundedPictureProvider);
     qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));

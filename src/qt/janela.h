@@ -28,6 +28,7 @@ class QtPlatformBridge;
 class QtAds;
 class TextFitter;
 class LookAdapter;
+class SavedFiles;
 struct SharePictureLook;
 
 struct WindowOptions {
@@ -73,6 +74,7 @@ public:
     Driver& driver() { return *driver_; }
     SceneBridge& bridge() { return *bridge_; }
     ViewAdapter& vista() { return *vista_; }
+    SavedFiles& savedFiles() { return *files_; }
     QtAds& ads() { return *ads_; }
     QtShareSheet& shareSheet() { return *share_; }
     QtPlatformBridge& platformBridge() { return *platform_; }
@@ -101,6 +103,7 @@ private:
     AppInfo* info_ = nullptr;
     TextFitter* fitter_ = nullptr;
     LookAdapter* look_ = nullptr;
+    SavedFiles* files_ = nullptr;
     std::shared_ptr<QtScreen> screen_;
     std::shared_ptr<QtCapture> capture_;
     std::shared_ptr<QtShareSheet> share_;

@@ -17,6 +17,7 @@
 
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
+#include "qt/saved_files.h"
 #include "qt/vista_qt.h"
 
 using namespace promessas;
@@ -238,4 +239,43 @@ TEST(SemBecoSemSaida, EveryScreenShowsAWayBackAndEscapeLeadsSomewhere) {
     QQuickItem* foco = j.w->activeFocusItem();
     tecla(j.w, Qt::Key_Escape);
     EXPECT_EQ(tela(j), "card") << (foco ? foco->metaObject()->className() : "no focus");
+}
+
+TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDuplicates) {
+    QTemporaryDir fora;
+    QString exportado;
+    {
+        Janela j;
+        ASSERT_TRUE(j.w);
+        ViewAdapter* v = j.vista();
+        v->press("tema_amorDeus");
+        v->tap();
+        j.frames(90);
+        v->press("btnSalvar");
+        exportado = j.app->savedFiles().exportar(fora.path());
+        ASSERT_FALSE(exportado.isEmpty());
+        EXPECT_TRUE(v->notice().contains("Lista exportada")) << v->notice().toStdString();
+        QFile a(exportado), b(j.dir.path() + "/Promessas.txt");
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());  // the save file's own bytes
+    }
+    Janela outra;
+    ASSERT_TRUE(outra.w);
+    ViewAdapter* v = outra.vista();
+    v->press("tema_amorDeus");
+    v->tap();
+    outra.frames(90);
+    v->press("btnLista");
+    esperar(100);
+    ASSERT_EQ(v->rows()->count(), 0);
+    EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
+    esperar(50);
+    EXPECT_EQ(v->rows()->count(), 1);
+    // Twice: nothing is added the second time.
+    EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
+    esperar(50);
+    EXPECT_EQ(v->rows()->count(), 1);
+    // Only files of this machine are read.
+    EXPECT_FALSE(outra.app->savedFiles().importar(QUrl(QStringLiteral("http://example.invalid/lista.txt"))));
+    EXPECT_EQ(v->rows()->count(), 1);
 }

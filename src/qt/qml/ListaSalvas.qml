@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import Promessas
 import "."
 
@@ -27,13 +28,20 @@ FocusScope {
             BotaoCena { id: voltarLista; objectName: "caminhoDeVolta"; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
             BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
         }
-        Text { text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
+        Text { text: "Minhas promessas"; textFormat: Text.PlainText; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
+        // The list as a file of the user's, and back: an import merges, never duplicates.
+        Row {
+            spacing: 8
+            BotaoCena { acao: function() { return Arquivos.exportar() !== "" }; icone: "⤓"; rotulo: "Exportar"; width: 124; height: 38; cor: "#2e3766"; tamanhoTexto: 13; Accessible.name: "Exportar a lista para um arquivo" }
+            BotaoCena { acao: function() { escolherArquivo.open(); return true }; icone: "⤒"; rotulo: "Importar…"; width: 124; height: 38; cor: "#2e3766"; tamanhoTexto: 13; Accessible.name: "Importar promessas de um arquivo" }
+        }
         Item {
             width: parent.width
             height: 40
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     text: "Salvas: " + Vista.counter
                     color: Tema.textoSuave
                     font.pixelSize: 13
@@ -151,5 +159,12 @@ FocusScope {
             color: Tema.textoSuave
             font.pixelSize: 15
         }
+    }
+
+    FileDialog {
+        id: escolherArquivo
+        title: "Importar promessas"
+        nameFilters: ["Listas de promessas (*.txt *.json)", "Todos os arquivos (*)"]
+        onAccepted: Arquivos.importar(selectedFile)
     }
 }
