@@ -1,8 +1,8 @@
 // Headless start-up: `promessas-headless` running "start" and a first "dump", beside `cat` of
-// the files that run reads (its script, the settings, the save file, the look files of the
-// content folder), started the same way and alternated run by run. The ratio counters are
+// the files that run opens (its lock, its script, the settings, the save file), started the same
+// way and alternated run by run. The ratio counters are
 // app/cat per pair of runs (min, median, max). Goal: median <= 1.5x, with 0 and 1,000 saved.
-#include <benchmark/benchmark.h>
+#include "bench/razoes.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +15,6 @@
 #include <fstream>
 #include <random>
 
-#include "platform/content_folder.h"
 #include "saved/save_load.h"
 
 extern char** environ;
@@ -64,9 +63,10 @@ void BM_StartAndFirstDump(benchmark::State& state) {
     const std::vector<std::string> app = {PROMESSAS_HEADLESS_BIN, "--data-dir", dir.string(), "--seed", "1", script};
     // One run settles the data folder (the settings file), as every later start finds it.
     runSeconds(app);
-    const std::string content = contentFolder();
-    std::vector<std::string> cat = {"/bin/cat", script, (dir / "configuracoes.json").string(), s.path};
-    for (const char* f : {"paleta.json", "fontes.json", "materiais.json", "fundos.json"}) cat.push_back(content + "/" + f);
+    // What such a run opens: its lock, its script, the settings and the save file (the catalogue,
+    // the passages and the look lists are compiled in).
+    const std::vector<std::string> cat = {"/bin/cat", (dir / "promessas.lock").string(), script,
+                                          (dir / "configuracoes.json").string(), s.path};
 
     std::vector<double> ratios;
     double appTotal = 0, catTotal = 0;
@@ -78,11 +78,8 @@ void BM_StartAndFirstDump(benchmark::State& state) {
         ratios.push_back(t / floor);
         state.SetIterationTime(t);
     }
-    std::sort(ratios.begin(), ratios.end());
     state.counters["cat_us"] = catTotal * 1e6 / static_cast<double>(state.iterations());
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
-    state.counters["ratio_max"] = ratios.back();
+    bench::ratioCounters(state, ratios, "ratio");
     fs::remove_all(dir);
 }
 BENCHMARK(BM_StartAndFirstDump)->Arg(0)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -9,9 +9,8 @@
 // BM_PeakMemory: peak resident memory of promessas-headless opening the list once, and
 // opening it, going back and opening it again. Goals: reopen <= 1.1x first open; the whole run
 // <= 4x the save file's size.
-#include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include <fstream>
 #include <random>
 
+#include "bench/razoes.h"
 #include "draw/controller.h"
 #include "platform/headless.h"
 #include "saved/lista_salva.h"
@@ -62,15 +62,6 @@ double segundos(F&& f) {
     auto t0 = Relogio::now();
     f();
     return std::chrono::duration<double>(Relogio::now() - t0).count();
-}
-
-// min / median / max of per-iteration ratios, as counters.
-void razoes(benchmark::State& state, std::vector<double> r, const std::string& nome) {
-    if (r.empty()) return;
-    std::sort(r.begin(), r.end());
-    state.counters[nome + "_min"] = r.front();
-    state.counters[nome + "_median"] = r[r.size() / 2];
-    state.counters[nome + "_max"] = r.back();
 }
 
 Services servicos(const fs::path& dir) {
@@ -153,7 +144,7 @@ void BM_Rebuild(benchmark::State& state) {
         const double it = static_cast<double>(state.iterations());
         state.counters["floor_us"] = piso * 1e6 / it;
         state.counters["per_row_ns"] = real * 1e9 / it / static_cast<double>(n);
-        razoes(state, r, "ratio");
+        promessas::bench::ratioCounters(state, r, "ratio");
     }
     fs::remove_all(dir);
 }
@@ -186,7 +177,7 @@ void BM_Reopen(benchmark::State& state) {
         scene.reset();
         state.ResumeTiming();
     }
-    razoes(state, r, "reopen_over_first");
+    promessas::bench::ratioCounters(state, r, "reopen_over_first");
 }
 
 // Peak resident memory of one headless run (KiB), from the kernel's account of the child.
@@ -224,15 +215,16 @@ void BM_PeakMemory(benchmark::State& state) {
         execucao.push_back(static_cast<double>(b) * 1024.0 / tamanho);
     }
     state.counters["file_mib"] = tamanho / 1048576.0;
-    razoes(state, uma, "first_open_mib");
-    razoes(state, duas, "reopen_run_mib");
-    razoes(state, reabrir, "reopen_over_first");
-    razoes(state, execucao, "run_over_file");
+    promessas::bench::ratioCounters(state, uma, "first_open_mib");
+    promessas::bench::ratioCounters(state, duas, "reopen_run_mib");
+    promessas::bench::ratioCounters(state, reabrir, "reopen_over_first");
+    promessas::bench::ratioCounters(state, execucao, "run_over_file");
     fs::remove_all(dir);
 }
 
 BENCHMARK(BM_Rebuild)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reopen)->Arg(1000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reopen)->Arg(1000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reopen)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

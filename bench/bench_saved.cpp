@@ -1,11 +1,13 @@
-// Saved list: save and load with 10, 1,000 and 10,000 saved promises (the list rebuild is in
-// bench_lista). Each case times its floor in the same iterations (the same bytes written or read
-// raw) and reports real/floor as "ratio". Goal: save within 3x a raw durable write of the same
-// bytes.
+// Saved list: save and load with 10 up to 100,000 saved promises (the list rebuild is in
+// bench_lista). Each case times its floor in the same iterations (the same bytes written with
+// fsync, or read, with plain system calls) and reports real/floor as "ratio", with its min,
+// median and max over repetitions. Goals: save within 1.5x, load within 3x.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -40,6 +42,18 @@ SaveLoad storeCom(std::size_t n, const fs::path& file) {
     }
     s.path = file.string();
     return s;
+}
+
+// The floor of a load: the same bytes read whole with plain system calls, nothing parsed.
+std::string leituraCrua(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) std::abort();
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::close(fd);
+    return bytes;
 }
 
 // The floor of a save: the same bytes written with the same durability, but to one file in place.
@@ -89,7 +103,7 @@ void BM_Load(benchmark::State& state) {
     FolderStorage storage(dir);
     double real = 0, piso = 0;
     for (auto _ : state) {
-        piso += segundos([&] { benchmark::DoNotOptimize(readWholeFile(dir / "Promessas.txt")); });
+        piso += segundos([&] { benchmark::DoNotOptimize(leituraCrua(dir / "Promessas.txt")); });
         SaveLoad s;
         const double t = segundos([&] { s.Load(storage); });
         if (s.passagem.size() != static_cast<std::size_t>(state.range(0))) std::abort();
@@ -100,8 +114,13 @@ void BM_Load(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
-BENCHMARK(BM_Save)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Load)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+double menor(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double maior(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_Save)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)->ComputeStatistics("min", menor)->ComputeStatistics("max", maior);
+BENCHMARK(BM_Load)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)->ComputeStatistics("min", menor)->ComputeStatistics("max", maior);
 
 }  // namespace
 }  // namespace promessas

@@ -3,6 +3,7 @@
 // the same run, so the figures mean something on a shared, noisy machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -26,6 +27,15 @@ public:
 private:
     std::map<std::string, double> times_;
 };
+
+// Per-run ratios (app/floor of each pair of runs) as counters NAME_min, NAME_median, NAME_max.
+inline void ratioCounters(benchmark::State& state, std::vector<double> r, const std::string& name) {
+    if (r.empty()) return;
+    std::sort(r.begin(), r.end());
+    state.counters[name + "_min"] = r.front();
+    state.counters[name + "_median"] = r[r.size() / 2];
+    state.counters[name + "_max"] = r.back();
+}
 
 // pairs: {measured benchmark, floor benchmark}
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $PROMESSAS_BUILD_DIR).
+# Configures with a preset of CMakePresets.json (default: "default"; PROMESSAS_PRESET=debug, core
+# or web for the others) and builds into build/ (or $PROMESSAS_BUILD_DIR). Extra arguments go
+# to the configure step, e.g. -DPROMESSAS_WERROR=OFF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD="${PROMESSAS_BUILD_DIR:-build}"
-JOBS="$(nproc 2>/dev/null || echo 2)"
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$BUILD" -j"$JOBS"
+PRESET="${PROMESSAS_PRESET:-default}"
+JOBS="${PROMESSAS_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+if [ -n "${PROMESSAS_BUILD_DIR:-}" ]; then
+    cmake --preset "$PRESET" -B "$PROMESSAS_BUILD_DIR" "$@" >/dev/null
+    cmake --build "$PROMESSAS_BUILD_DIR" -j"$JOBS"
+else
+    cmake --preset "$PRESET" "$@" >/dev/null
+    cmake --build --preset "$PRESET" -j"$JOBS"
+fi

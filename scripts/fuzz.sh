@@ -13,10 +13,11 @@ if ! command -v "$CXX_FUZZ" >/dev/null 2>&1; then
     exit 0
 fi
 CXX="$CXX_FUZZ" cmake -S tests/fuzz -B "$BUILD" >/dev/null
-cmake --build "$BUILD" -j"$(nproc 2>/dev/null || echo 2)"
+cmake --build "$BUILD" -j"${PROMESSAS_JOBS:-4}"
 SCRATCH="$(mktemp -d)"
 trap 'rm -rf "$SCRATCH"' EXIT
 mkdir -p "$BUILD/artefatos"
+UBSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/ubsan.supp:halt_on_error=1:print_stacktrace=1" \
 "$BUILD/fuzz_save_load" \
     -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$BUILD/artefatos/" \

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the app window. Extra arguments go to the app.
+# Sets up, builds and starts the app window (or, with --web [PORT], serves the web app). Extra
+# arguments go to the app.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# --web [PORT]: the web app instead, built and served on 127.0.0.1.
+if [ "${1:-}" = "--web" ]; then
+    shift
+    scripts/setup.sh
+    exec scripts/web.sh serve "$@"
+fi
 scripts/setup.sh
 scripts/build.sh
 BUILD="${PROMESSAS_BUILD_DIR:-build}"

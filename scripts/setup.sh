@@ -9,16 +9,16 @@ packages=(
     build-essential cmake g++ pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev rapidjson-dev
     libsword-dev libsword-utils diatheke unzip zlib1g-dev libpng-dev libcli11-dev
-    appstream desktop-file-utils
+    appstream desktop-file-utils valgrind
     qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev libegl-dev libglu1-mesa-dev libxkbcommon-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qt6-qpa-plugins
     clang-14 libclang-rt-14-dev xvfb xauth fontconfig
 )
-# The web app: Debian's emscripten (its JS optimiser needs acorn), wasm-opt, and the browser the
-# web tests drive.
-packages+=(emscripten binaryen node-acorn chromium)
+# The web app: Debian's emscripten (its JS optimiser needs acorn), wasm-opt, the browser the
+# web tests drive, and stb's header-only PNG coder (no libpng for that toolchain).
+packages+=(emscripten binaryen node-acorn chromium libstb-dev)
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 if [ -f data/pacotes-fontes.txt ]; then
     while read -r p; do [ -n "$p" ] && packages+=("$p"); done < <(grep -v '^#' data/pacotes-fontes.txt)

@@ -1,64 +1,128 @@
-// Process start to first frame: the app's window beside a minimal Qt Quick window, both started
-// the same way in the same run.
+// The app's window beside a minimal Qt Quick window, both started the same way and alternated run
+// by run, so a busy machine slows both alike. Counters are app/minimal per pair of runs (min,
+// median, max): process start to first frame (goal: median <= 1.3x), to the whole menu, and the
+// peak resident memory of a run with 1,000 saved promises and the list open (goal: <= 1.3x).
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/razoes.h"
 
+#include "saved/save_load.h"
+
 extern char** environ;
 
 namespace {
 
-bool runToExit(const std::vector<std::string>& args) {
+namespace fs = std::filesystem;
+
+struct Run {
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+Run run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage use{};
+    if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), use.ru_maxrss};
 }
 
-void BM_JanelaMinima(benchmark::State& state) {
-    for (auto _ : state)
-        if (!runToExit({JANELA_MINIMA_BIN})) state.SkipWithError("the minimal window did not start");
+fs::path freshDir(const char* tag) {
+    const auto dir = fs::temp_directory_path() / (std::string("promessas-bench-") + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
 }
 
-void BM_PromessasPrimeiroQuadro(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / ("promessas-bench-inicio-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    for (auto _ : state)
-        if (!runToExit({PROMESSAS_BIN, "--data-dir", dir.string(), "--seed", "1", "--exit-after-first-frame"}))
-            state.SkipWithError("the app's window did not start");
-    std::filesystem::remove_all(dir);
+// Start-up: the minimal window, then the app to its first frame, then the app to the whole menu.
+void BM_StartUp(benchmark::State& state) {
+    const fs::path dir = freshDir("inicio");
+    const std::vector<std::string> app = {PROMESSAS_BIN, "--data-dir", dir.string(), "--seed", "1"};
+    auto with = [&](const char* flag) {
+        auto a = app;
+        a.push_back(flag);
+        return a;
+    };
+    run(with("--exit-after-first-frame"));  // the data folder as every later start finds it
+    std::vector<double> first, menu;
+    for (auto _ : state) {
+        const Run floor = run({JANELA_MINIMA_BIN});
+        const Run a = run(with("--exit-after-first-frame"));
+        const Run m = run(with("--exit-when-menu-shown"));
+        if (floor.seconds <= 0 || a.seconds <= 0 || m.seconds <= 0) {
+            state.SkipWithError("a window did not start");
+            break;
+        }
+        first.push_back(a.seconds / floor.seconds);
+        menu.push_back(m.seconds / floor.seconds);
+    }
+    promessas::bench::ratioCounters(state, first, "first_frame");
+    promessas::bench::ratioCounters(state, menu, "whole_menu");
+    fs::remove_all(dir);
 }
 
-// The first frame that shows the whole category menu (it is built just after the first frame).
-void BM_PromessasMenuCompleto(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / ("promessas-bench-menu-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    for (auto _ : state)
-        if (!runToExit({PROMESSAS_BIN, "--data-dir", dir.string(), "--seed", "1", "--exit-when-menu-shown"}))
-            state.SkipWithError("the app's window did not start");
-    std::filesystem::remove_all(dir);
+// Peak memory: the app with 1,000 saved promises running a script that opens the list, beside
+// the minimal window.
+void BM_PeakMemoryListOpen(benchmark::State& state) {
+    const fs::path dir = freshDir("memoria");
+    promessas::SaveLoad s;
+    for (int i = 0; i < 1000; ++i) {
+        s.passagem.push_back("Porque Deus amou o mundo de tal maneira <b>SENHOR</b> \nverso " + std::to_string(i));
+        s.versiculo.push_back("(João 3:16)");
+        s.cor.push_back(i % 2 ? "Verde" : "Azul");
+        s.data.push_back("05/03/2024 - 14:07");
+    }
+    s.path = (dir / "Promessas.txt").string();
+    if (!s.Save()) std::abort();
+    const std::string script = (dir / "lista.txt").string();
+    std::ofstream(script) << "start\nclick tema_amorDeus\ntap caixinha\nwait 1.1\nclick btnLista\nwait 0.2\n";
+    const std::vector<std::string> app = {PROMESSAS_BIN, "--data-dir", dir.string(), "--seed", "1", "--script", script,
+                                          "--screenshot-dir", dir.string()};
+    std::vector<double> memory;
+    double appMb = 0, floorMb = 0;
+    for (auto _ : state) {
+        const Run floor = run({JANELA_MINIMA_BIN});
+        const Run a = run(app);
+        if (floor.peakKb <= 0 || a.peakKb <= 0) {
+            state.SkipWithError("a window did not start");
+            break;
+        }
+        memory.push_back(static_cast<double>(a.peakKb) / static_cast<double>(floor.peakKb));
+        appMb = static_cast<double>(a.peakKb) / 1024.0;
+        floorMb = static_cast<double>(floor.peakKb) / 1024.0;
+    }
+    state.counters["app_mib"] = appMb;
+    state.counters["minimal_mib"] = floorMb;
+    promessas::bench::ratioCounters(state, memory, "peak_memory");
+    fs::remove_all(dir);
 }
 
-BENCHMARK(BM_JanelaMinima)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_PromessasPrimeiroQuadro)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_PromessasMenuCompleto)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_PeakMemoryListOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Both windows render offscreen unless told otherwise, so the figures do not depend on a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return promessas::bench::runWithRatios(argc, argv, {{"BM_PromessasPrimeiroQuadro/iterations:15", "BM_JanelaMinima/iterations:15"},
-                                                     {"BM_PromessasMenuCompleto/iterations:15", "BM_JanelaMinima/iterations:15"}});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -9,6 +9,7 @@
 #include "bench/razoes.h"
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
+#include "qt/vista_qt.h"
 #include "qt/share_picture.h"
 
 namespace fs = std::filesystem;
@@ -88,10 +89,9 @@ int main(int argc, char** argv) {
     AppWindow window(o);
     g_window = &window;
     if (!window.open()) return 1;
-    SceneBridge& b = window.bridge();
-    b.click("tema_reino");
-    b.tap("caixinha");
-    b.frame(90);
+    window.vista().press("tema_reino");
+    window.vista().tap();
+    window.bridge().frame(90);
     QCoreApplication::processEvents();
     int rc = promessas::bench::runWithRatios(argc, argv, {{"BM_ImagemDePartilhaDesenho/min_time:1.000", "BM_QuadroDaJanela/min_time:1.000"},
                                                                   {"BM_ImagemDePartilha/min_time:1.000", "BM_QuadroDaJanela/min_time:1.000"}});

@@ -4,13 +4,30 @@
 set(PROMESSAS_BUILD_QT OFF CACHE BOOL "" FORCE)
 
 set(_nlohmann_dir ${CMAKE_BINARY_DIR}/web-include)
-if(NOT EXISTS ${_nlohmann_dir}/nlohmann)
-  file(MAKE_DIRECTORY ${_nlohmann_dir})
-  file(CREATE_LINK /usr/include/nlohmann ${_nlohmann_dir}/nlohmann SYMBOLIC)
-endif()
+file(MAKE_DIRECTORY ${_nlohmann_dir})
+# Header-only libraries from Debian's packages, one link each.
+foreach(_h nlohmann CLI rapidjson)
+  if(NOT EXISTS ${_nlohmann_dir}/${_h})
+    file(CREATE_LINK /usr/include/${_h} ${_nlohmann_dir}/${_h} SYMBOLIC)
+  endif()
+endforeach()
+set(RAPIDJSON_INCLUDE_DIR ${_nlohmann_dir})
 add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${_nlohmann_dir})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+# CLI11 is header-only too; stb's header-only PNG coder stands in for libpng.
+foreach(_h CLI stb)
+  if(NOT EXISTS ${_nlohmann_dir}/${_h})
+    file(CREATE_LINK /usr/include/${_h} ${_nlohmann_dir}/${_h} SYMBOLIC)
+  endif()
+endforeach()
+add_library(promessas_cli11 INTERFACE)
+target_include_directories(promessas_cli11 SYSTEM INTERFACE ${_nlohmann_dir})
+add_library(CLI11::CLI11 ALIAS promessas_cli11)
+add_library(promessas_png_stb INTERFACE)
+target_include_directories(promessas_png_stb SYSTEM INTERFACE ${_nlohmann_dir})
+target_compile_definitions(promessas_png_stb INTERFACE PROMESSAS_PNG_STB)
+add_library(PNG::PNG ALIAS promessas_png_stb)
 
 add_library(promessas_no_threads INTERFACE)
 add_library(Threads::Threads ALIAS promessas_no_threads)
@@ -27,26 +44,9 @@ endforeach()
 
 # Test programs run under Node with the host's files (fixtures, temporary folders).
 set(PROMESSAS_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
-# Tests that capture standard error or fork a child: neither exists in WebAssembly, so they run
-# only in the host build (their file behaviour is covered there and by the others here).
+# Tests that need what WebAssembly under Node lacks, so they run only in the host build: captured
+# standard error, child processes and process locks, file permissions (Node runs them as root),
+# libpng's compression (this build's PNG writer stores), and a check that compares addresses of
+# destroyed and new rows (this allocator hands the same address back at once).
 set(PROMESSAS_WEB_HOST_ONLY_TESTS
-  "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile")
-
-# libpng's simplified API as far as the core uses it (the toolchain has no libpng).
-add_library(promessas_png_web STATIC ${CMAKE_SOURCE_DIR}/src/web/png/png_minimo.cpp)
-target_include_directories(promessas_png_web SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/web/png)
-add_library(PNG::PNG ALIAS promessas_png_web)
-
-# CLI11 is header-only, reached like the JSON library.
-if(NOT EXISTS ${_nlohmann_dir}/CLI)
-  file(CREATE_LINK /usr/include/CLI ${_nlohmann_dir}/CLI SYMBOLIC)
-endif()
-add_library(promessas_cli11 INTERFACE)
-target_include_directories(promessas_cli11 SYSTEM INTERFACE ${_nlohmann_dir})
-add_library(CLI11::CLI11 ALIAS promessas_cli11)
-
-# RapidJSON (the save file's streaming reader and writer) is header-only too.
-if(NOT EXISTS ${_nlohmann_dir}/rapidjson)
-  file(CREATE_LINK /usr/include/rapidjson ${_nlohmann_dir}/rapidjson SYMBOLIC)
-endif()
-set(RAPIDJSON_INCLUDE_DIR ${_nlohmann_dir})
+  "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile:DoisProcessos.*:ArquivoIlegivel.*:Configuracoes.ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied:Png.EncodesACompressedPictureLibpngReadsBack:ListaComLinhas.ReopeningRebuildsInsteadOfAddingRows")

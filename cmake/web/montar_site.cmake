@@ -16,9 +16,9 @@ foreach(_f promessas-web.js promessas-web.wasm)
   file(COPY_FILE ${MODULE_DIR}/${_f} ${OUT}/${_f} ONLY_IF_DIFFERENT)
 endforeach()
 
-# Content: the host build's copy where there is one (it holds the imported passages), else the
-# data folder's look files (the app then shows references only).
-set(_conteudo passagens.json paleta.json fontes.json materiais.json esquemas_cores.json fundos.json creditos.txt)
+# Content: the host build's copy where there is one, else the data folder's look files.
+# The passage texts are compiled into the module.
+set(_conteudo paleta.json fontes.json materiais.json esquemas_cores.json fundos.json creditos.txt)
 foreach(_f IN LISTS _conteudo)
   if(ASSETS AND EXISTS ${ASSETS}/${_f})
     file(COPY_FILE ${ASSETS}/${_f} ${OUT}/conteudo/${_f} ONLY_IF_DIFFERENT)
@@ -98,10 +98,7 @@ foreach(_f IN LISTS _conteudo)
     list(APPEND _shell conteudo/${_f})
   endif()
 endforeach()
-# The main screens' pictures: the core picks one at random at every start, offline too.
-file(GLOB _telas RELATIVE ${OUT} ${OUT}/conteudo/telas/*.png)
-list(SORT _telas)
-list(APPEND _shell ${_telas} ${_fonte_padrao})
+list(APPEND _shell ${_fonte_padrao})
 set(_hashes "")
 set(_lista "")
 foreach(_f IN LISTS _shell)

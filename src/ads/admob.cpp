@@ -85,7 +85,7 @@ void AdMob::Mostrar() {
 
 Json AdMob::Fields() const {
     Json j = Json::object();
-    j["instance"] = refJson(instance);
+    j["instance"] = instance;
     j["bannerView"] = bannerView == 0 ? Json(nullptr) : Json(bannerView);
     j["interstitial"] = interstitial == 0 ? Json(nullptr) : Json(interstitial);
     j["idBanner"] = idBanner;

@@ -61,9 +61,9 @@ void Menu::selecionar(const char* cor, const std::string& categoria) {
 
 Json Menu::Fields() const {
     Json j = Json::object();
-    j["controller"] = refJson(controller);
-    j["Aleatorio"] = refJson(Aleatorio);
-    for (auto& m : labelMembers()) j[std::string(m.name)] = refJson(this->*m.field);
+    j["controller"] = controller;
+    j["Aleatorio"] = Aleatorio;
+    for (auto& m : labelMembers()) j[std::string(m.name)] = this->*m.field;
     j["subject"] = subject;
     j["body"] = body;
     return j;

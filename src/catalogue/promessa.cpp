@@ -118,7 +118,7 @@ void Promessa::CarregaPromessas() {
 
 Json Promessa::Fields() const {
     Json j = Json::object();
-    j["instance"] = instance ? refJson(instance) : Json(nullptr);
+    j["instance"] = instance;
     for (auto& m : members()) {
         j["l_" + std::string(m.stem)] = this->*m.l;
         j["v_" + std::string(m.stem)] = this->*m.v;

@@ -31,10 +31,10 @@ Routine Caixinha::AparecerBotao() {
 }
 
 Json Caixinha::Fields() const {
-    return Json{{"controller", refJson(controller)},
-                {"btn_Salvar", refJson(btn_Salvar)},
-                {"btn_Lista", refJson(btn_Lista)},
-                {"btn_compartilhar", refJson(btn_compartilhar)}};
+    return Json{{"controller", controller},
+                {"btn_Salvar", btn_Salvar},
+                {"btn_Lista", btn_Lista},
+                {"btn_compartilhar", btn_compartilhar}};
 }
 
 }  // namespace promessas

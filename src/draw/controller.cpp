@@ -138,9 +138,9 @@ void Controller::DefinirPalavra() {
 
 Json Controller::Fields() const {
     Json j = Json::object();
-    j["fComp"] = refJson(fComp);
-    j["lista"] = refJson(lista);
-    auto obj = [&](const char* name, const SceneObject* o) { j[name] = refJson(o); };
+    j["fComp"] = fComp;
+    j["lista"] = lista;
+    auto obj = [&](const char* name, const SceneObject* o) { j[name] = o; };
     obj("pVermelha", pVermelha);
     obj("pLaranja", pLaranja);
     obj("pVerde", pVerde);
@@ -172,7 +172,7 @@ Json Controller::Fields() const {
     obj("painelPromessas", painelPromessas);
     obj("btn_salvar", btn_salvar);
     obj("btn_compartilhar", btn_compartilhar);
-    auto comp = [&](const char* name, const Component* c) { j[name] = refJson(c); };
+    auto comp = [&](const char* name, const Component* c) { j[name] = c; };
     comp("promessa_vermelha", promessa_vermelha);
     comp("promessa_laranja", promessa_laranja);
     comp("promessa_verde", promessa_verde);
@@ -192,12 +192,8 @@ Json Controller::Fields() const {
     comp("txt_menCompartilharRoxo", txt_menCompartilharRoxo);
     comp("txt_verCompartilharAzul", txt_verCompartilharAzul);
     comp("txt_menCompartilharAzul", txt_menCompartilharAzul);
-    Json f = Json::array();
-    for (auto& p : fundos) f.push_back(toJson(p));
-    j["fundos"] = f;
-    Json m = Json::array();
-    for (auto* l : mensagensSelecionadas) m.push_back(refJson(l));
-    j["mensagensSelecionadas"] = m;
+    j["fundos"] = fundos;
+    j["mensagensSelecionadas"] = mensagensSelecionadas;
     comp("fundo", fundo);
     j["cor"] = cor;
     j["categoria"] = categoria;
@@ -215,36 +211,20 @@ Json Controller::Fields() const {
 
 Json FundosCompartilhar::Fields() const {
     Json j = Json::object();
-    j["modeloFundos"] = refJson(modeloFundos);
-    j["localInstanciarFundos"] = refJson(localInstanciarFundos);
-    j["modeloFontes"] = refJson(modeloFontes);
-    j["localInstanciarFontes"] = refJson(localInstanciarFontes);
-    j["pVermelha"] = refJson(pVermelha);
-    j["vVermelha"] = refJson(vVermelha);
-    j["personalizado"] = toJson(personalizado);
-    auto pics = [](const std::vector<PicturePtr>& v) {
-        Json a = Json::array();
-        for (auto& p : v) a.push_back(toJson(p));
-        return a;
-    };
-    auto objs = [](const std::vector<SceneObject*>& v) {
-        Json a = Json::array();
-        for (auto* o : v) a.push_back(refJson(o));
-        return a;
-    };
-    j["fundosCompartilhar"] = pics(fundosCompartilhar);
-    j["fundosBotoes"] = pics(fundosBotoes);
-    j["botoes"] = objs(botoes);
-    Json fs = Json::array();
-    for (auto& f : fontes) fs.push_back(toJson(f));
-    j["fontes"] = fs;
-    j["botoesFontes"] = objs(botoesFontes);
-    Json cs = Json::array();
-    for (auto& c : cores) cs.push_back(toJson(c));
-    j["cores"] = cs;
-    Json ms = Json::array();
-    for (auto& m : material) ms.push_back(toJson(m));
-    j["material"] = ms;
+    j["modeloFundos"] = modeloFundos;
+    j["localInstanciarFundos"] = localInstanciarFundos;
+    j["modeloFontes"] = modeloFontes;
+    j["localInstanciarFontes"] = localInstanciarFontes;
+    j["pVermelha"] = pVermelha;
+    j["vVermelha"] = vVermelha;
+    j["personalizado"] = personalizado;
+    j["fundosCompartilhar"] = fundosCompartilhar;
+    j["fundosBotoes"] = fundosBotoes;
+    j["botoes"] = botoes;
+    j["fontes"] = fontes;
+    j["botoesFontes"] = botoesFontes;
+    j["cores"] = cores;
+    j["material"] = material;
     return j;
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "catalogue/catalogo.h"
-#include "platform/content_folder.h"
 #include "platform/headless_share.h"
 #include "scene/cena.h"
 
@@ -37,7 +36,7 @@ void Driver::Reload() {
 }
 
 void Driver::build() {
-    construirCena(*scene_, carregarAssets(contentFolder()));
+    construirCena(*scene_, assetsDoConteudo());
     scene_->Frame(0);
     view_ = std::make_unique<ViewModel>(*scene_);
     view_->attach(dynamic_cast<HeadlessShareSheet*>(services_->share.get()), dynamic_cast<HeadlessAds*>(services_->ads.get()));

@@ -23,7 +23,7 @@ std::string contentFolder() {
         struct stat st {};
         if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
     }
-    return PROMESSAS_BUILD_ASSET_DIR;
+    return PROMESSAS_FALLBACK_ASSET_DIR;
 }
 
 }  // namespace promessas

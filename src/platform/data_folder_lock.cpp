@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,10 +31,16 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Take(const std::filesystem::path
                                       : "cannot lock " + file.string() + ": " + std::strerror(e);
         return nullptr;
     }
-    // The holder's process id, so that a second copy can name it.
+    // The holder's process id, so that a second copy can name it. Written over the old one and
+    // cut to length afterwards: emptying the file first makes some file systems flush it on
+    // close, which cost every start a disk write. Only informative; the lock itself holds.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-        // Only informative; the lock itself holds.
+    if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size())) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size != static_cast<off_t>(pid.size()))
+            if (::ftruncate(fd, static_cast<off_t>(pid.size())) != 0) {
+                // a longer old id stays readable up to its first line
+            }
     }
     return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
 }

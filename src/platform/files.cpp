@@ -136,40 +136,37 @@ ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
     return r;
 }
 
-void FileSink::Write(const char* p, std::size_t n) {
-    if (n >= sizeof buffer_) {
-        Flush();
-        while (n > 0 && error_ == 0) {
-            ssize_t w = ::write(fd_, p, n);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                error_ = errno;
-                return;
-            }
-            p += w;
-            n -= static_cast<std::size_t>(w);
+namespace {
+
+// Writes all of [p, p + n) to `fd`; the errno of a failure, else 0.
+int writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
         }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void FileSink::Write(const char* p, std::size_t n) {
+    if (used_ + n > sizeof buffer_) Flush();
+    if (n >= sizeof buffer_) {
+        if (error_ == 0) error_ = writeAll(fd_, p, n);
         return;
     }
-    if (used_ + n > sizeof buffer_) Flush();
     std::memcpy(buffer_ + used_, p, n);
     used_ += n;
 }
 
 void FileSink::Flush() {
-    const char* p = buffer_;
-    std::size_t left = used_;
+    if (error_ == 0) error_ = writeAll(fd_, buffer_, used_);
     used_ = 0;
-    while (left > 0 && error_ == 0) {
-        ssize_t w = ::write(fd_, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            error_ = errno;
-            return;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
 }
 
 fs::path resolveLinks(const fs::path& path) {

@@ -14,27 +14,47 @@ HeadlessCapture::HeadlessCapture(std::shared_ptr<EventLog> events, std::shared_p
                                  std::shared_ptr<Screen> screen)
     : events_(std::move(events)), storage_(std::move(storage)), screen_(std::move(screen)) {}
 
-std::string HeadlessCapture::FullPath() const { return storage_->DataPath() + "/Screenshot.png"; }
-
-void HeadlessCapture::CaptureScreenshot(std::function<void(ImagePtr)> callback) {
-    events_->record({{"service", "capture"}, {"call", "request"}, {"path", FullPath()}});
-    pending_.push_back({now_ + kLoadDelayTicks, false, std::move(callback)});
+void HeadlessCapture::Reset(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage, std::shared_ptr<Screen> screen) {
+    events_ = std::move(events);
+    storage_ = std::move(storage);
+    screen_ = std::move(screen);
+    pending_.clear();
+    now_ = 0;
+    failing_ = false;
 }
 
-void HeadlessCapture::OnEndOfFrame() {
-    // The picture is the frame drawn when the request was made: write it as that frame ends.
-    bool any = false;
-    for (auto& p : pending_) any = any || !p.written;
-    if (!any) return;
+std::string HeadlessCapture::FullPath() const { return (storage_ ? storage_->DataPath() : std::string(".")) + "/Screenshot.png"; }
+
+void HeadlessCapture::CaptureScreenshot(std::function<void(ImagePtr)> callback) {
+    if (events_) events_->record({{"service", "capture"}, {"call", "request"}, {"path", FullPath()}});
+    pending_.push_back({now_ + kLoadDelayTicks, false, false, std::move(callback)});
+}
+
+bool HeadlessCapture::WritePicture(const std::string& path) {
     const int w = screen_ ? screen_->Width() : 1080;
     const int h = screen_ ? screen_->Height() : 1920;
+    // Headless frames all look the same: encode once per screen size.
     if (png_.empty() || w != pngWidth_ || h != pngHeight_) {
         png_ = encodeSolidPng(w, h, 24, 24, 32);
         pngWidth_ = w;
         pngHeight_ = h;
     }
-    writeFileAtomically(FullPath(), png_);
-    for (auto& p : pending_) p.written = true;
+    return static_cast<bool>(writeFileAtomically(path, png_));
+}
+
+void HeadlessCapture::WritePending() {
+    bool any = false;
+    for (auto& p : pending_) any = any || !p.written;
+    if (!any) return;
+    const bool ok = WritePicture(FullPath());
+    // The load-back stays due a second after the request, however late the front end wrote.
+    for (auto& p : pending_)
+        if (!p.written) p.written = true, p.ok = ok;
+}
+
+void HeadlessCapture::OnEndOfFrame() {
+    // The picture is the frame drawn when the request was made: write it as that frame ends.
+    if (WritesAtEndOfFrame()) WritePending();
 }
 
 void HeadlessCapture::OnFrame(std::int64_t ticks) {
@@ -55,15 +75,17 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
         std::string why;
         if (failing_) {
             why = "loading was made to fail";
+        } else if (!p.ok) {
+            why = "the picture could not be written";
         } else if (auto bytes = readWholeFile(path); !bytes) {
             why = "the file cannot be read";
         } else if (auto info = readPng(*bytes, &why)) {
             image = std::make_shared<const CapturedImage>(CapturedImage{info->width, info->height, path});
         }
         if (image) {
-            events_->record({{"service", "capture"}, {"call", "loaded"}, {"path", path}});
+            if (events_) events_->record({{"service", "capture"}, {"call", "loaded"}, {"path", path}});
         } else {
-            events_->record({{"service", "capture"}, {"call", "failed"}, {"path", path}});
+            if (events_) events_->record({{"service", "capture"}, {"call", "failed"}, {"path", path}});
             diagnostic("the screen capture " + path + " could not be loaded back: " + why);
         }
         if (p.callback) p.callback(image);
@@ -323,14 +345,11 @@ bool isAdUnitId(const std::string& id, char separator) {
 
 AdConfig adConfig() {
     AdConfig c;
-    Json j = Json::parse(kAnunciosJson, nullptr, false);
-    if (j.is_object()) {
-        c.banner = j.value("banner", "");
-        c.interstitial = j.value("interstitial", "");
-        c.app = j.value("app", "");
-    } else {
+    const nlohmann::json j = nlohmann::json::parse(kAnunciosJson, nullptr, false);
+    if (j.is_object())
+        j.get_to(c);
+    else
         diagnostic("the compiled-in advert configuration is damaged; adverts are off");
-    }
     auto over = [](const char* name, std::string& field, char separator) {
         const char* v = std::getenv(name);
         if (!v || !*v) return;

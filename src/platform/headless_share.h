@@ -17,25 +17,36 @@ struct BridgeObject {
     std::vector<std::pair<std::string, std::string>> extras;
 };
 
-// Writes a PNG of the screen size when the requesting frame ends and loads it back one second
-// (60 frames) after the request; the callback then runs on the main loop.
+// Writes the picture of the requesting frame (headless: a solid PNG of the screen size) when
+// that frame ends, and loads it back one second (60 frames) later; the callback then runs on
+// the main loop. A front end's capture overrides how the picture is taken and when.
 class HeadlessCapture : public ScreenCapture, public FrameListener {
 public:
     static constexpr std::int64_t kLoadDelayTicks = 60;
     HeadlessCapture(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage, std::shared_ptr<Screen> screen);
 
+    // Forgets pending captures and works for a new run from now on.
+    void Reset(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage, std::shared_ptr<Screen> screen);
     void CaptureScreenshot(std::function<void(ImagePtr)> callback) override;
     std::string FullPath() const override;
     void OnFrame(std::int64_t ticks) override;
     void OnEndOfFrame() override;
 
     void SetFailing(bool fail) { failing_ = fail; }
-    std::size_t pending() const { return pending_.size(); }
+
+protected:
+    // Writes the picture of the frame on screen into `path`, whole or not at all.
+    virtual bool WritePicture(const std::string& path);
+    // False when the front end writes later, once the frame is on screen (WritePending()).
+    virtual bool WritesAtEndOfFrame() const { return true; }
+    // Writes the picture for every request not written yet; each loads back a second later.
+    void WritePending();
 
 private:
     struct Pending {
         std::int64_t loadAt;
         bool written;
+        bool ok;  // a failed write must not hand out an older picture
         std::function<void(ImagePtr)> callback;
     };
     std::shared_ptr<EventLog> events_;
@@ -107,7 +118,7 @@ public:
     void OnFrame(std::int64_t ticks) override;
 
     // The user closes the interstitial on screen: raises its closed event. False when none is shown.
-    bool CloseInterstitial();
+    virtual bool CloseInterstitial();
 
     struct Ad {
         bool banner = true;
@@ -137,6 +148,8 @@ struct AdConfig {
     std::string interstitial;
     std::string app;
 };
+// Each key optional (empty when absent).
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdConfig, banner, interstitial, app)
 AdConfig adConfig();
 // "ca-app-pub-" + 16 digits + separator + 10 digits.
 bool isAdUnitId(const std::string& id, char separator = '/');

@@ -43,7 +43,7 @@ enum class NoticeKind {
 const char* noticeKindName(NoticeKind kind);
 bool IsError(NoticeKind kind);
 
-struct Notice {
+struct UserNotice {
     NoticeKind kind;
     std::string text;  // pt-BR, one or two sentences, ready to show
     std::string file;  // the file concerned (the kept copy for FileKeptAside), may be empty
@@ -55,12 +55,12 @@ public:
         pending_.push_back({kind, std::move(text), std::move(file)});
         ++revision_;
     }
-    const std::vector<Notice>& All() const { return pending_; }
-    std::vector<Notice> Take() { return std::exchange(pending_, {}); }
+    const std::vector<UserNotice>& All() const { return pending_; }
+    std::vector<UserNotice> Take() { return std::exchange(pending_, {}); }
     std::uint64_t Revision() const { return revision_; }
 
 private:
-    std::vector<Notice> pending_;
+    std::vector<UserNotice> pending_;
     std::uint64_t revision_ = 0;
 };
 

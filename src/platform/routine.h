@@ -51,7 +51,6 @@ class FrameClock {
 public:
     static constexpr int kTicksPerSecond = 60;
     std::int64_t ticks() const { return ticks_; }
-    double seconds() const { return static_cast<double>(ticks_) / kTicksPerSecond; }
     void advance(std::int64_t n) { ticks_ += n; }
     static std::int64_t toTicks(double seconds);
 

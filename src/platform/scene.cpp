@@ -115,16 +115,11 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     scene_->registerComponent(raw);
 }
 
-std::string SceneObject::Path() const {
-    std::string p = name_;
-    for (const SceneObject* o = parent_; o && o->parent_; o = o->parent_) p = o->name_ + "/" + p;
-    return p;
-}
-
 // ---- Scene ----
 
 Scene::Scene(Services& services)
     : services_(services),
+      diagnostics_(services.diagnostics),
       root_(std::make_unique<SceneObject>(*this, "")),
       persistent_(std::make_unique<SceneObject>(*this, "")) {}
 
@@ -462,37 +457,33 @@ SceneObject* Scene::Find(std::string_view path) const {
 
 // ---- JSON ----
 
-Json toJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
-Json toJson(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-Json refJson(const SceneObject* o) { return o ? Json(o->name()) : Json(nullptr); }
-Json refJson(const Component* c) { return c && c->object() ? Json(c->object()->name()) : Json(nullptr); }
-Json toJson(const PicturePtr& p) { return p ? Json(p->name) : Json(nullptr); }
-Json toJson(const FontPtr& f) { return f ? Json(f->family) : Json(nullptr); }
-Json toJson(const MaterialPtr& m) { return m ? Json(m->name) : Json(nullptr); }
+void to_json(Json& j, const Color& c) { j = Json::array({c.r, c.g, c.b, c.a}); }
+void to_json(Json& j, const Vec3& v) { j = Json::array({v.x, v.y, v.z}); }
+void to_json(Json& j, const PicturePtr& p) { j = p ? Json(p->name) : Json(nullptr); }
+void to_json(Json& j, const FontPtr& f) { j = f ? Json(f->family) : Json(nullptr); }
+void to_json(Json& j, const MaterialPtr& m) { j = m ? Json(m->name) : Json(nullptr); }
+void to_json(Json& j, const SceneObject* o) { j = o ? Json(o->name()) : Json(nullptr); }
+void to_json(Json& j, const Component* c) { j = c && c->object() ? Json(c->object()->name()) : Json(nullptr); }
 
 Json dumpObject(const SceneObject& o) {
     Json j = Json::object();
     j["name"] = o.name();
     j["active"] = o.active();
     j["activeInHierarchy"] = o.activeInHierarchy();
-    j["scale"] = toJson(o.scale());
+    j["scale"] = o.scale();
     Json apps = Json::object();
     for (auto& c : o.components()) {
         if (auto* t = dynamic_cast<const TextLabel*>(c.get())) {
             j["text"] = t->text;
-            j["color"] = toJson(t->color);
-            j["font"] = toJson(t->font);
+            j["color"] = t->color;
+            j["font"] = t->font;
         } else if (auto* im = dynamic_cast<const Image*>(c.get())) {
-            j["picture"] = toJson(im->picture);
-            if (!j.contains("color")) j["color"] = toJson(im->color);
+            j["picture"] = im->picture;
+            if (!j.contains("color")) j["color"] = im->color;
         } else if (auto* s = dynamic_cast<const Surface*>(c.get())) {
-            j["material"] = toJson(s->material);
+            j["material"] = s->material;
         } else if (auto* a = dynamic_cast<const Animator*>(c.get())) {
-            Json trig = Json::object();
-            for (auto& [k, v] : a->triggers) trig[k] = v;
-            Json bools = Json::object();
-            for (auto& [k, v] : a->bools) bools[k] = v;
-            j["animator"] = {{"triggers", trig}, {"bools", bools}};
+            j["animator"] = {{"triggers", a->triggers}, {"bools", a->bools}};
         } else if (auto* l = dynamic_cast<const ListLayout*>(c.get())) {
             j["reversed"] = l->reversed;
         } else if (c->IsAppComponent()) {

@@ -102,7 +102,6 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     Scene& scene() const { return *scene_; }
-    std::string Path() const;
 
 private:
     friend class Scene;
@@ -131,7 +130,9 @@ public:
     std::string text;
     Color color{0, 0, 0, 255};
     FontPtr font;
-    bool richText = true;
+    // Bold and line breaks are rendered only where this is set (the passages); any other
+    // label shows its text as the characters it is.
+    bool richText = false;
 };
 
 class Image : public ComponentOf<Image> {
@@ -291,6 +292,7 @@ private:
     const Component* resuming_ = nullptr;
 
     Services& services_;
+    DiagnosticScope diagnostics_;  // diagnostic() reports to this scene's sink while it lives
     FrameClock clock_;
     std::unique_ptr<SceneObject> root_;
     std::unique_ptr<SceneObject> persistent_;
@@ -302,14 +304,16 @@ private:
     bool tearingDown_ = false;
 };
 
-// Field encoders shared by the app's components and the driver.
-Json toJson(const Color& c);
-Json toJson(const Vec3& v);
-Json refJson(const SceneObject* o);
-Json refJson(const Component* c);
-Json toJson(const PicturePtr& p);
-Json toJson(const FontPtr& f);
-Json toJson(const MaterialPtr& m);
+// How the driver prints fields: colours and scales as arrays, assets by name, references to
+// objects and components by the object's name; null for none. Found by nlohmann's lookup, so a
+// field (or a vector of them) is assigned to a Json directly.
+void to_json(Json& j, const Color& c);
+void to_json(Json& j, const Vec3& v);
+void to_json(Json& j, const PicturePtr& p);
+void to_json(Json& j, const FontPtr& f);
+void to_json(Json& j, const MaterialPtr& m);
+void to_json(Json& j, const SceneObject* o);
+void to_json(Json& j, const Component* c);
 // The subtree of an object as the driver prints it.
 Json dumpObject(const SceneObject& o);
 

@@ -1,6 +1,8 @@
 #include "platform/services.h"
 
 #include <iostream>
+#include <mutex>
+#include <sstream>
 
 namespace promessas {
 
@@ -15,6 +17,54 @@ const char* orientationName(Orientation o) {
     return o == Orientation::Portrait ? "portrait" : "landscape-left";
 }
 
-void diagnostic(const std::string& text) { std::cerr << "promessas: " << text << '\n'; }
+namespace {
+std::mutex& scopesMutex() {
+    static std::mutex m;
+    return m;
+}
+// Innermost last. Raw pointers: each scope keeps its sink alive and removes itself.
+std::vector<DiagnosticSink*>& scopes() {
+    static std::vector<DiagnosticSink*> s;
+    return s;
+}
+}  // namespace
+
+void StderrDiagnostics::Report(const std::string& text) { std::cerr << "promessas: " << text << '\n'; }
+
+std::string RecordedDiagnostics::take() {
+    std::string out;
+    for (auto& l : lines) out += (out.empty() ? "" : "\n") + l;
+    lines.clear();
+    return out;
+}
+
+DiagnosticScope::DiagnosticScope(std::shared_ptr<DiagnosticSink> sink) : sink_(std::move(sink)) {
+    if (!sink_) return;
+    std::lock_guard lock(scopesMutex());
+    scopes().push_back(sink_.get());
+}
+
+DiagnosticScope::~DiagnosticScope() {
+    if (!sink_) return;
+    std::lock_guard lock(scopesMutex());
+    auto& s = scopes();
+    for (auto it = s.rbegin(); it != s.rend(); ++it)
+        if (*it == sink_.get()) {
+            s.erase(std::next(it).base());
+            break;
+        }
+}
+
+void diagnostic(const std::string& text) {
+    DiagnosticSink* sink = nullptr;
+    {
+        std::lock_guard lock(scopesMutex());
+        if (!scopes().empty()) sink = scopes().back();
+    }
+    if (sink)
+        sink->Report(text);
+    else
+        StderrDiagnostics().Report(text);
+}
 
 }  // namespace promessas

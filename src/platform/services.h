@@ -24,7 +24,6 @@ class EventLog {
 public:
     void record(Json event) { events_.push_back(std::move(event)); }
     Json take();
-    const std::vector<Json>& all() const { return events_; }
 
 private:
     std::vector<Json> events_;
@@ -157,8 +156,31 @@ public:
     virtual void OnEndOfFrame() {}
 };
 
+// Where the app reports a fault of its own (damaged file, missing asset): a line for whoever runs
+// it, never shown to the user.
+class DiagnosticSink {
+public:
+    virtual ~DiagnosticSink() = default;
+    virtual void Report(const std::string& text) = 0;
+};
+// "promessas: TEXT" on standard error.
+class StderrDiagnostics : public DiagnosticSink {
+public:
+    void Report(const std::string& text) override;
+};
+// Keeps every line, for tests.
+class RecordedDiagnostics : public DiagnosticSink {
+public:
+    void Report(const std::string& text) override { lines.push_back(text); }
+    // Every line so far joined with newlines ("" when none); clears them.
+    std::string take();
+    std::vector<std::string> lines;
+};
+
 struct Services {
     std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+    // Standard error when empty. A scene reports to its services' sink while it exists.
+    std::shared_ptr<DiagnosticSink> diagnostics;
     // What the user should be told (a failed save, a damaged file kept aside); front ends show it.
     std::shared_ptr<Notices> notices = std::make_shared<Notices>();
     std::shared_ptr<Settings> settings;
@@ -245,7 +267,20 @@ ReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit 
 // beside it. Returns the copy's path, or empty on failure.
 std::string keepAside(const std::string& file, bool copy = false);
 
-// Reports a fault of ours (damaged file, missing asset) on standard error.
+// Reports a fault of ours to the sink of the innermost live DiagnosticScope, else standard error.
+// Free so that helpers without services (file writes, asset loading) report the same way.
 void diagnostic(const std::string& text);
+
+// Routes diagnostic() to `sink` while it lives; scopes may end in any order.
+class DiagnosticScope {
+public:
+    explicit DiagnosticScope(std::shared_ptr<DiagnosticSink> sink);
+    ~DiagnosticScope();
+    DiagnosticScope(const DiagnosticScope&) = delete;
+    DiagnosticScope& operator=(const DiagnosticScope&) = delete;
+
+private:
+    std::shared_ptr<DiagnosticSink> sink_;
+};
 
 }  // namespace promessas

@@ -74,6 +74,7 @@ struct ViewModel::Cache {
     std::vector<std::pair<SceneObject*, SceneObject*>> themeButtons;  // button, count label
     // Rows are read again only when the row objects or their order change.
     std::vector<const SceneObject*> rowObjects;
+    std::uint64_t rowRebuilds = 0;  // a rebuilt row may reuse a freed row's address
     bool rowsReversed = false;
     std::vector<RowView> rows;
     std::size_t backgroundCopies = 0, fontCopies = 0;
@@ -96,6 +97,7 @@ ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cach
         for (int i = 0; i < kTemasPorGrupo[g]; ++i)
             if (const Tema* t = temaPorIndice(g, i))
                 if (SceneObject* b = scene.Find("tema_" + t->stem)) c.themeButtons.emplace_back(b, b->FindChild(t->label));
+    takeCoreNotices();  // what loading the saved list had to say
     view_ = read();
 }
 
@@ -223,7 +225,8 @@ View ViewModel::read() {
         for (auto& child : list->children()) objects.push_back(child.get());
         const auto* layout = list->Get<ListLayout>();
         const bool reversed = layout && layout->reversed;
-        if (objects != c.rowObjects || reversed != c.rowsReversed) {
+        const std::uint64_t rebuilds = c.lista ? c.lista->rebuilds : 0;
+        if (objects != c.rowObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds) {
             c.rows.clear();
             c.rows.reserve(objects.size());
             for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -244,6 +247,7 @@ View ViewModel::read() {
             }
             c.rowObjects = std::move(objects);
             c.rowsReversed = reversed;
+            c.rowRebuilds = rebuilds;
         }
         v.rows = c.rows;
         v.newestFirst = reversed;
@@ -302,6 +306,9 @@ View ViewModel::read() {
         v.themes.push_back(std::move(t));
     }
 
+    if (ctl && ctl->menuInferior) v.lowerMenuOpen = ctl->menuInferior->GetBool("menu");
+    if (ctl && ctl->versiculoDeletar) v.removing = ctl->versiculoDeletar->text;
+
     if (ads_) {
         v.banner.shown = ads_->visibleBanners() > 0;
         v.banner.interstitial = ads_->interstitialShowing();
@@ -344,21 +351,31 @@ RowsChange diffRows(const std::vector<RowView>& a, const std::vector<RowView>& b
 
 }  // namespace
 
+bool ViewModel::takeCoreNotices() {
+    Notices* n = scene_.services().notices.get();
+    if (!n || n->Revision() == noticesSeen_) return false;
+    noticesSeen_ = n->Revision();
+    const std::vector<UserNotice> pending = n->Take();
+    if (pending.empty()) return false;
+    // One at a time on screen: the latest failure if there is one, else the latest news.
+    const UserNotice* pick = &pending.back();
+    for (const UserNotice& x : pending)
+        if (IsError(x.kind)) pick = &x;
+    notice_.text = pick->text;
+    notice_.kind = noticeKindName(pick->kind);
+    notice_.error = IsError(pick->kind);
+    ++notice_.serial;
+    return true;
+}
+
 Changes ViewModel::refresh() {
-    // What the core asked the user to be told (a failed save, a damaged file kept aside as a
-    // named copy) reaches the view's notice once, the latest on top.
-    if (const auto& n = scene_.services().notices; n && n->Revision() != noticesSeen_) {
-        noticesSeen_ = n->Revision();
-        if (auto pending = n->Take(); !pending.empty()) {
-            notice_.text = pending.back().text;
-            ++notice_.serial;
-        }
-    }
+    takeCoreNotices();
     View next = read();
     const View& old = view_;
     Changes ch = kChangeNone;
     if (next.screen != old.screen || next.base != old.base) ch |= kChangeScreen;
-    if (next.controls != old.controls) ch |= kChangeControls;
+    if (next.controls != old.controls || next.lowerMenuOpen != old.lowerMenuOpen) ch |= kChangeControls;
+    if (next.removing != old.removing) ch |= kChangeScreen;
     if (next.card != old.card) ch |= kChangeCard;
     if (next.theme != old.theme) ch |= kChangeTheme;
     if (next.rows != old.rows) {
@@ -405,19 +422,19 @@ InputResult ViewModel::press(std::string_view name) {
     // A press behind an overlay dismisses it first, as a tap outside a sheet does.
     about_ = false;
     sheet_.clear();
-    const auto& notices = scene_.services().notices;
-    const std::uint64_t noticesBefore = notices ? notices->Revision() : 0;
     b->Press();
     // Choices are reached by the button's own name or its place in a list: judge by the object.
     std::string key(o->name());
     if (SceneObject* p = o->parent(); p && (p->name() == "localInstanciarFundos" || p->name() == "localInstanciarFontes"))
         key = p->name();
     afterInput(key);
-    // A save that could not be written says so (its notice), never "Promessa salva".
-    if (b->handlerName == "Btn_Salvar" && (!notices || notices->Revision() == noticesBefore)) notify("Promessa salva");
-    if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
-        shown(cache_->controller->fundosComp))
-        if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    // The core's word comes first: a save that could not be written is not confirmed.
+    if (!takeCoreNotices()) {
+        if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
+        if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
+            shown(cache_->controller->fundosComp))
+            if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
+    }
     refresh();
     return InputResult::Done;
 }
@@ -522,6 +539,12 @@ BackResult ViewModel::back() {
     return BackResult::AtRoot;
 }
 
+std::string ViewModel::label(std::string_view name) const {
+    const SceneObject* o = scene_.Find(name);
+    const Button* b = o ? o->Get<Button>() : nullptr;
+    return b ? b->label : std::string();
+}
+
 void ViewModel::openAbout() {
     about_ = true;
     refresh();
@@ -540,6 +563,8 @@ void ViewModel::closeShareSheet() {
 }
 void ViewModel::notify(std::string text) {
     notice_.text = std::move(text);
+    notice_.kind.clear();
+    notice_.error = false;
     ++notice_.serial;
     refresh();
 }
@@ -587,7 +612,7 @@ Json toJson(const View& v) {
     // File names only: the folders differ between machines.
     j["sheet"] = v.sheetPicture.empty() ? Json(nullptr) : Json(std::filesystem::path(v.sheetPicture).filename().string());
     j["banner"] = {{"shown", v.banner.shown}, {"interstitial", v.banner.interstitial}};
-    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}};
+    j["notice"] = {{"text", v.notice.text}, {"serial", v.notice.serial}, {"kind", v.notice.kind}, {"error", v.notice.error}};
     return j;
 }
 

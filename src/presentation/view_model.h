@@ -112,9 +112,13 @@ struct BannerView {
     friend bool operator==(const BannerView&, const BannerView&) = default;
 };
 
+// What to tell the user now: the core's notices (a failed save, a damaged file kept aside…)
+// and the layer's own short confirmations ("Promessa salva").
 struct NoticeView {
     std::string text;       // pt-BR, plain text; empty when nothing to say
     std::uint64_t serial = 0;  // moves with every new notice, so the same text twice shows twice
+    std::string kind;       // the core notice's kind name ("save-failed", …), "" for a confirmation
+    bool error = false;     // wants attention (a failure), not a calm confirmation
     friend bool operator==(const NoticeView&, const NoticeView&) = default;
 };
 
@@ -182,6 +186,8 @@ struct View {
     std::string sheetPicture;            // the file the share sheet shows and sends, "" when closed
     std::string backdrop;                // main background picture file, "" when none
     std::vector<ThemeView> themes;       // the random button first, then groups in colour order
+    bool lowerMenuOpen = false;          // the promise panel's lower menu has slid in (with controls)
+    std::string removing;                // the reference the remove confirmation asks about (with screen)
     BannerView banner;
     NoticeView notice;
 };
@@ -228,6 +234,9 @@ public:
     // The layer's own notice (until the core reports its own).
     void notify(std::string text);
 
+    // What a named control's button says ("Salvar", "Minhas promessas"), "" when none.
+    std::string label(std::string_view name) const;
+
     // For the driver's `vista`: the view as one JSON object.
     Json toJson() const;
 
@@ -238,6 +247,8 @@ public:
 private:
     struct Cache;
     void afterInput(std::string_view pressed);
+    // Takes the core's pending notices; true when one became the notice shown.
+    bool takeCoreNotices();
     View read();
     Scene& scene_;
     View view_;
@@ -246,9 +257,9 @@ private:
     bool personalising_ = false;
     std::string sheet_;
     NoticeView notice_;
+    std::uint64_t noticesSeen_ = 0;
     HeadlessShareSheet* sheetService_ = nullptr;
     HeadlessAds* ads_ = nullptr;
-    std::uint64_t noticesSeen_ = 0;  // the core's notices already shown
     std::unique_ptr<Cache> cache_;
 };
 

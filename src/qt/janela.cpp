@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -100,15 +104,11 @@ std::optional<WindowOptions> parseWindowOptions(const QStringList& args, QString
 QString AppInfo::version() const { return QStringLiteral(PROMESSAS_VERSION); }
 
 QString AppInfo::credit() const {
-    // The credit text of the imported Bible; the installed copy first, then the source tree's.
-    const QStringList candidates = {QString::fromStdString(contentFolder()) + "/creditos.txt",
-                                    QStringLiteral(PROMESSAS_DATA_SOURCE_DIR "/creditos.txt")};
-    for (const QString& path : candidates) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            const QString text = QString::fromUtf8(f.readAll()).trimmed();
-            if (!text.isEmpty()) return text;
-        }
+    // The credit text of the imported Bible, copied beside the other content (build and install).
+    QFile f(QString::fromStdString(contentFolder()) + "/creditos.txt");
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString text = QString::fromUtf8(f.readAll()).trimmed();
+        if (!text.isEmpty()) return text;
     }
     return QStringLiteral("Textos bíblicos: Bíblia Livre, licença CC BY 3.0 BR.");
 }
@@ -277,7 +277,6 @@ bool AppWindow::open() {
     qmlRegisterSingletonInstance("Promessas", 1, 0, "ShareSheet", share_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
-    qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Aparencia", look_);
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Arquivos", files_);
@@ -295,7 +294,16 @@ bool AppWindow::open() {
         std::cerr << "promessas: the window's screens have no window\n";
         return false;
     }
-    if (const QUrl icon = info_->icon(); !icon.isEmpty()) window_->setIcon(QIcon(icon.toLocalFile()));
+    // The icon is decoded on a worker thread and set when ready: the first frame never waits for it.
+    if (const QUrl icon = info_->icon(); !icon.isEmpty()) {
+        QThreadPool::globalInstance()->start([file = icon.toLocalFile(), w = QPointer<QQuickWindow>(window_)] {
+            QImage image(file);
+            if (image.isNull()) return;
+            QMetaObject::invokeMethod(qApp, [w, image] {
+                if (w) w->setIcon(QIcon(QPixmap::fromImage(image)));
+            }, Qt::QueuedConnection);
+        });
+    }
     screen_->setWindow(window_);
 
     if (options_.exitWhenMenuShown) {
@@ -366,32 +374,27 @@ QString AppWindow::themeOf(const std::string& colour, const std::string& referen
 }
 
 SharePictureLook AppWindow::shareLook() {
-    // The share card the scene shows now; the window's own fallback colour while it has no look.
-    static const char* const kCards[5][2] = {{"comp_vermelo", "Vermelho"}, {"comp_amarelo", "Amarelo"},
-                                             {"comp_verde", "Verde"}, {"comp_roxo", "Roxo"}, {"comp_azul", "Azul"}};
-    static const char* const kGroup[5] = {"#a8161b", "#a33f00", "#1e6b3c", "#5e2a8c", "#184a8c"};
-    static const char* const kCardOfGroup[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
+    // The share card the view shows while composing; the window's fallback colour while it has
+    // no look of its own.
     SharePictureLook look;
-    for (int i = 0; i < 5; ++i) {
-        const QString card = QString::fromLatin1(kCards[i][0]);
-        if (!bridge_->shown(card)) continue;
-        const QString suffix = QString::fromLatin1(kCards[i][1]);
-        const QString passage = QStringLiteral("txt_menCompartilhar") + suffix;
-        const QString reference = QStringLiteral("txt_verCompartilhar") + suffix;
-        look.passage = bridge_->plainText(passage);
-        look.reference = bridge_->plainText(reference);
-        look.family = bridge_->fontFamily(passage);
-        look.passageColor = bridge_->textColor(passage);
-        look.referenceColor = bridge_->textColor(reference);
-        const bool missing = bridge_->materialPictureMissing(card);
-        QColor c = bridge_->materialColor(card);
-        // Not styled yet: the share card looks like its card.
-        if (c.alpha() == 0) c = bridge_->materialColor(QString::fromLatin1(kCardOfGroup[i]));
-        look.background = c.alpha() > 0 && !missing ? c : QColor(QString::fromLatin1(kGroup[i])).darker(125);
-        look.picture = bridge_->materialPicture(card).toLocalFile();
-        look.theme = themeOf(std::string(kCores[i]), look.reference.toStdString());
-        break;
-    }
+    ViewModel* vm = driver_->view();
+    if (!vm) return look;
+    const CardView& c = vm->view().share.color.empty() ? vm->view().card : vm->view().share;
+    auto qc = [](const Color& k) { return QColor(k.r, k.g, k.b, k.a); };
+    look.passage = QString::fromStdString(c.passage);
+    look.reference = QString::fromStdString(c.reference);
+    look.family = QString::fromStdString(c.font);
+    look.passageColor = qc(c.passageColor);
+    look.referenceColor = qc(c.referenceColor);
+    look.picture = QString::fromStdString(c.background.path);
+    static const std::pair<const char*, const char*> kGroup[5] = {
+        {"Vermelho", "#a8161b"}, {"Laranja", "#a33f00"}, {"Verde", "#1e6b3c"}, {"Roxo", "#5e2a8c"}, {"Azul", "#184a8c"}};
+    QColor fallback(QStringLiteral("#3a3f58"));
+    for (const auto& [key, colour] : kGroup)
+        if (c.color == key) fallback = QColor(QString::fromLatin1(colour)).darker(125);
+    const QColor background = qc(c.background.color);
+    look.background = background.alpha() > 0 ? background : fallback;
+    look.theme = themeOf(c.color, c.reference);
     return look;
 }
 

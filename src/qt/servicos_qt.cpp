@@ -49,54 +49,14 @@ int QtScreen::Height() const {
 // ---- capture ----
 
 void QtCapture::reset(std::shared_ptr<EventLog> events, std::string dataPath) {
-    events_ = std::move(events);
-    dataPath_ = std::move(dataPath);
-    requested_.clear();
-    waiting_.clear();
-    failLoads_ = false;
-    now_ = 0;
+    Reset(std::move(events), std::make_shared<FolderStorage>(std::move(dataPath)), nullptr);
 }
 
-std::string QtCapture::FullPath() const { return (std::filesystem::path(dataPath_) / "Screenshot.png").string(); }
-
-void QtCapture::CaptureScreenshot(std::function<void(ImagePtr)> callback) {
-    if (events_) events_->record(Json{{"service", "capture"}, {"call", "request"}, {"path", FullPath()}});
-    requested_.push_back(std::move(callback));
-}
-
-void QtCapture::OnEndOfFrame() {
-    if (requested_.empty()) return;
-    bool ok = false;
-    if (render) {
-        ok = writeSharePicture(render(), QString::fromStdString(FullPath()));
-        if (!ok) diagnostic("could not write the share image " + FullPath());
-    }
-    for (auto& cb : requested_) waiting_.push_back({now_ + 60, ok, std::move(cb)});
-    requested_.clear();
-}
-
-void QtCapture::OnFrame(std::int64_t ticks) {
-    now_ = ticks;
-    if (waiting_.empty()) return;
-    std::vector<Waiting> due;
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        if (it->dueAt <= ticks) {
-            due.push_back(std::move(*it));
-            it = waiting_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& w : due) {
-        ImagePtr image;
-        if (!failLoads_ && w.written) {
-            QImage loaded(QString::fromStdString(FullPath()));
-            if (!loaded.isNull()) image = std::make_shared<CapturedImage>(CapturedImage{loaded.width(), loaded.height(), FullPath()});
-        }
-        if (events_)
-            events_->record(Json{{"service", "capture"}, {"call", image ? "loaded" : "failed"}, {"path", FullPath()}});
-        if (w.callback) w.callback(image);
-    }
+bool QtCapture::WritePicture(const std::string& fullPath) {
+    // Drawn off-screen at a fixed size, whatever the window's; committed whole or not at all.
+    const bool ok = render && writeSharePicture(render(), QString::fromStdString(fullPath));
+    if (!ok) diagnostic("could not write the share image " + fullPath);
+    return ok;
 }
 
 // ---- share sheet ----
@@ -322,10 +282,13 @@ void QtAds::OnFrame(std::int64_t ticks) {
     if (bannerVisible() != before) emit changed();
 }
 
-void QtAds::closeInterstitial() {
-    const bool closed = CloseInterstitial();
+bool QtAds::CloseInterstitial() {
+    const bool closed = HeadlessAds::CloseInterstitial();
     emit changed();
     if (closed) emit sceneTouched();
+    return closed;
 }
+
+void QtAds::closeInterstitial() { CloseInterstitial(); }
 
 }  // namespace promessas

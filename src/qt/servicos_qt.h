@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/headless.h"
 #include "platform/headless_share.h"
 #include "platform/services.h"
 
@@ -42,33 +43,19 @@ private:
     Orientation o_ = Orientation::Portrait;
 };
 
-// Draws the share picture into "Screenshot.png" at the end of the frame that asked (the scene
-// has composed the share card by then), and loads it back one second of frames later.
-class QtCapture : public QObject, public ScreenCapture, public FrameListener {
+// The simulated capture with a real picture: the share card drawn off-screen into
+// "Screenshot.png" when the frame that asked ends; the load-back is the simulated one.
+class QtCapture : public QObject, public HeadlessCapture {
     Q_OBJECT
 public:
+    QtCapture() : HeadlessCapture(nullptr, nullptr, nullptr) {}
     void reset(std::shared_ptr<EventLog> events, std::string dataPath);
+    void setFailLoads(bool fail) { SetFailing(fail); }
     // Draws the picture; without one nothing is written and the load-back fails.
     std::function<QImage()> render;
-    void CaptureScreenshot(std::function<void(ImagePtr)> callback) override;
-    std::string FullPath() const override;
-    void OnFrame(std::int64_t ticks) override;
-    void OnEndOfFrame() override;
-    void setFailLoads(bool fail) { failLoads_ = fail; }
-    bool busy() const { return !requested_.empty() || !waiting_.empty(); }
 
-private:
-    struct Waiting {
-        std::int64_t dueAt;
-        bool written;  // a failed write must not hand out an older picture
-        std::function<void(ImagePtr)> callback;
-    };
-    std::shared_ptr<EventLog> events_;
-    std::string dataPath_;
-    std::vector<std::function<void(ImagePtr)>> requested_;
-    std::vector<Waiting> waiting_;
-    bool failLoads_ = false;
-    std::int64_t now_ = 0;
+protected:
+    bool WritePicture(const std::string& path) override;
 };
 
 // The desktop's share sheet: the simulated one (which records the call and has the
@@ -159,6 +146,7 @@ public:
 
     bool bannerVisible() const { return visibleBanners() > 0; }
     bool interstitialVisible() const { return interstitialShowing(); }
+    bool CloseInterstitial() override;
     Q_INVOKABLE void closeInterstitial();
 signals:
     void changed();

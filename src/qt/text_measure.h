@@ -1,7 +1,8 @@
 #pragma once
 // Measuring a card's text block as Qt lays it out, for the shared fitting rule. The passage is
 // rich text (bold and line breaks, through the one sanitiser), the reference plain and italic
-// below it; both are measured with QTextDocument, which is what a rich-text QML label uses.
+// below it; both are measured with QTextDocument, whose lines are never shorter than a styled
+// QML label's (a window test checks the reference stays inside the card).
 #include <QObject>
 #include <QString>
 #include <QVariantMap>

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "qt/contraste.h"
 #include "qt/texto_rico.h"
 
 namespace promessas {
@@ -25,7 +26,7 @@ QVariantMap cardMap(const CardView& c) {
     m["object"] = qs(c.object);
     m["passage"] = qs(textoParaExibir(c.passage));
     m["plainPassage"] = qs(c.passage);
-    m["reference"] = qs(textoParaExibir(c.reference));
+    m["reference"] = qs(textoParaExibir(c.reference, false));  // only the passage renders bold
     m["plainReference"] = qs(c.reference);  // for labels that set it as plain text
     m["font"] = qs(c.font);
     m["fontIndex"] = c.fontIndex;
@@ -52,7 +53,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
         case RowIndexRole: return r.index;
         case PassageRole: return qs(textoParaExibir(r.passage));
         case PlainPassageRole: return qs(r.passage);
-        case ReferenceRole: return qs(textoParaExibir(r.reference));
+        case ReferenceRole: return qs(textoParaExibir(r.reference, false));
         case DateRole: return qs(r.date);
         case ColorKeyRole: return qs(r.color);
         case RowColorRole: return qcolor(r.background);
@@ -193,6 +194,7 @@ void ViewAdapter::apply(Changes c) {
     if (c & kChangeBanner) emit bannerChanged();
     if (c & kChangeSheet) emit sheetChanged();
     if (c & kChangeBackdrop) emit backdropChanged();
+    if (c & kChangeThemes) emit themesChanged();
     if (c & kChangeNotice) {
         emit noticeChanged();
         if (!view.notice.text.empty()) emit noticeShown(qs(view.notice.text));
@@ -218,6 +220,27 @@ bool ViewAdapter::interstitial() const { return v().banner.interstitial; }
 QString ViewAdapter::notice() const { return qs(v().notice.text); }
 QUrl ViewAdapter::sheetPicture() const { return v().sheetPicture.empty() ? QUrl() : QUrl::fromLocalFile(qs(v().sheetPicture)); }
 QUrl ViewAdapter::backdrop() const { return fileUrl(v().backdrop); }
+
+QVariantList ViewAdapter::themes() const {
+    QVariantList l;
+    for (const ThemeView& t : v().themes)
+        l << QVariantMap{{"object", qs(t.object)}, {"title", qs(t.title)}, {"color", qs(t.color)}, {"count", qs(t.count)}};
+    return l;
+}
+bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }
+QString ViewAdapter::removing() const { return qs(v().removing); }
+QString ViewAdapter::label(const QString& control) const {
+    ViewModel* m = view_();
+    return m ? qs(m->label(control.toStdString())) : QString();
+}
+
+QColor ViewAdapter::readable(const QColor& text, const QColor& background) const {
+    auto rgb = [](const QColor& c) {
+        return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()), static_cast<std::uint8_t>(c.blue())};
+    };
+    const Rgb r = corLegivel(rgb(text), rgb(background));
+    return QColor(r.r, r.g, r.b, 255);
+}
 
 bool ViewAdapter::can(const QString& control) const {
     const std::string name = control.toStdString();

@@ -81,6 +81,10 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(QUrl sheetPicture READ sheetPicture NOTIFY sheetChanged)
     Q_PROPERTY(QUrl backdrop READ backdrop NOTIFY backdropChanged)
+    // Menu theme buttons: {object, title, color, count}, the random button first.
+    Q_PROPERTY(QVariantList themes READ themes NOTIFY themesChanged)
+    Q_PROPERTY(bool lowerMenuOpen READ lowerMenuOpen NOTIFY controlsChanged)
+    Q_PROPERTY(QString removing READ removing NOTIFY screenChanged)
     Q_PROPERTY(RowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(ChoicesModel* backgrounds READ backgrounds CONSTANT)
     // The same backgrounds split as the sheet lays them out: solid colours, then pictures.
@@ -111,6 +115,9 @@ public:
     QString notice() const;
     QUrl sheetPicture() const;
     QUrl backdrop() const;
+    QVariantList themes() const;
+    bool lowerMenuOpen() const;
+    QString removing() const;
     RowsModel* rows() { return &rows_; }
     ChoicesModel* backgrounds() { return &backgrounds_; }
     ChoicesModel* fonts() { return &fonts_; }
@@ -118,6 +125,9 @@ public:
     ChoicesModel* pictures() { return &pictures_; }
 
     Q_INVOKABLE bool can(const QString& control) const;
+    Q_INVOKABLE QString label(const QString& control) const;
+    // The text colour to draw on `background`: the given one unless it would be unreadable.
+    Q_INVOKABLE QColor readable(const QColor& text, const QColor& background) const;
     Q_INVOKABLE bool press(const QString& name);
     Q_INVOKABLE bool tap();
     Q_INVOKABLE bool pressRow(int index, bool share);
@@ -142,6 +152,7 @@ signals:
     void noticeShown(const QString& text);
     void sheetChanged();
     void backdropChanged();
+    void themesChanged();
     // An input went through: the window draws it before the next scripted line.
     void inputHandled();
 

@@ -96,6 +96,7 @@ void ListaSalva::CarregaLista() {
     // The old rows go in one pass, and are freed before the new ones are made.
     scene().DestroyAll(instanciados);
     instanciados.clear();
+    ++rebuilds;
 
     if (modelo && localInstanciar) {
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
@@ -128,13 +129,11 @@ void ListaSalva::CarregaLista() {
 Json ListaSalva::Fields() const {
     Json j = Json::object();
     j["saveLoad"] = saveLoad.ToJson();
-    j["controller"] = refJson(controller);
-    j["modelo"] = refJson(modelo);
-    j["localInstanciar"] = refJson(localInstanciar);
-    j["qtd_promessas"] = refJson(qtd_promessas);
-    Json rows = Json::array();
-    for (SceneObject* r : instanciados) rows.push_back(refJson(r));
-    j["instanciados"] = rows;
+    j["controller"] = controller;
+    j["modelo"] = modelo;
+    j["localInstanciar"] = localInstanciar;
+    j["qtd_promessas"] = qtd_promessas;
+    j["instanciados"] = instanciados;
     return j;
 }
 

@@ -33,8 +33,8 @@ void BtnRemover::Btn_Voltar() {
 
 Json BtnRemover::Fields() const {
     Json j = Json::object();
-    j["lista"] = refJson(lista);
-    j["controller"] = refJson(controller);
+    j["lista"] = lista;
+    j["controller"] = controller;
     j["posicao"] = posicao;
     return j;
 }

@@ -14,8 +14,11 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace promessas {
 
@@ -31,24 +34,29 @@ constexpr std::vector<std::string> SaveLoad::*kCampos[4] = {&SaveLoad::passagem,
 
 // True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
 // writer copies bytes as they are) and no control character whose \u escape has a hex letter
-// (written in capitals by the writer, in small letters in every file so far).
-bool escritaDireta(std::string_view s) {
+// (the writer spells those in capitals, every file so far in small letters, and its vector scan
+// lets 0x1A-0x1F through unescaped). With `controles` false, only UTF-8 validity is checked.
+bool utf8(std::string_view s, bool controles) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* fim = p + s.size();
     while (p < fim) {
-        // Eight plain ASCII bytes at a time: no high bit and no byte below 0x20.
+        // Eight bytes at a time up to the first one that is not plain ASCII (or, with
+        // `controles`, a control character).
         if (fim - p >= 8) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
             constexpr std::uint64_t kAlto = 0x8080808080808080ull;
-            if ((w & kAlto) == 0 && ((w + 0x6060606060606060ull) & kAlto) == kAlto) {
+            std::uint64_t ruins = w & kAlto;
+            if (controles) ruins |= ~((w & ~kAlto) + 0x6060606060606060ull) & ~w & kAlto;
+            if (ruins == 0) {
                 p += 8;
                 continue;
             }
+            if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(ruins) / 8;
         }
         const unsigned c = *p;
         if (c < 0x80) {
-            if (c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
+            if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
             ++p;
             continue;
         }
@@ -68,6 +76,8 @@ bool escritaDireta(std::string_view s) {
     }
     return true;
 }
+
+bool escritaDireta(std::string_view s) { return utf8(s, true); }
 
 using Escritor = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
@@ -115,7 +125,11 @@ bool espacoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     enum class Membro { Nenhum, Lista, Path, Outro };
 
-    const rapidjson::MemoryStream* is = nullptr;
+    // Where the reader stands; only read at a top-level member's key and value end. The fast
+    // pass cannot tell (its stream is copied while a token is read), so it only notes that an
+    // unknown member is there and a second, exact pass keeps its text.
+    std::function<std::size_t()> posicao;
+    bool desconhecido = false;
     const char* base = nullptr;
     std::vector<std::string>* listas[4] = {};
     bool vistas[4] = {};
@@ -134,9 +148,9 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     std::string nomeAtual() const { return "\"" + chaves.back() + "\""; }
     // A member's value has just ended: keep an unknown one as the text it had.
     void fimDoValor() {
-        if (membro != Membro::Outro) return;
+        if (membro != Membro::Outro || !posicao) return;
         std::size_t i = fimDaChave;
-        const std::size_t fim = is->Tell();
+        const std::size_t fim = posicao();
         while (i < fim && (espacoJson(base[i]) || base[i] == ':')) ++i;
         outros->emplace_back(chaves.back(), std::string(base + i, fim - i));
     }
@@ -153,14 +167,23 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool Null() { return escalar(); }
     bool Bool(bool) { return escalar(); }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return escalar(); }
+    // The text itself was checked whole; an escape can still spell half of a surrogate pair
+    // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
+    bool escapesU = true;  // false when the text has no \u escape at all (the usual file)
+    bool escapeValido(const char* str, std::size_t n) const {
+        return !escapesU || std::memchr(str, 0xED, n) == nullptr || utf8(std::string_view(str, n), false);
+    }
     bool String(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade == 2 && membro == Membro::Lista) {
+            if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
             listas[lista]->emplace_back(str, n);
             return true;
         }
         return escalar();
     }
     bool abre(bool objeto) {
+        // The reader recurses once a level: a depth no list needs stops it well before the stack ends.
+        if (profundidade >= 512) return falha("nests deeper than 512 levels");
         if (profundidade == 0 && !objeto) return falha("is not a JSON object");
         if (profundidade == 1 && objeto && membro == Membro::Lista) return falha(nomeAtual() + " is not an array");
         if (profundidade == 2 && membro == Membro::Lista) return falha(nomeAtual() + " holds a value that is not a string");
@@ -177,16 +200,19 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool EndArray(rapidjson::SizeType) { return fecha(); }
     bool Key(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade != 1) return true;
+        // A name is written back by the library's own escaping, which must give it back the same.
+        if (!escritaDireta(std::string_view(str, n))) return falha("has a member name that cannot be written back as it is");
         std::string chave(str, n);
         // The last of two equal members would silently win and the first be lost at the next save.
         if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
             return falha("has the member \"" + chave + "\" twice");
         chaves.push_back(std::move(chave));
-        fimDaChave = is->Tell();
+        fimDaChave = posicao ? posicao() : 0;
         membro = Membro::Outro;
         if (chaves.back() == "path") membro = Membro::Path;
         for (std::size_t k = 0; k < 4; ++k)
             if (chaves.back() == kChaves[k]) membro = Membro::Lista, lista = k, vistas[k] = true;
+        if (membro == Membro::Outro) desconhecido = true;
         return true;
     }
 };
@@ -209,45 +235,93 @@ std::string SaveLoad::Texto() const {
     return std::string(buf.GetString(), buf.GetSize());
 }
 
-LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
+namespace {
+
+// Reads `texto` into `destino`. With `proprio` (the buffer that holds `texto`), the first pass
+// decodes in that buffer instead of a copy; the rare texts that need the original afterwards
+// (unknown members, numbers beyond a double) then give nullopt, and the caller reads them again
+// with a copy.
+std::optional<LeituraSalva> lerTexto(std::string_view texto, std::string* proprio, SaveLoad& destino) {
     if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
+    std::size_t inicio = 0;
+    if (proprio) {
+        inicio = static_cast<std::size_t>(texto.data() - proprio->data());
+        const std::size_t n = texto.size();
+        proprio->append(16, '\0');
+        texto = std::string_view(proprio->data() + inicio, n);
+    }
 
     std::vector<std::string> lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
     Leitor h;
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
-    // The reader refuses numbers beyond a double (1e999999) even when it hands numbers over as
-    // text. Such a number is only ever kept as it was, so the parse runs on a copy where it reads
-    // 1000… of the same length; offsets, and the raw text kept, stay the original's.
+    // Checked whole, in one fast pass, rather than character by character inside the reader.
+    if (!utf8(texto, false)) {
+        destino.passagem.clear(), destino.versiculo.clear(), destino.cor.clear(), destino.data.clear();
+        destino.otherMembers.clear();
+        return LeituraSalva{LeituraSalva::Estado::Corrompido, "is not valid UTF-8"};
+    }
+    // The reader works on a copy: it decodes strings in place there, and its 16-byte reads stay
+    // inside thanks to the padding of NULs (a NUL inside the text ends its input early, and the
+    // check after the object finds the rest).
+    // It refuses numbers beyond a double (1e999999) even when it hands numbers over as text. Such
+    // a number is only ever kept as it was, so in the copy it reads 1000… of the same length;
+    // offsets, and the raw text kept, stay the original's.
+    const bool temEscapesU = texto.find("\\u") != std::string_view::npos;
+    std::vector<std::pair<std::size_t, std::size_t>> trocas;
     std::string copia;
-    const char* fonte = texto.data();
-    for (int tentativa = 0;; ++tentativa) {
+    auto preparar = [&] {
+        copia.reserve(texto.size() + 16);
+        copia.assign(texto).append(16, '\0');
+        for (auto [i, j] : trocas) {
+            copia[i] = '1';
+            std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
+        }
+    };
+    auto ler = [&](auto& is, bool exato, auto noLugar) {
         for (auto& l : lidas) l.clear();
         outros.clear();
         h = Leitor{};
-        rapidjson::MemoryStream is(fonte, texto.size());
-        h.is = &is;
+        h.escapesU = temEscapesU;
+        if (exato) h.posicao = [&is] { return is.Tell(); };
         h.base = texto.data();
         for (std::size_t k = 0; k < 4; ++k) h.listas[k] = &lidas[k];
         h.outros = &outros;
         rapidjson::Reader reader;
         // Numbers stay text: a number the app does not read is never a reason to refuse the file.
-        constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag |
-                                    rapidjson::kParseStopWhenDoneFlag;
+        constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag |
+                                    (decltype(noLugar)::value ? static_cast<unsigned>(rapidjson::kParseInsituFlag) : 0u);
         ok = reader.Parse<kFlags>(is, h);
         fimDoObjeto = is.Tell();
+    };
+    for (int tentativa = 0;; ++tentativa) {
+        char* fonte = nullptr;
+        if (proprio && tentativa == 0) {
+            fonte = proprio->data() + inicio;
+        } else {
+            if (proprio) return std::nullopt;
+            preparar();
+            fonte = copia.data();
+        }
+        rapidjson::InsituStringStream is(fonte);
+        ler(is, false, std::true_type{});
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
-        if (copia.empty()) copia.assign(texto);
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
-        std::size_t i = std::min(ok.Offset(), copia.size()), j = i;
-        while (i > 0 && numero(copia[i - 1])) --i;
-        while (j < copia.size() && numero(copia[j])) ++j;
-        if (i < copia.size() && copia[i] == '-') ++i;
+        std::size_t i = std::min(ok.Offset(), texto.size()), j = i;
+        while (i > 0 && numero(texto[i - 1])) --i;
+        while (j < texto.size() && numero(texto[j])) ++j;
+        if (i < texto.size() && texto[i] == '-') ++i;
         if (j <= i || j - i > 300) break;
-        copia[i] = '1';
-        std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
-        fonte = copia.data();
+        trocas.emplace_back(i, j);
+    }
+    if (ok && h.desconhecido) {
+        if (proprio) return std::nullopt;
+        // The stream is taken by reference here, so positions are exact; up to the first NUL,
+        // as in the fast pass.
+        preparar();
+        rapidjson::MemoryStream is(copia.data(), std::strlen(copia.data()));
+        ler(is, true, std::false_type{});
     }
 
     auto corrompido = [&](std::string motivo) {
@@ -286,9 +360,13 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
 
     for (std::size_t k = 0; k < 4; ++k) destino.*kCampos[k] = std::move(lidas[k]);
     destino.otherMembers = std::move(outros);
-    if (ajustes.empty()) return {};
+    if (ajustes.empty()) return LeituraSalva{};
     return LeituraSalva{LeituraSalva::Estado::Ajustado, ajustes};
 }
+
+}  // namespace
+
+LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) { return *lerTexto(texto, nullptr, destino); }
 
 std::string guardarCorrompido(const std::string& file) { return keepAside(file); }
 
@@ -329,7 +407,13 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
                 out.detail = bytes.why();
                 out.motivo = bytes.motivo();
             } else {
-                LeituraSalva lido = Ler(bytes.bytes, *this);
+                std::optional<LeituraSalva> rapido = lerTexto(bytes.bytes, &bytes.bytes, *this);
+                if (!rapido) {
+                    bytes = readRegularFile(real);  // the first pass used up the text
+                    rapido = bytes ? Ler(bytes.bytes, *this)
+                                   : LeituraSalva{LeituraSalva::Estado::Corrompido, bytes.why()};
+                }
+                LeituraSalva lido = *rapido;
                 if (lido.estado == LeituraSalva::Estado::Ajustado) {
                     diagnostic("the save file " + path + " was edited by hand (" + lido.motivo + "); read what it holds");
                     out.detail = lido.motivo;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ads/admob.h"
 #include "catalogue/catalogo.h"
@@ -9,6 +10,7 @@
 #include "catalogue/promessa.h"
 #include "draw/caixinha.h"
 #include "draw/controller.h"
+#include "platform/content_folder.h"
 #include "saved/lista_salva.h"
 #include "share/compartilhar.h"
 
@@ -16,151 +18,58 @@ namespace promessas {
 
 namespace {
 
-constexpr int kFundosImagem = 145;
-constexpr int kFontes = 112;
-
-Json lerJson(const std::string& file) {
-    auto bytes = readWholeFile(file);
-    if (!bytes) return nullptr;
-    Json j = Json::parse(*bytes, nullptr, false);
-    if (j.is_discarded()) {
-        diagnostic("the asset file " + file + " is damaged; using placeholders");
-        return nullptr;
-    }
-    return j;
-}
-
-Color corDe(const Json& j, Color fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    auto c = [&](std::size_t i, int def) {
-        return i < j.size() && j[i].is_number_integer() ? static_cast<std::uint8_t>(std::clamp(j[i].get<int>(), 0, 255))
-                                                         : static_cast<std::uint8_t>(def);
-    };
-    return Color{c(0, 0), c(1, 0), c(2, 0), c(3, 255)};
-}
-
 std::string tresDigitos(int i) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%03d", i);
     return buf;
 }
 
-// Group colours, used for placeholders and the menu's group headers.
-const Color kCorGrupo[5] = {{166, 0, 0, 255}, {245, 150, 0, 255}, {40, 150, 40, 255}, {110, 0, 200, 255}, {0, 120, 210, 255}};
-const char* const kNomesGrupo[5] = {"vermelho", "laranja", "verde", "roxo", "azul"};
-
-// Placeholders, where a content file is absent or short.
-Color corProvisoria(std::size_t i) {
-    const auto v = static_cast<std::uint8_t>(i * 14);
-    return i == 0 ? Color{0, 0, 0, 255} : i == 1 ? Color{255, 255, 255, 255} : Color{v, v, v, 255};
-}
-std::vector<FontPtr> fontesProvisorias() {
-    std::vector<FontPtr> f;
-    f.reserve(kFontes);
-    for (int i = 0; i < kFontes; ++i) f.push_back(makeFont(i == 111 ? "DejaVu Sans" : "Fonte " + std::to_string(i)));
-    return f;
-}
-std::vector<MaterialPtr> materiaisProvisorios() {
-    std::vector<MaterialPtr> m;
-    for (int i = 0; i < 5; ++i) m.push_back(makeMaterial(std::string("cartao_") + kNomesGrupo[i], kCorGrupo[i]));
-    return m;
-}
-std::vector<FundoSolido> solidosProvisorios() {
-    std::vector<FundoSolido> s;
-    for (int i = 0; i < 5; ++i) s.push_back({1000 + i, std::string("solido_") + kNomesGrupo[i], kCorGrupo[i]});
-    return s;
+// The scene's assets from look data; pictures are files of `folder`, or have no file when it is
+// empty. Paths are joined as plain strings: this runs at every start, for some 300 pictures.
+SceneAssets montarAssets(const DadosVisuais& d, const std::string& folder) {
+    SceneAssets a;
+    a.cores = d.cores;
+    a.fontes.reserve(std::max<std::size_t>(d.fontes.size(), kFontes));
+    for (const auto& f : d.fontes) a.fontes.push_back(makeFont(f));
+    if (a.fontes.empty())
+        for (int i = 0; i < kFontes; ++i) a.fontes.push_back(makeFont(i == 111 ? "DejaVu Sans" : "Fonte " + std::to_string(i)));
+    for (const auto& m : d.materiais) a.materiais.push_back(makeMaterial(m.nome, m.cor));
+    a.solidos = d.solidos;
+    a.nomesFundos = d.nomesFundos;
+    a.fundosCompartilhar.reserve(kFundosImagem);
+    a.fundosBotoes.reserve(kFundosImagem);
+    const bool files = !folder.empty();
+    const std::string fundos = folder + "/fundos/", miniaturas = folder + "/fundos/miniaturas/";
+    for (int i = 0; i < kFundosImagem; ++i) {
+        const std::string n = tresDigitos(i);
+        a.fundosCompartilhar.push_back(makePicture("fundo_" + n, files ? fundos + n + ".png" : std::string()));
+        a.fundosBotoes.push_back(makePicture("miniatura_" + n, files ? miniaturas + n + ".png" : std::string()));
+    }
+    for (int i = 0; i < d.telas; ++i) {
+        const std::string n = std::to_string(i);
+        a.telas.push_back(makePicture("tela_" + n, files ? folder + "/telas/" + n + ".png" : std::string()));
+    }
+    return a;
 }
 
 }  // namespace
 
-SceneAssets assetsProvisorios() {
-    SceneAssets a;
-    for (std::size_t i = 0; i < 18; ++i) a.cores.push_back(corProvisoria(i));
-    a.fontes = fontesProvisorias();
-    a.materiais = materiaisProvisorios();
-    a.solidos = solidosProvisorios();
-    for (int i = 0; i < kFundosImagem; ++i) {
-        a.fundosCompartilhar.push_back(makePicture("fundo_" + tresDigitos(i)));
-        a.fundosBotoes.push_back(makePicture("miniatura_" + tresDigitos(i)));
-        a.nomesFundos.push_back("Fundo " + std::to_string(i));
-    }
-    a.telas.push_back(makePicture("tela_0"));
-    return a;
-}
+SceneAssets assetsProvisorios() { return montarAssets(dadosVisuaisProvisorios(), {}); }
 
 SceneAssets carregarAssets(const std::string& folder) {
-    // Paths are joined as plain strings: this runs at every start, for some 300 pictures.
     std::string dir = folder;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (dir.empty()) dir = ".";
-    SceneAssets a;
+    return montarAssets(lerDadosVisuais(dir), dir);
+}
 
-    const Json p = lerJson(dir + "/paleta.json");
-    const Json* cores = p.is_object() && p.contains("cores") && p["cores"].is_array() ? &p["cores"] : nullptr;
-    const std::size_t nCores = std::max<std::size_t>(18, cores ? cores->size() : 0);
-    a.cores.reserve(nCores);
-    for (std::size_t i = 0; i < nCores; ++i) {
-        const Color fallback = i < 18 ? corProvisoria(i) : Color{};
-        a.cores.push_back(cores && i < cores->size() ? corDe((*cores)[i], fallback) : fallback);
-    }
-
-    if (const Json f = lerJson(dir + "/fontes.json"); f.is_object() && f.contains("fontes") && f["fontes"].is_array()) {
-        a.fontes.reserve(f["fontes"].size());
-        for (auto& n : f["fontes"])
-            if (n.is_string()) a.fontes.push_back(makeFont(n.get<std::string>()));
-        if (a.fontes.size() < kFontes) {
-            diagnostic("fontes.json lists fewer than 112 fonts; using placeholders");
-            a.fontes.clear();
-        }
-    }
-    if (a.fontes.empty()) a.fontes = fontesProvisorias();
-
-    a.materiais = materiaisProvisorios();
-    a.solidos = solidosProvisorios();
-    if (const Json m = lerJson(dir + "/materiais.json"); m.is_object()) {
-        if (m.contains("materiais") && m["materiais"].is_array())
-            for (std::size_t i = 0; i < m["materiais"].size() && i < a.materiais.size(); ++i) {
-                auto& e = m["materiais"][i];
-                if (!e.is_object()) continue;
-                a.materiais[i]->color = corDe(e.value("cor", Json()), a.materiais[i]->color);
-                if (e.contains("nome") && e["nome"].is_string()) a.materiais[i]->name = e["nome"].get<std::string>();
-            }
-        if (m.contains("solidos") && m["solidos"].is_array())
-            for (std::size_t i = 0; i < m["solidos"].size() && i < a.solidos.size(); ++i) {
-                auto& e = m["solidos"][i];
-                if (!e.is_object()) continue;
-                a.solidos[i].cor = corDe(e.value("cor", Json()), a.solidos[i].cor);
-                if (e.contains("nome") && e["nome"].is_string()) a.solidos[i].nome = e["nome"].get<std::string>();
-            }
-    }
-
-    a.nomesFundos.resize(kFundosImagem);
-    int telas = 1;
-    if (const Json f = lerJson(dir + "/fundos.json"); f.is_object()) {
-        if (f.contains("fundos") && f["fundos"].is_array())
-            for (auto& e : f["fundos"])
-                if (e.is_object() && e.contains("id") && e["id"].is_number_integer() && e.contains("nome") &&
-                    e["nome"].is_string()) {
-                    int id = e["id"].get<int>();
-                    if (id >= 0 && id < kFundosImagem) a.nomesFundos[static_cast<std::size_t>(id)] = e["nome"].get<std::string>();
-                }
-        if (f.contains("telas") && f["telas"].is_number_integer()) telas = std::clamp(f["telas"].get<int>(), 1, 64);
-    }
-    a.fundosCompartilhar.reserve(kFundosImagem);
-    a.fundosBotoes.reserve(kFundosImagem);
-    const std::string fundos = dir + "/fundos/", miniaturas = dir + "/fundos/miniaturas/";
-    for (int i = 0; i < kFundosImagem; ++i) {
-        const std::string n = tresDigitos(i);
-        auto& nome = a.nomesFundos[static_cast<std::size_t>(i)];
-        if (nome.empty()) nome = "Fundo " + std::to_string(i);
-        a.fundosCompartilhar.push_back(makePicture("fundo_" + n, fundos + n + ".png"));
-        a.fundosBotoes.push_back(makePicture("miniatura_" + n, miniaturas + n + ".png"));
-    }
-    for (int i = 0; i < telas; ++i) {
-        const std::string n = std::to_string(i);
-        a.telas.push_back(makePicture("tela_" + n, dir + "/telas/" + n + ".png"));
-    }
-    return a;
+SceneAssets assetsDoConteudo() {
+    // A content folder named explicitly brings its own look files; otherwise the build's own
+    // lists, compiled in, with the pictures of the build's content folder.
+    if (const char* env = std::getenv("PROMESSAS_ASSET_DIR"); env && *env) return carregarAssets(env);
+    std::string dir = contentFolder();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return montarAssets(dadosVisuaisDaConstrucao(), dir);
 }
 
 namespace {
@@ -178,6 +87,12 @@ struct Builder {
         auto* l = obj(parent, name)->AddComponent<TextLabel>();
         l->text = text;
         l->color = color;
+        return l;
+    }
+    // A passage's label: the one kind that renders bold and line breaks.
+    TextLabel* passageLabel(SceneObject* parent, const std::string& name) {
+        TextLabel* l = label(parent, name);
+        l->richText = true;
         return l;
     }
     template <class F>
@@ -215,7 +130,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     controller->fComp = fComp;
 
     // Style asset lists.
-    fComp->pVermelha = b.label(fCompObj, "fundos_pVermelha");
+    fComp->pVermelha = b.passageLabel(fCompObj, "fundos_pVermelha");
     fComp->vVermelha = b.label(fCompObj, "fundos_vVermelha");
     fComp->personalizado = makeMaterial("personalizado");
     fComp->fundosCompartilhar = assets.fundosCompartilhar;
@@ -279,7 +194,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         (controller->*cb.animacao)->restartWith = painelPromessas;
         SceneObject* card = b.obj(animObj, cardNames[g]);
         card->AddComponent<Surface>();
-        b.label(card, std::string(cardNames[g]) + "_passagem");
+        b.passageLabel(card, std::string(cardNames[g]) + "_passagem");
         b.label(card, std::string(cardNames[g]) + "_referencia");
         controller->*cb.card = card;
     }
@@ -345,7 +260,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
         SceneObject* comp = b.obj(painelComp, compNames[g], false);
         comp->AddComponent<Surface>();
         controller->*cb.comp = comp;
-        controller->*cb.compPassagem = b.label(comp, std::string("txt_menCompartilhar") + compSuffix[g]);
+        controller->*cb.compPassagem = b.passageLabel(comp, std::string("txt_menCompartilhar") + compSuffix[g]);
         controller->*cb.compReferencia = b.label(comp, std::string("txt_verCompartilhar") + compSuffix[g]);
     }
 
@@ -379,7 +294,7 @@ void construirCena(Scene& scene, const SceneAssets& assets) {
     {
         SceneObject* row = b.obj(modelos, "modelo");
         row->AddChild("linha_fundo")->AddComponent<Image>();
-        b.label(row, "linha_passagem");
+        b.passageLabel(row, "linha_passagem");
         b.label(row, "linha_versiculo");
         SceneObject* botoes = b.obj(row, "linha_botoes");
         SceneObject* share = b.button(botoes, "linha_compartilhar", "Btn_Compartilhar", "Compartilhar", [](SceneObject& self, const std::string&) {

@@ -5,14 +5,9 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "scene/dados_visuais.h"
 
 namespace promessas {
-
-struct FundoSolido {
-    int id = 1000;
-    std::string nome;
-    Color cor;
-};
 
 // The style assets the scene hands to its components; placeholders where a file is absent.
 struct SceneAssets {
@@ -29,6 +24,9 @@ struct SceneAssets {
 // Reads the asset lists from a content folder (paleta.json, fontes.json, materiais.json,
 // fundos.json and the generated pictures). Anything absent gets a placeholder of the right size.
 SceneAssets carregarAssets(const std::string& folder);
+// What a run uses: the build's own look lists with the pictures of its content folder, or
+// carregarAssets($PROMESSAS_ASSET_DIR) when a content folder is named explicitly.
+SceneAssets assetsDoConteudo();
 // Simple placeholders of the required sizes, for tests that do not need the real look.
 SceneAssets assetsProvisorios();
 

@@ -68,8 +68,8 @@ void BtnCompartilhar::ScreenshotCaptured(ImagePtr image) { compartilharCaptura(s
 
 Json BtnCompartilhar::Fields() const {
     Json j = Json::object();
-    j["lista"] = refJson(lista);
-    j["controller"] = refJson(controller);
+    j["lista"] = lista;
+    j["controller"] = controller;
     j["posicao"] = posicao;
     j["cor"] = cor;
     j["passagem"] = passagem;

@@ -112,9 +112,9 @@ void BtnFundos::SetaCores() {
 
 Json BtnFundos::Fields() const {
     Json j = Json::object();
-    j["fundos"] = refJson(fundos);
-    j["controller"] = refJson(controller);
-    j["corSolida"] = toJson(corSolida);
+    j["fundos"] = fundos;
+    j["controller"] = controller;
+    j["corSolida"] = corSolida;
     j["id"] = id;
     return j;
 }
@@ -146,8 +146,8 @@ void BtnFontes::Btn_Fontes() {
 
 Json BtnFontes::Fields() const {
     Json j = Json::object();
-    j["controller"] = refJson(controller);
-    j["fCompartilhar"] = refJson(fCompartilhar);
+    j["controller"] = controller;
+    j["fCompartilhar"] = fCompartilhar;
     j["id"] = id;
     return j;
 }

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <sstream>
@@ -13,7 +14,10 @@
 #include "headless/driver.h"
 #include "platform/headless.h"
 #include "platform/headless_share.h"
+#include "platform/notices.h"
 #include "presentation/view_model.h"
+#include "saved/export_import.h"
+#include "saved/lista_salva.h"
 #include "web/servicos_web.h"
 
 using namespace promessas;
@@ -91,6 +95,9 @@ Json vistaParaPagina(const View& v, Changes groups) {
 class App {
 public:
     App() : driver_([this] { return servicos(); }, out_, err_) {
+        // The toolchain's file system starts with a umask of 0777, which would make every file
+        // the core creates unreadable to itself; a desktop's usual mask instead.
+        ::umask(022);
         // The driver's own view, so that its `vista` and the page see one state.
         driver_.onSceneBuilt = [this] {
             view_ = driver_.view();
@@ -109,7 +116,38 @@ public:
         if (view_) view_->frame(ticks);
     }
     // The groups that changed since the last call (every action and frame refreshes the view).
-    Changes mudancas() { return std::exchange(pendentes_, 0); }
+    Changes mudancas() {
+        // The core's own notices (a damaged file kept aside, a failed write) reach the user as
+        // the view's notice, one after the other.
+        if (view_ && driver_.services() && driver_.services()->notices)
+            for (auto& n : driver_.services()->notices->Take()) view_->notify(n.text);
+        return std::exchange(pendentes_, 0);
+    }
+
+    // The saved list as the file a user keeps, and a kept file merged back into it.
+    std::string exportar() {
+        auto* lista = driver_.scene() ? driver_.scene()->FindComponent<ListaSalva>() : nullptr;
+        return lista ? exportSaved(lista->saveLoad) : std::string();
+    }
+    std::string importar(const std::string& bytes) {
+        auto* lista = driver_.scene() ? driver_.scene()->FindComponent<ListaSalva>() : nullptr;
+        Json r = Json::object();
+        if (!lista) {
+            r["status"] = "refused";
+            r["message"] = "A lista não está pronta; tente de novo.";
+            return r.dump();
+        }
+        ImportResult res = importIntoList(*lista, bytes);
+        if (driver_.services() && driver_.services()->notices) driver_.services()->notices->Take();  // said below
+        if (view_) view_->refresh();
+        const char* status = res.status == ImportResult::Status::Imported ? "imported"
+                             : res.status == ImportResult::Status::NotSaved ? "not-saved" : "refused";
+        r["status"] = status;
+        r["added"] = res.added;
+        r["alreadyThere"] = res.alreadyThere;
+        r["message"] = res.message;
+        return r.dump();
+    }
     std::string vista(Changes groups) const { return view_ ? vistaParaPagina(view_->view(), groups).dump() : "{}"; }
 
     // Input; each returns what it did ("" when done, else why not).
@@ -232,5 +270,7 @@ EMSCRIPTEN_BINDINGS(promessas) {
         .function("fecharFolha", &App::fecharFolha)
         .function("avisar", &App::avisar)
         .function("capturaDesenhada", &App::capturaDesenhada)
-        .function("comando", &App::comando);
+        .function("comando", &App::comando)
+        .function("exportar", &App::exportar)
+        .function("importar", &App::importar);
 }

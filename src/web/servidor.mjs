@@ -14,12 +14,20 @@ const TIPOS = {
 };
 const COMPRIMIR = new Set(['.html', '.js', '.mjs', '.css', '.json', '.txt', '.webmanifest', '.wasm', '.svg', '.ttf', '.otf']);
 
-export function servir(raiz, porta = 0, host = '127.0.0.1') {
+// `extras`: pages served beside the site ({'/caminho.html': 'text'}), for measurements.
+// The server counts the bytes of the bodies it sends in `server.enviados`.
+export function servir(raiz, porta = 0, host = '127.0.0.1', extras = {}) {
   const base = resolve(raiz);
   const gz = new Map();
   const server = createServer(async (req, res) => {
     try {
       let caminho = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      if (Object.hasOwn(extras, caminho)) {
+        const corpo = Buffer.from(extras[caminho]);
+        server.enviados += corpo.length;
+        res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Content-Length': corpo.length }).end(corpo);
+        return;
+      }
       if (caminho.endsWith('/')) caminho += 'index.html';
       const arquivo = normalize(join(base, caminho));
       if (arquivo !== base && !arquivo.startsWith(base + sep)) { res.writeHead(403).end(); return; }
@@ -37,12 +45,14 @@ export function servir(raiz, porta = 0, host = '127.0.0.1') {
         headers['Vary'] = 'Accept-Encoding';
       }
       headers['Content-Length'] = corpo.length;
+      if (req.method !== 'HEAD') server.enviados += corpo.length;
       res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : corpo);
     } catch {
       res.writeHead(400).end();
     }
   });
+  server.enviados = 0;
   return new Promise((ok) => server.listen(porta, host, () => ok(server)));
 }
 

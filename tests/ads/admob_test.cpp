@@ -164,14 +164,16 @@ TEST(AdConfig, IdentifiersHaveTheSdkFormAndBadOverridesAreRefused) {
     EXPECT_EQ(o.interstitial, d.interstitial);
 }
 
-TEST(AdMob, FieldsListEveryDeclaredField) {
+// What the driver prints of the advert component names the live banner and the configured units.
+TEST(AdMob, FieldsShowTheLiveBannerAndTheConfiguredUnits) {
     App app;
     Json f = AdMob::instance->Fields();
-    std::vector<std::string> keys;
-    for (auto& [k, v] : f.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"instance", "bannerView", "interstitial", "idBanner", "idApp"}));
     EXPECT_EQ(f["instance"], "AdMob");
+    EXPECT_EQ(f["idBanner"], app.services.bannerUnit);
     EXPECT_EQ(f["idApp"], app.services.appId);
+    ASSERT_TRUE(f["bannerView"].is_number_integer());
+    EXPECT_NE(sdk(app).ad(f["bannerView"].get<int>()), nullptr);
+    EXPECT_TRUE(f["interstitial"].is_null());
 }
 
 }  // namespace

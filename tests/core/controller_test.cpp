@@ -22,26 +22,40 @@ TEST(Controller, OrderSettingDecidesNewestFirst) {
 }
 
 TEST(Controller, ResetGivesEveryCardItsDefaultLook) {
+    // Each colour's card and share card, by their scene names, with the default look: the
+    // colour's material, then the passage's and the reference's palette colours.
+    struct Look {
+        const char* card;
+        const char* sharePassage;
+        const char* shareReference;
+        int material, passage, reference;
+    };
+    const Look looks[] = {
+        {"pVermelha", "txt_menCompartilharVermelho", "txt_verCompartilharVermelho", 0, 1, 17},
+        {"pLaranja", "txt_menCompartilharAmarelo", "txt_verCompartilharAmarelo", 1, 4, 7},
+        {"pVerde", "txt_menCompartilharVerde", "txt_verCompartilharVerde", 2, 0, 4},
+        {"pRoxa", "txt_menCompartilharRoxo", "txt_verCompartilharRoxo", 3, 1, 5},
+        {"pAzul", "txt_menCompartilharAzul", "txt_verCompartilharAzul", 4, 0, 8},
+    };
     App app;
-    Controller& c = app.controller();
-    FundosCompartilhar& f = *c.fComp;
-    for (auto& b : kColorBindings) {
-        SceneObject* card = c.*b.card;
-        EXPECT_EQ(card->Get<Surface>()->material, f.material[static_cast<std::size_t>(b.material)]) << b.key;
-        EXPECT_EQ(childLabel(card, 0)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
-        EXPECT_EQ(childLabel(card, 1)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
-        EXPECT_EQ((c.*b.compPassagem)->color, f.cores[static_cast<std::size_t>(b.corPassagem)]) << b.key;
-        EXPECT_EQ((c.*b.compReferencia)->color, f.cores[static_cast<std::size_t>(b.corReferencia)]) << b.key;
-        for (TextLabel* l : {childLabel(card, 0), childLabel(card, 1), c.*b.compPassagem, c.*b.compReferencia})
-            EXPECT_EQ(l->font, f.fontes[111]) << b.key;
-    }
-    // The table itself: material, passage and reference palette indices per colour.
-    const int expected[5][3] = {{0, 1, 17}, {1, 4, 7}, {2, 0, 4}, {3, 1, 5}, {4, 0, 8}};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(kColorBindings[i].material, expected[i][0]);
-        EXPECT_EQ(kColorBindings[i].corPassagem, expected[i][1]);
-        EXPECT_EQ(kColorBindings[i].corReferencia, expected[i][2]);
-    }
+    FundosCompartilhar& f = *app.controller().fComp;
+    auto check = [&](const std::string& when) {
+        for (const Look& l : looks) {
+            SCOPED_TRACE(when + " " + l.card);
+            SceneObject* card = app.find(l.card);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->Get<Surface>()->material, f.material[static_cast<std::size_t>(l.material)]);
+            TextLabel* sharePassage = app.find(l.sharePassage)->Get<TextLabel>();
+            TextLabel* shareReference = app.find(l.shareReference)->Get<TextLabel>();
+            for (TextLabel* t : {childLabel(card, 0), sharePassage})
+                EXPECT_EQ(t->color, f.cores[static_cast<std::size_t>(l.passage)]);
+            for (TextLabel* t : {childLabel(card, 1), shareReference})
+                EXPECT_EQ(t->color, f.cores[static_cast<std::size_t>(l.reference)]);
+            for (TextLabel* t : {childLabel(card, 0), childLabel(card, 1), sharePassage, shareReference})
+                EXPECT_EQ(t->font, f.fontes[111]);
+        }
+    };
+    check("at start");
 }
 
 TEST(Controller, BackRestoresMenuAndLookButKeepsDraw) {
@@ -109,7 +123,9 @@ TEST(Caixinha, TapRecordsTheRevealedColourInOrder) {
     EXPECT_EQ(c.mensagensSelecionadas,
               (std::vector<TextLabel*>{c.txt_menCompartilharAmarelo, childLabel(c.pLaranja, 0), c.txt_verCompartilharAmarelo,
                                        childLabel(c.pLaranja, 1)}));
-    for (auto& b : kColorBindings) EXPECT_EQ((c.*b.animacao)->TriggerCount("saindo"), b.key == "Laranja" ? 1 : 0) << b.key;
+    for (Animator* a : {c.promessa_vermelha, c.promessa_verde, c.promessa_roxa, c.promessa_azul})
+        EXPECT_EQ(a->TriggerCount("saindo"), 0) << a->object()->name();
+    EXPECT_EQ(c.promessa_laranja->TriggerCount("saindo"), 1);
     app.tap("caixinha");
     EXPECT_EQ(c.mensagensSelecionadas.size(), 4u);
     EXPECT_EQ(c.promessa_laranja->TriggerCount("saindo"), 2);

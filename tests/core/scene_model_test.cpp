@@ -303,3 +303,34 @@ TEST(Headless, RandomRangeIsHalfOpenAndSeeded) {
 }
 
 }  // namespace
+
+// diagnostic() reaches the sink of the innermost live scope, whatever order the scopes end in.
+TEST(Diagnostics, GoToTheInnermostLiveSinkAndScenesInstallTheirOwn) {
+    auto outer = std::make_shared<RecordedDiagnostics>();
+    auto inner = std::make_shared<RecordedDiagnostics>();
+    {
+        auto a = std::make_unique<DiagnosticScope>(outer);
+        auto b = std::make_unique<DiagnosticScope>(inner);
+        diagnostic("one");
+        a.reset();  // the outer scope ends first: the inner one still receives
+        diagnostic("two");
+        b.reset();
+        ::testing::internal::CaptureStderr();
+        diagnostic("three");  // no scope left: standard error
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "promessas: three\n");
+    }
+    EXPECT_TRUE(outer->lines.empty());
+    EXPECT_EQ(inner->take(), "one\ntwo");
+    EXPECT_EQ(inner->take(), "");
+
+    DiagnosticScope rest(outer);
+    Services services;
+    services.diagnostics = inner;
+    {
+        Scene scene(services);
+        diagnostic("from the scene's helpers");
+    }
+    diagnostic("after");  // the scene's scope ended with it
+    EXPECT_EQ(inner->lines, std::vector<std::string>{"from the scene's helpers"});
+    EXPECT_EQ(outer->lines, std::vector<std::string>{"after"});
+}

@@ -1,12 +1,15 @@
 // The view model over the live scene: user journeys step by step, and a way back from every screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "../support/app.h"
 #include "catalogue/catalogo.h"
 #include "platform/headless_share.h"
+#include "saved/lista_salva.h"
 #include "presentation/view_model.h"
+#include "saved/lista_salva.h"
 
 namespace promessas {
 namespace {
@@ -353,6 +356,16 @@ TEST(ViewChanges, ReportOnlyTheGroupsThatMovedAndTheRowsThatChanged) {
     seen.clear();
     EXPECT_EQ(r.vm.refresh(), kChangeNone);
     EXPECT_TRUE(seen.empty());
+
+    // A rebuild frees the old rows before making new ones, so a new row may take an old row's
+    // address: the view still reads it again.
+    ListaSalva* lista = r.app.scene->FindComponent<ListaSalva>();
+    lista->saveLoad.passagem[0] = "texto novo";
+    lista->CarregaLista();
+    r.app.scene->Frame(0);
+    r.vm.refresh();
+    ASSERT_EQ(r.vm.view().rows.size(), 2u);
+    EXPECT_EQ(r.vm.view().rows[1].passage, "texto novo");
 }
 
 TEST(ViewInput, RefusalsSayWhy) {
@@ -371,6 +384,39 @@ TEST(ViewInput, RefusalsSayWhy) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].act(r.vm), cases[i].want) << "case " << i;
     EXPECT_EQ(r.vm.view().screen, ScreenId::Menu);
+}
+
+}  // namespace
+}  // namespace promessas
+
+namespace promessas {
+namespace {
+
+// The core's notices reach the view; a save that could not be written is not confirmed.
+TEST(ViewNotices, AFailedSaveShowsTheCoreNoticeInsteadOfTheConfirmation) {
+    LiveApp r(2);
+    r.vm.press("tema_fe"), r.vm.tap(), r.wait(1);
+    ListaSalva* lista = r.app.scene->FindComponent<ListaSalva>();
+    ASSERT_NE(lista, nullptr);
+    const std::string path = lista->saveLoad.path;
+    // A file where the folder should be: the write cannot succeed.
+    std::ofstream(r.app.dir / "bloqueio") << "x";
+    lista->saveLoad.path = (r.app.dir / "bloqueio" / "Promessas.txt").string();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(r.vm.press("btnSalvar"), InputResult::Done);
+    ::testing::internal::GetCapturedStderr();
+    const NoticeView failed = r.vm.view().notice;
+    EXPECT_TRUE(failed.error);
+    EXPECT_EQ(failed.kind, "save-failed");
+    EXPECT_NE(failed.text.find("Não foi possível salvar"), std::string::npos) << failed.text;
+
+    // The next good save is confirmed, as a new notice.
+    lista->saveLoad.path = path;
+    r.vm.press("btnLista"), r.vm.press("btnVoltarListaSalvar");
+    ASSERT_EQ(r.vm.press("btnSalvar"), InputResult::Done);
+    EXPECT_EQ(r.vm.view().notice.text, "Promessa salva");
+    EXPECT_FALSE(r.vm.view().notice.error);
+    EXPECT_GT(r.vm.view().notice.serial, failed.serial);
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST(CartaoNaJanela, TheLongestPassageOfEveryThemeFitsWithItsReference) {
     if (passages.empty()) GTEST_SKIP() << "passage texts not imported";
     Janela j;
     ASSERT_TRUE(j.w);
-    ASSERT_TRUE(j.app->bridge().click("tema_reino"));
-    ASSERT_TRUE(j.app->bridge().tap("caixinha"));
+    ASSERT_TRUE(j.vista()->press("tema_reino"));
+    ASSERT_TRUE(j.vista()->tap());
     j.frames(120);
     esperar(900);  // the card's slide out
     QQuickItem* bloco = j.cartaoVisivel();

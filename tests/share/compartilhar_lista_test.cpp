@@ -99,19 +99,23 @@ TEST(PartilhaDaLista, ARowRebuiltAwayBeforeTheLoadBackDoesNotCrash) {
     EXPECT_EQ(chamadas(eventos(app)), Json({"capture:loaded"}));
 }
 
-TEST(PartilhaDaLista, FieldsListEveryDeclaredField) {
+// What the driver prints of a row's share button follows the row it belongs to.
+TEST(PartilhaDaLista, FieldsShowTheRowTheButtonShares) {
     App app;
-    ListaSalva& lista = salvarEAbrir(app, {1});
-    BtnCompartilhar* b = botaoDaLinha(lista.instanciados[0]);
-    b->Btn_Compartilhar();
-    Json f = b->Fields();
-    std::vector<std::string> keys;
-    for (auto& [k, v] : f.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"lista", "controller", "posicao", "cor", "passagem", "versiculo"}));
-    EXPECT_EQ(f["lista"], "lista");
-    EXPECT_EQ(f["controller"], "Controller");
-    EXPECT_EQ(f["cor"], "Laranja");
-    EXPECT_EQ(f["passagem"], lista.saveLoad.passagem[0]);
+    ListaSalva& lista = salvarEAbrir(app, {1, 3});
+    for (std::size_t i = 0; i < lista.instanciados.size(); ++i) {
+        SCOPED_TRACE(i);
+        BtnCompartilhar* b = botaoDaLinha(lista.instanciados[i]);
+        b->Btn_Compartilhar();
+        Json f = b->Fields();
+        EXPECT_EQ(f["lista"], "lista");
+        EXPECT_EQ(f["controller"], "Controller");
+        EXPECT_EQ(f["posicao"], static_cast<int>(i));
+        EXPECT_EQ(f["cor"], lista.saveLoad.cor[i]);
+        EXPECT_EQ(f["passagem"], lista.saveLoad.passagem[i]);
+        EXPECT_EQ(f["versiculo"], lista.saveLoad.versiculo[i]);
+    }
+    EXPECT_NE(lista.saveLoad.cor[0], lista.saveLoad.cor[1]);  // so a stale field would show
 }
 
 }  // namespace

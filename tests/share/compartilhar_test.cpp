@@ -126,6 +126,7 @@ TEST(PartilhaDaPromessa, TwoPressesWithinFourSecondsRunTheirOwnRoutines) {
 // The share card that a press shows, per colour, and the labels it writes.
 TEST(PartilhaDaPromessa, ShowsExactlyTheShareCardOfTheDrawnColour) {
     const char* cartoes[5] = {"comp_vermelo", "comp_amarelo", "comp_verde", "comp_roxo", "comp_azul"};
+    const char* cores[5] = {"Vermelho", "Amarelo", "Verde", "Roxo", "Azul"};  // as the share labels are named
     for (int g = 0; g < 5; ++g) {
         SCOPED_TRACE(cartoes[g]);
         App app;
@@ -133,8 +134,8 @@ TEST(PartilhaDaPromessa, ShowsExactlyTheShareCardOfTheDrawnColour) {
         Controller& c = app.controller();
         app.click("btnCompartilhar");
         for (int k = 0; k < 5; ++k) EXPECT_EQ(app.shown(cartoes[k]), k == g) << cartoes[k];
-        EXPECT_EQ((c.*kColorBindings[g].compPassagem)->text, c.pal);
-        EXPECT_EQ((c.*kColorBindings[g].compReferencia)->text, c.ver);
+        EXPECT_EQ(app.text(std::string("txt_menCompartilhar") + cores[g]), c.pal);
+        EXPECT_EQ(app.text(std::string("txt_verCompartilhar") + cores[g]), c.ver);
         app.wait(4.0);
         for (int k = 0; k < 5; ++k) EXPECT_EQ(app.shown(cartoes[k]), k == g) << cartoes[k];
     }

@@ -28,6 +28,7 @@ test('draw from a theme and at random, save, reload and find the saves, reverse 
     const v = await sortear(p, 'tema_amorDeus');
     assert.equal(v.card.color, 'Vermelho');
     assert.equal(v.theme, 'Amor de Deus');
+    assert.ok(v.card.passage.length > 0, 'the passage texts are compiled in');
     // The card's labels show the drawn promise as plain text, only SENHOR in bold.
     const passagem = botao(p, 'pVermelha_passagem');
     assert.equal(textoSimples(await passagem.innerText()), textoSimples(v.card.passage));

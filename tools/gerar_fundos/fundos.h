@@ -26,13 +26,13 @@ inline constexpr double kMargemZona = 0.06;
 inline constexpr double kLuminanciaMinimaTela = 0.45;
 
 struct Zona {
-  int x0, y0, x1, y1;  // half-open: x0 <= x < x1
+    int x0, y0, x1, y1;  // half-open: x0 <= x < x1
 };
 
 constexpr Zona zonaTexto(int largura, int altura) {
-  const int mx = static_cast<int>(largura * kMargemZona);
-  const int my = static_cast<int>(altura * kMargemZona);
-  return {mx, my, largura - mx, altura - my};
+    const int mx = static_cast<int>(largura * kMargemZona);
+    const int my = static_cast<int>(altura * kMargemZona);
+    return {mx, my, largura - mx, altura - my};
 }
 
 }  // namespace promessas::fundos

@@ -6,6 +6,7 @@
 #include <versificationmgr.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "passagens.h"
@@ -17,16 +18,18 @@ namespace {
 class SwordSource : public VerseSource {
 public:
     SwordSource(const std::string& swordPath, const std::string& moduleName) {
+        if (!swordPath.empty() && !std::filesystem::is_directory(std::filesystem::path(swordPath) / "mods.d"))
+            throw std::runtime_error("a pasta SWORD " + swordPath + " não tem mods.d/");
         // Plain render: notes, headings, Strong's numbers and the like come out as nothing.
-        auto* filters = new sword::MarkupFilterMgr(sword::FMT_PLAIN);
+        // The manager owns the filters once it is built; until then (its constructor may throw) we do.
+        auto filters = std::make_unique<sword::MarkupFilterMgr>(sword::FMT_PLAIN);
         if (swordPath.empty()) {
-            mgr_ = std::make_unique<sword::SWMgr>(filters);
+            mgr_ = std::make_unique<sword::SWMgr>(filters.get());
         } else {
-            if (!std::filesystem::is_directory(std::filesystem::path(swordPath) / "mods.d"))
-                throw std::runtime_error("a pasta SWORD " + swordPath + " não tem mods.d/");
             // Only the given folder: a module in ~/.sword must not stand in for it unnoticed.
-            mgr_ = std::make_unique<sword::SWMgr>(swordPath.c_str(), true, filters, false, false);
+            mgr_ = std::make_unique<sword::SWMgr>(swordPath.c_str(), true, filters.get(), false, false);
         }
+        filters.release();
         module_ = mgr_->getModule(moduleName.c_str());
         if (!module_)
             throw std::runtime_error("módulo SWORD \"" + moduleName + "\" não encontrado" +

@@ -24,9 +24,9 @@ Item {
             Rectangle {
                 width: 30; height: 18; radius: 4; color: "#e0b000"
                 anchors.verticalCenter: parent.verticalCenter
-                Text { anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
             }
-            Text { text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
@@ -40,21 +40,18 @@ Item {
         Column {
             anchors.centerIn: parent
             spacing: 14
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
         }
-        FocusScope {
+        Botao {
             id: fechar
             width: 120; height: 44
             anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 16
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Button
-            Accessible.name: "Fechar anúncio"
-            Keys.onReturnPressed: Anuncios.closeInterstitial()
-            Keys.onSpacePressed: Anuncios.closeInterstitial()
-            Rectangle { anchors.fill: parent; radius: 22; color: t.pressed ? "#666" : "#444"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
-            Text { anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
-            MouseArea { id: t; anchors.fill: parent; onClicked: Anuncios.closeInterstitial() }
+            nome: "Fechar anúncio"
+            focoAoClicar: false
+            onAtivado: Vista.back()  // the view closes the interstitial first
+            Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#666" : "#444"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
         }
     }
 }

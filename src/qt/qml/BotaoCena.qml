@@ -4,7 +4,7 @@ import "."
 
 // A control bound to a button of the scene by name: shown while the object is active in the
 // hierarchy, pressed by click, Enter or Space; the label comes from the scene unless given.
-FocusScope {
+Botao {
     id: root
     property string objeto: ""
     property string rotulo: ""
@@ -20,36 +20,30 @@ FocusScope {
     // A control of a list the view models (a saved row's buttons, a choice): pressed through
     // this action instead of by name, and shown while its delegate is.
     property var acao: null
-    readonly property int rev: Cena.revision
-    readonly property bool ativo: acao !== null || (objeto !== "" && Cena.shown(objeto, rev))
-    readonly property string textoVisivel: rotulo !== "" ? rotulo : Cena.buttonLabel(objeto, rev)
+    // Pressable exactly when the view lists it among the controls.
+    readonly property bool ativo: acao !== null || Vista.controls.indexOf(objeto) >= 0
+    readonly property string textoVisivel: rotulo !== "" ? rotulo : Vista.label(objeto)
     signal acionado()
 
     visible: ativo
     implicitWidth: Math.max(120, etiqueta.implicitWidth + 36)
     implicitHeight: 48
-    activeFocusOnTab: true  // hidden controls drop out of the chain by themselves
-
-    Accessible.role: Accessible.Button
-    Accessible.name: textoVisivel
-    Accessible.onPressAction: root.premir()
+    // Hidden controls drop out of the Tab chain by themselves.
+    nome: textoVisivel
+    onAtivado: root.premir()
 
     function premir() {
         if (acao !== null ? acao() : Vista.press(objeto)) root.acionado()
     }
 
-    Keys.onReturnPressed: premir()
-    Keys.onEnterPressed: premir()
-    Keys.onSpacePressed: premir()
-
     Rectangle {
         id: fundo
         anchors.fill: parent
         radius: Tema.raio
-        color: toque.pressed ? Qt.darker(root.cor, 1.35) : (toque.containsMouse ? Qt.lighter(root.cor, 1.12) : root.cor)
+        color: root.premido ? Qt.darker(root.cor, 1.35) : (root.sobre ? Qt.lighter(root.cor, 1.12) : root.cor)
         border.width: root.marcado ? 3 : 0
         border.color: Tema.destaque
-        scale: toque.pressed ? 0.96 : 1.0
+        scale: root.premido ? 0.96 : 1.0
         Behavior on scale { NumberAnimation { duration: 90 } }
         Behavior on color { ColorAnimation { duration: 90 } }
     }
@@ -58,17 +52,17 @@ FocusScope {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             visible: root.icone !== ""
             text: root.icone
-            textFormat: Text.PlainText
             color: root.corTexto
             font.pixelSize: root.tamanhoTexto + 3
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             id: etiqueta
             text: root.textoVisivel
-            textFormat: Text.PlainText
             color: root.corTexto
             font.family: Tema.fonte
             font.pixelSize: root.tamanhoTexto
@@ -100,12 +94,5 @@ FocusScope {
             border.width: 2
             border.color: "#ffffff"
         }
-    }
-    MouseArea {
-        id: toque
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: { root.forceActiveFocus(); root.premir() }
     }
 }

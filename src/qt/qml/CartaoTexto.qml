@@ -35,7 +35,7 @@ Item {
                 id: textoPassagem
                 width: parent.width
                 text: Ajuste.passagem(bloco.passagem)
-                textFormat: Text.RichText  // laid out as the fitting measured it
+                textFormat: Text.StyledText  // sanitised: bold and line breaks only
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
                 color: bloco.corPassagem

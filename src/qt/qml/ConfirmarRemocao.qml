@@ -5,8 +5,7 @@ import "."
 // The remove confirmation over the list.
 FocusScope {
     id: tela
-    readonly property int rev: Cena.revision
-    visible: Cena.shown("painelRemover", rev)
+    visible: Vista.base === "remove"
     onVisibleChanged: if (visible) cancelar.forceActiveFocus()  // the safe choice first
 
     Rectangle { anchors.fill: parent; color: "#b0000000" }
@@ -27,7 +26,17 @@ FocusScope {
             x: 20; y: 20
             spacing: 14
             TextoCena { objeto: "tituloRemover"; width: parent.width; font.pixelSize: 19; font.bold: true; usarFonteDaCena: false }
-            TextoCena { objeto: "versiculoDeletar"; width: parent.width; font.pixelSize: 16; font.italic: true; usarFonteDaCena: false }
+            Text {
+                width: parent.width
+                text: Vista.removing
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Tema.texto
+                font.family: Tema.fonte
+                font.pixelSize: 16
+                font.italic: true
+            }
             Row {
                 spacing: 10
                 anchors.horizontalCenter: parent.horizontalCenter

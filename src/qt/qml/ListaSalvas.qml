@@ -6,7 +6,6 @@ import "."
 // The saved list: counter, order toggle, ways back and the virtualised rows.
 FocusScope {
     id: tela
-    readonly property int rev: Cena.revision
     visible: Vista.base === "list" || Vista.base === "remove"
     enabled: Vista.screen === "list"  // under the remove dialog, the sheet or Sobre: no input
     onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
@@ -75,7 +74,6 @@ FocusScope {
         anchors.rightMargin: 12
         clip: true
         spacing: 10
-        visible: Cena.shown("listaAdicionada", tela.rev)
         cacheBuffer: 400
         reuseItems: true
         keyNavigationEnabled: true
@@ -133,8 +131,8 @@ FocusScope {
                     color: linha.aparencia.reference
                 }
                 Text {
-                    text: linha.date
                     textFormat: Text.PlainText
+                    text: linha.date
                     color: linha.aparencia.date
                     font.family: Tema.fonte
                     font.pixelSize: 12
@@ -152,6 +150,7 @@ FocusScope {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: lista.count === 0
             text: "Nenhuma promessa salva ainda.\nAbra a caixinha e toque em Salvar."

@@ -14,7 +14,6 @@ Window {
     title: "Promessas"
     color: Tema.fundoApp
 
-    readonly property int rev: Cena.revision
     // Screens ask for a short confirmation through this.
     signal avisar(string texto)
 
@@ -43,9 +42,12 @@ Window {
         }
         Image {
             anchors.fill: parent
-            source: Cena.picture("fundo", janela.rev)
+            source: Vista.backdrop
             fillMode: Image.PreserveAspectCrop
             asynchronous: true  // the first frame does not wait for the picture
+            // Decoded at the size it is shown, not the picture's full 810x1440.
+            sourceSize.width: width
+            sourceSize.height: height
             visible: source != ""
         }
         Rectangle { anchors.fill: parent; color: "#26ffffff" }
@@ -54,7 +56,8 @@ Window {
             id: principal
             anchors.fill: parent
             anchors.bottomMargin: anuncio.bannerHeight + 4
-            visible: Cena.shown("menu_Principal", janela.rev)
+            // The share card takes the whole screen while it is composed.
+            visible: Vista.base !== "composing"
             // Under a sheet, a dialog or Sobre nothing here takes a click or a Tab stop.
             enabled: ["menu", "box", "card"].indexOf(Vista.screen) >= 0
             // Built in the background: the window shows at once and the menu fills in a
@@ -70,11 +73,11 @@ Window {
                 Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
             }
             // Screens not needed at start load the first time they are wanted, and stay.
-            Tela { fonte: "PainelPromessa.qml"; querida: Cena.shown("painelPromessas", janela.rev) }
+            Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0 }
         }
-        Tela { fonte: "ListaSalvas.qml"; querida: Cena.shown("promessasSalvas", janela.rev) }
+        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove" }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
-        Tela { fonte: "ConfirmarRemocao.qml"; querida: Cena.shown("painelRemover", janela.rev) }
+        Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
         Anuncio { id: anuncio; anchors.fill: parent }
         Tela { fonte: "TelaSobre.qml"; querida: Vista.screen === "about" }
@@ -107,7 +110,7 @@ Window {
             // Never over the share card: the capture takes what is on screen.
             visible: opacity > 0 && Vista.base !== "composing"
             Behavior on opacity { NumberAnimation { duration: 200 } }
-            Text { id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
             Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }
         }
     }

@@ -6,14 +6,12 @@ import "."
 Item {
     id: menu
     readonly property int rev: Cena.revision
-    // Only with a card out: the scene leaves "menu" set from one theme to the next, and buttons
-    // for a card not yet drawn would lead nowhere.
-    readonly property bool aberto: Cena.animBool("menuInferior", "menu", rev) && Vista.screen !== "box"
+    // Only with a card out, so no button leads to a card not yet drawn.
+    readonly property bool aberto: Vista.lowerMenuOpen && Vista.screen !== "box"
     // Saved: the button's place keeps a quiet mark, so the row never re-centres.
-    readonly property bool salvo: aberto && !Cena.shown("btnSalvar", rev) && Vista.card.color !== ""
+    readonly property bool salvo: aberto && Vista.controls.indexOf("btnSalvar") < 0 && Vista.card.color !== ""
     height: 124
     clip: true
-    visible: Cena.shown("menuInferior", rev)
 
     Column {
         id: barra
@@ -53,7 +51,7 @@ Item {
                     font.bold: true
                 }
             }
-            BotaoCena { objeto: "btnLista"; icone: barra.estreita ? "" : "☰"; rotulo: "Salvas"; width: barra.larguraCurta; height: 54; cor: "#34495e"; tamanhoTexto: barra.estreita ? 12 : 14; Accessible.name: Cena.buttonLabel("btnLista", rev) }
+            BotaoCena { objeto: "btnLista"; icone: barra.estreita ? "" : "☰"; rotulo: "Salvas"; width: barra.larguraCurta; height: 54; cor: "#34495e"; tamanhoTexto: barra.estreita ? 12 : 14; Accessible.name: Vista.label("btnLista") }
             BotaoCena { objeto: "btnCompartilhar"; icone: barra.estreita ? "" : "↗"; width: barra.width - 16 - 2 * barra.larguraCurta; height: 54; cor: "#1f7a5a"; tamanhoTexto: barra.estreita ? 11 : 13 }
         }
         Row {

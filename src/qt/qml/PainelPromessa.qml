@@ -6,8 +6,7 @@ import "."
 // the back button and the lower menu.
 FocusScope {
     id: painel
-    readonly property int rev: Cena.revision
-    visible: Cena.shown("painelPromessas", rev)
+    visible: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0
     // Keyboard users land on the box when the panel comes up.
     onVisibleChanged: if (visible) caixa.forceActiveFocus()
     Component.onCompleted: if (visible) caixa.forceActiveFocus()
@@ -19,7 +18,7 @@ FocusScope {
     readonly property real topoCartao: titulo.y + titulo.height + 8
     readonly property real larguraCartao: Math.min(painel.width - 32, 480)
     readonly property real alturaCartao: Math.max(160, painel.height - topoCartao - menuInferior.height - 16)
-    readonly property bool caixaVisivel: Cena.shown("promessaCaixinha", rev)
+    readonly property bool caixaVisivel: Vista.controls.indexOf("caixinha") >= 0
     // While a personalisation sheet is up, the card shrinks into the room above it, a live
     // preview of the choice (the sheet's height is the one Personalizacao.qml gives it).
     readonly property bool personalizando: Vista.base === "backgrounds" || Vista.base === "fonts"
@@ -73,6 +72,7 @@ FocusScope {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.horizontalCenter: parent.horizontalCenter
         width: painel.width - 32
         horizontalAlignment: Text.AlignHCenter
@@ -80,7 +80,6 @@ FocusScope {
         y: caixa.y - height - 16
         visible: painel.caixaVisivel && !painel.aberta
         text: "Toque na caixinha para abrir sua promessa"
-        textFormat: Text.PlainText
         color: Tema.tinta
         font.family: Tema.fonte
         font.pixelSize: 15
@@ -150,7 +149,7 @@ FocusScope {
         Behavior on y { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
         opacity: painel.aberta ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 300 } }
-        visible: painel.caixaVisivel && Cena.shown("caixinha", painel.rev) && opacity > 0
+        visible: painel.caixaVisivel && opacity > 0
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "Abrir a caixinha"

@@ -5,7 +5,6 @@ import "."
 // The personalisation menu: slides up on "menu" with the background or the font list.
 FocusScope {
     id: tela
-    readonly property int rev: Cena.revision
     readonly property bool aberto: Vista.base === "backgrounds" || Vista.base === "fonts"
     readonly property bool fundos: Vista.base === "backgrounds"
     readonly property bool fontes: Vista.base === "fonts"
@@ -40,23 +39,22 @@ FocusScope {
             width: parent.width; height: 52
             Rectangle { width: 44; height: 5; radius: 3; color: "#c9c4ba"; anchors.horizontalCenter: parent.horizontalCenter; y: 8 }
             Text {
+                textFormat: Text.PlainText
                 x: 18; anchors.verticalCenter: parent.verticalCenter
                 text: tela.fontes ? "Escolha a fonte" : "Escolha o fundo"
                 color: Tema.textoEscuro; font.family: Tema.fonteTitulo; font.pixelSize: 19; font.bold: true
             }
-            FocusScope {
+            Botao {
                 id: fechar
                 objectName: "caminhoDeVolta"
                 width: 44; height: 44
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
-                activeFocusOnTab: true  // the closed sheet is hidden, and hidden items drop out of the chain
-                Accessible.role: Accessible.Button
-                Accessible.name: "Fechar"
-                Keys.onReturnPressed: Vista.back()
-                Keys.onSpacePressed: Vista.back()
-                Rectangle { anchors.fill: parent; radius: 22; color: fecharToque.pressed ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: "#b07d00" }
-                Text { anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
-                MouseArea { id: fecharToque; anchors.fill: parent; onClicked: Vista.back() }
+                activeFocusOnTab: tela.aberto
+                nome: "Fechar"
+                focoAoClicar: false
+                onAtivado: Vista.back()
+                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: "#b07d00" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
             }
         }
 
@@ -119,7 +117,7 @@ FocusScope {
                         sourceSize.width: 160
                     }
                 }
-                Text { anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }
             }
         }
 

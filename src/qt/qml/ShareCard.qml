@@ -44,9 +44,9 @@ FocusScope {
                 RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite; running: tela.visible }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Preparando a imagem…"
-                textFormat: Text.PlainText
                 color: "white"
                 font.family: Tema.fonte
                 font.pixelSize: 16

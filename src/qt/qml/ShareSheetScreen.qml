@@ -28,7 +28,7 @@ FocusScope {
             width: parent.width - 36
             x: 18; y: 18
             spacing: 10
-            Text { text: "Compartilhar imagem"; font.family: Tema.fonteTitulo; font.pixelSize: 20; font.bold: true; color: Tema.textoEscuro }
+            Text { textFormat: Text.PlainText; text: "Compartilhar imagem"; font.family: Tema.fonteTitulo; font.pixelSize: 20; font.bold: true; color: Tema.textoEscuro }
             Image {
                 width: parent.width
                 height: Math.min(width * 9 / 16, tela.height * 0.28)
@@ -44,38 +44,35 @@ FocusScope {
                     { "id": "salvar", "txt": "Salvar em Imagens", "ic": "⤓" },
                     { "id": "fechar", "txt": "Fechar", "ic": "✕" }
                 ]
-                delegate: FocusScope {
+                delegate: Botao {
                     id: opcao
                     required property var modelData
                     required property int index
                     objectName: modelData.id === "fechar" ? "caminhoDeVolta" : ""
                     width: col.width
                     height: 46
-                    activeFocusOnTab: true
                     Component.onCompleted: if (index === 0) copiar.alvo = opcao
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.txt
+                    nome: modelData.txt
+                    focoAoClicar: false
+                    onAtivado: agir()
                     function agir() {
                         if (modelData.id === "copiar") ShareSheet.copyImage()
                         else if (modelData.id === "abrir") ShareSheet.openImage()
                         else if (modelData.id === "salvar") ShareSheet.saveToPictures()
                         else ShareSheet.close()
                     }
-                    Keys.onReturnPressed: agir()
-                    Keys.onEnterPressed: agir()
-                    Keys.onSpacePressed: agir()
                     Rectangle {
                         anchors.fill: parent
                         radius: 12
-                        color: toque.pressed ? "#ddd6c8" : (opcao.index === 3 ? "#ebe6dc" : "#ffffff")
+                        color: opcao.premido ? "#ddd6c8" : (opcao.index === 3 ? "#ebe6dc" : "#ffffff")
                         border.width: opcao.activeFocus && Aparencia.teclado ? 3 : 1
                         border.color: opcao.activeFocus ? "#b07d00" : "#e2dccf"
                     }
-                    Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
-                    MouseArea { id: toque; anchors.fill: parent; onClicked: opcao.agir() }
+                    Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: ShareSheet.message !== ""
                 text: ShareSheet.message

@@ -9,8 +9,9 @@ Item {
     function abrirSobre() {
         Vista.openAbout();
     }
-    readonly property int rev: Cena.revision
-    visible: Cena.shown("painelMenu", rev)
+    visible: Vista.base === "menu"
+    // The random button's count: the catalogue total.
+    readonly property string total: Vista.themes.length > 0 ? Vista.themes[0].count : ""
 
     function mostrar(item) {
         // Keeps the focused control in view while Tab walks the menu.
@@ -64,6 +65,7 @@ Item {
                 width: coluna.width
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     text: "Promessas"
                     color: Tema.tinta
                     font.family: Tema.fonteTitulo
@@ -72,8 +74,8 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
                 Text {
-                    text: "Escolha um tema e receba uma promessa"
                     textFormat: Text.PlainText
+                    text: "Escolha um tema e receba uma promessa"
                     width: Math.min(implicitWidth, coluna.width)
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
@@ -97,7 +99,7 @@ Item {
                 aEsquerda: width < 360
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(aleatorio)
-                Accessible.name: textoVisivel + ", " + Cena.plainText("Aleatorio", rev) + " promessas"
+                Accessible.name: textoVisivel + ", " + tela.total + " promessas"
                 conteudo: Rectangle {
                     anchors.right: parent.right
                     anchors.rightMargin: 12
@@ -107,9 +109,10 @@ Item {
                     radius: 13
                     color: "#33000000"
                     Text {
+                        textFormat: Text.PlainText
                         id: contagem
                         anchors.centerIn: parent
-                        text: Cena.plainText("Aleatorio", rev)
+                        text: tela.total
                         color: Tema.textoEscuro
                         font.pixelSize: 13
                         font.bold: true
@@ -138,6 +141,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: Tema.nomesGrupos[grupo.modelData]
                     color: Tema.tinta
                     font.family: Tema.fonte
@@ -151,14 +155,13 @@ Item {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: ChildListModel {
-                        bridge: Cena
-                        container: "grupo_" + grupo.modelData
-                    }
+                    model: Vista.themes.filter(function(t) { return t.color === grupo.modelData })
                     delegate: BotaoCena {
                         id: botaoTema
-                        required property string path
-                        objeto: path
+                        required property var modelData
+                        objeto: modelData.object
+                        rotulo: modelData.title
+                        acao: function() { return Vista.press(modelData.object) }
                         width: (flick.largura - 8 * (flick.colunas - 1)) / flick.colunas
                         height: 56
                         cor: grupo.corGrupo
@@ -167,7 +170,7 @@ Item {
                         quebrar: true
                         onActiveFocusChanged: if (activeFocus)
                             tela.mostrar(botaoTema)
-                        Accessible.name: textoVisivel + ", " + Cena.plainText(path + "/#0", rev) + " promessas"
+                        Accessible.name: textoVisivel + ", " + modelData.count + " promessas"
                         conteudo: Rectangle {
                             anchors.right: parent.right
                             anchors.rightMargin: 8
@@ -177,9 +180,10 @@ Item {
                             radius: 11
                             color: "#40000000"
                             Text {
+                                textFormat: Text.PlainText
                                 id: n
                                 anchors.centerIn: parent
-                                text: Cena.plainText(botaoTema.path + "/#0", botaoTema.rev)
+                                text: botaoTema.modelData.count
                                 color: "white"
                                 font.pixelSize: 12
                                 font.bold: true
@@ -205,25 +209,22 @@ Item {
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(convidar)
             }
-            FocusScope {
+            Botao {
                 id: sobre
                 width: (parent.width - 8) * 0.4
                 height: 48
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: "Sobre"
+                nome: "Sobre"
+                focoAoClicar: false
+                onAtivado: tela.abrirSobre()
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(sobre)
-                Keys.onReturnPressed: tela.abrirSobre()
-                Keys.onEnterPressed: tela.abrirSobre()
-                Keys.onSpacePressed: tela.abrirSobre()
                 Rectangle {
                     anchors.fill: parent
                     radius: Tema.raio
-                    color: sobreToque.pressed ? Qt.darker(Tema.secundario, 1.35) : (sobreToque.containsMouse ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
+                    color: sobre.premido ? Qt.darker(Tema.secundario, 1.35) : (sobre.sobre ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
                     border.width: sobre.activeFocus && Aparencia.teclado ? 3 : 0
                     border.color: Tema.foco
-                    scale: sobreToque.pressed ? 0.96 : 1
+                    scale: sobre.premido ? 0.96 : 1
                     Behavior on scale  {
                         NumberAnimation {
                             duration: 90
@@ -231,18 +232,12 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: "ⓘ  Sobre"
                     color: Tema.texto
                     font.pixelSize: 15
                     font.bold: true
-                }
-                MouseArea {
-                    id: sobreToque
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: tela.abrirSobre()
                 }
             }
         }

@@ -62,9 +62,9 @@ FocusScope {
             Text { text: "Promessas"; textFormat: Text.PlainText; color: "white"; font.family: Tema.fonteTitulo; font.pixelSize: 30; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
             Text { text: "Versão " + Sobre.version; textFormat: Text.PlainText; color: Tema.textoSuave; font.pixelSize: 14; anchors.horizontalCenter: parent.horizontalCenter }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "Uma promessa bíblica para cada momento: escolha um tema, abra a caixinha, guarde as promessas que tocarem você e compartilhe-as como imagem."
-                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap; color: "white"; font.pixelSize: 15; horizontalAlignment: Text.AlignHCenter
             }
             Rectangle { width: parent.width; height: 1; color: "#40ffffff" }

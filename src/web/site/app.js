@@ -3,8 +3,10 @@
 // the browser's side; every decision about what is shown and what a tap does is the core's.
 'use strict';
 (() => {
-  const DADOS = '/dados', CONTEUDO = '/conteudo';
-  const CONTEUDO_ARQUIVOS = ['passagens.json', 'paleta.json', 'fontes.json', 'materiais.json', 'esquemas_cores.json', 'fundos.json', 'creditos.txt'];
+  // The module's file system is laid out as a desktop install: the program in /promessas/bin,
+  // its content in /promessas/share/promessas (the passage texts are compiled in).
+  const DADOS = '/dados', PROGRAMA = '/promessas/bin/promessas-web', CONTEUDO = '/promessas/share/promessas';
+  const CONTEUDO_ARQUIVOS = ['paleta.json', 'fontes.json', 'materiais.json', 'esquemas_cores.json', 'fundos.json', 'creditos.txt'];
   const NAO_GUARDAR = new Set(['Screenshot.png']);  // the share picture is made again at every share
   const GRUPOS = { Vermelho: 'Vermelho', Laranja: 'Laranja', Verde: 'Verde', Roxo: 'Roxo', Azul: 'Azul' };
   const CH = { tela: 1, controles: 2, cartao: 4, tema: 8, linhas: 16, contador: 32, escolhas: 64, banner: 128, aviso: 256,
@@ -77,7 +79,8 @@
     }
   }
   const rgba = (c) => c ? `rgba(${c[0]},${c[1]},${c[2]},${(c[3] ?? 255) / 255})` : '';
-  const url = (caminho) => caminho ? caminho.replace(/^\/+/, '') : '';
+  const url = (caminho) => !caminho ? '' : caminho.startsWith(CONTEUDO + '/') ? 'conteudo/' + caminho.slice(CONTEUDO.length + 1)
+    : caminho.replace(/^\/+/, '');
 
   // ---- fonts: each file fetched only when a text first needs it ----
   const fontesCarregadas = new Map();
@@ -139,7 +142,6 @@
       b.type = 'button'; b.className = 'tema g-' + t.color; b.dataset.objeto = t.object;
       const nome = document.createElement('span'); nome.textContent = t.title;
       const qtd = document.createElement('span'); qtd.className = 'qtd'; qtd.textContent = t.count;
-      b.setAttribute('aria-label', `${t.title}, ${t.count} promessas`);
       b.append(nome, qtd);
       porCor.get(t.color).appendChild(b);
     }
@@ -207,12 +209,14 @@
     for (const b of [...fundos.children, ...fontes.children]) observador.observe(b);
   }
 
-  let telaAnterior = null;
+  let telaAnterior = null, escolhasVelhas = false;
   function mostrar(mudou) {
     const v = estado;
     if (mudou & CH.temas) construirMenu();
     if (mudou & CH.linhas) construirLinhas();
-    if (mudou & CH.escolhas) construirEscolhas();
+    // The personalisation lists (257 buttons) are built when first opened, not at start.
+    if (mudou & CH.escolhas) escolhasVelhas = true;
+    if (escolhasVelhas && (v.base === 'backgrounds' || v.base === 'fonts')) { escolhasVelhas = false; construirEscolhas(); }
     const tela = v.screen, base = v.base;
     if (mudou & (CH.tela | CH.controles | CH.temas | CH.linhas | CH.escolhas)) {
       const ativos = new Set(v.controls || []);
@@ -228,6 +232,11 @@
       $('#tela-promessa').hidden = !['box', 'card', 'backgrounds', 'fonts'].includes(base);
       $('#tela-lista').hidden = !naLista;
       $('#painel-remover').hidden = base !== 'remove';
+      if (base === 'remove' && telaAnterior !== 'remove') {
+        // The panel's label names what is about to go; the layer does not carry it.
+        const r = JSON.parse(app.comando('dump versiculoDeletar'));
+        $('#remover-texto').textContent = r.ok ? (JSON.parse(r.out).text || '') : '';
+      }
       $('#personalizar').hidden = !(base === 'backgrounds' || base === 'fonts');
       $('#lista-fundos').hidden = base !== 'backgrounds';
       $('#lista-fontes').hidden = base !== 'fonts';
@@ -449,7 +458,7 @@
     const texto = await arquivo.text();
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
     const r = JSON.parse(app.importar(texto));
-    aplicar(app.mudancas());
+    aplicar(app.mudancas() | CH.linhas | CH.contador);
     if (r.message) avisar(r.message);
   }
 
@@ -510,13 +519,17 @@
   // ---- start ----
   async function iniciar() {
     const [mod, db, ...conteudo] = await Promise.all([
-      PromessasModulo({ locateFile: (f) => f, preRun: [(m) => { m.ENV.PROMESSAS_ASSET_DIR = CONTEUDO; }], print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
+      PromessasModulo({ locateFile: (f) => f, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
       abrirBanco(),
       ...CONTEUDO_ARQUIVOS.map((n) => fetch('conteudo/' + n).then((r) => r.ok ? r.arrayBuffer() : null, () => null)),
     ]);
     modulo = mod; banco = db;
     const FS = modulo.FS;
-    FS.mkdir(DADOS); FS.mkdir(CONTEUDO);
+    FS.mkdir(DADOS);
+    for (const d of ['/promessas', '/promessas/bin', '/promessas/share', CONTEUDO]) FS.mkdir(d);
+    FS.writeFile(PROGRAMA, '');
+    try { FS.mkdir('/proc/self'); } catch { /* there already */ }
+    FS.symlink(PROGRAMA, '/proc/self/exe');
     CONTEUDO_ARQUIVOS.forEach((n, i) => { if (conteudo[i]) FS.writeFile(CONTEUDO + '/' + n, new Uint8Array(conteudo[i])); });
     for (const [nome, bytes] of await lerTudo()) {
       if (typeof nome !== 'string' || nome.includes('/') || nome.startsWith('.')) continue;
@@ -533,9 +546,13 @@
       const cred = new TextDecoder().decode(FS.readFile(CONTEUDO + '/creditos.txt'));
       $('#creditos').textContent = cred.trim();
     } catch { $('#creditos').textContent = 'Texto bíblico: Bíblia Livre (BLIVRE), licença CC BY 3.0 BR.'; }
+    // Start-up runs in a few tasks rather than one long one, so the page stays responsive.
+    const pausa = () => new Promise((r) => setTimeout(r, 0));
+    await pausa();
     app = new modulo.App();
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
     app.iniciar(semente);
+    await pausa();
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
@@ -553,6 +570,7 @@
   window.promessasPagina = { desenharPartilha, convidar };
   window.promessas = {
     pronto,
+    podeImportar: true,
     comando(linha) {
       if (!app) throw new Error('promessas: the app has not started yet');
       const r = JSON.parse(app.comando(String(linha)));

@@ -1,0 +1,35 @@
+# Installs (stripped) into PREFIX, checks the files a desktop needs are there, that no installed
+# program holds the path of the source or build tree, and that the installed driver runs.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --strip
+  OUTPUT_QUIET ERROR_VARIABLE _err RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "install failed: ${_err}")
+endif()
+set(_want bin/promessas-headless share/promessas/paleta.json)
+if(EXISTS ${BUILD}/bin/promessas)
+  list(APPEND _want bin/promessas share/applications/promessas.desktop
+    share/metainfo/org.promessas.Promessas.metainfo.xml)
+endif()
+if(EXISTS ${BUILD}/share/promessas/icone.png)
+  list(APPEND _want share/icons/hicolor/256x256/apps/promessas.png share/promessas/fundos/000.png)
+endif()
+foreach(_f IN LISTS _want)
+  if(NOT EXISTS ${PREFIX}/${_f})
+    message(FATAL_ERROR "not installed: ${_f}")
+  endif()
+endforeach()
+file(GLOB _programs ${PREFIX}/bin/*)
+foreach(_p IN LISTS _programs)
+  file(STRINGS ${_p} _hits REGEX "${SOURCE}|${BUILD}")
+  if(_hits)
+    list(GET _hits 0 _first)
+    message(FATAL_ERROR "${_p} holds a path of the source or build tree: ${_first}")
+  endif()
+endforeach()
+# The installed driver starts.
+execute_process(COMMAND ${PREFIX}/bin/promessas-headless --version
+  OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0 OR NOT _out MATCHES "^promessas-headless ")
+  message(FATAL_ERROR "the installed driver does not run: ${_rc} ${_out}")
+endif()

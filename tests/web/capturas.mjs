@@ -1,0 +1,59 @@
+// Renders the web app's screens on an emulated phone to PNG files (for looking at them):
+//   node tests/web/capturas.mjs OUT_DIR
+import { mkdirSync } from 'node:fs';
+import { TELEFONE, abrirNavegador, novaPagina, tocar, esperarVista, sortear } from './apoio.mjs';
+
+const saida = process.argv[2] || 'build-web/capturas';
+mkdirSync(saida, { recursive: true });
+const nav = await abrirNavegador();
+try {
+  const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+  const p = await novaPagina(ctx, nav.base, { partilha: 'texto' });
+  const foto = (n) => p.screenshot({ path: `${saida}/${n}.png` });
+  await p.waitForTimeout(300);
+  await foto('1-menu');
+  await tocar(p, 'tema_amorDeus');
+  await esperarVista(p, (v) => v.screen === 'box');
+  await foto('2-caixinha');
+  await tocar(p, 'caixinha');
+  await esperarVista(p, (v) => v.controls.includes('btnSalvar'));
+  await p.waitForTimeout(400);
+  await foto('3-promessa');
+  await tocar(p, 'btnPersonalizarFundos');
+  await esperarVista(p, (v) => v.screen === 'backgrounds');
+  await p.waitForTimeout(600);
+  await foto('4-fundos');
+  await p.locator('[data-objeto="fundo"][data-indice="12"]').click();
+  await p.keyboard.press('Escape');
+  await tocar(p, 'btnPersonalizarFontes');
+  await esperarVista(p, (v) => v.screen === 'fonts');
+  await p.waitForTimeout(800);
+  await foto('5-fontes');
+  await p.keyboard.press('Escape');
+  await tocar(p, 'btnSalvar');
+  await tocar(p, 'btnCompartilhar');
+  await esperarVista(p, (v) => v.screen === 'composing');
+  await p.waitForTimeout(200);
+  await foto('6-compondo');
+  await esperarVista(p, (v) => v.screen === 'sheet', 8000);
+  await p.waitForTimeout(300);
+  await foto('7-folha');
+  await tocar(p, 'folhaFechar');
+  await esperarVista(p, (v) => v.screen === 'card', 8000);
+  await tocar(p, 'btnLista');
+  await esperarVista(p, (v) => v.screen === 'list');
+  await foto('8-lista');
+  await p.locator('[data-objeto="removerLinha"]').first().click();
+  await esperarVista(p, (v) => v.screen === 'remove');
+  await foto('9-remover');
+  await tocar(p, 'btnCancelarRemover');
+  await p.goBack();
+  await esperarVista(p, (v) => v.screen !== 'list');
+  while ((await esperarVista(p, () => true)).screen !== 'menu') { await p.keyboard.press('Escape'); await p.waitForTimeout(100); }
+  await tocar(p, 'btnSobre');
+  await esperarVista(p, (v) => v.screen === 'about');
+  await foto('10-sobre');
+  await ctx.close();
+} finally {
+  await nav.fechar();
+}

@@ -1,0 +1,13 @@
+import { TELEFONE, abrirNavegador, novaPagina } from './apoio.mjs';
+const nav = await abrirNavegador();
+const ctx = await nav.navegador.newContext(TELEFONE);
+const p = await ctx.newPage();
+const cdp = await ctx.newCDPSession(p);
+await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+p.on('console', m => console.log(m.text()));
+await p.goto(nav.base);
+await p.evaluate(() => window.promessas.pronto);
+console.log(await p.evaluate(() => JSON.stringify(performance.getEntriesByType('resource').map(e => [e.name.split('/').pop(), Math.round(e.startTime), Math.round(e.responseEnd)]))));
+console.log('pronto at', await p.evaluate(() => performance.now()));
+console.log('frame cost', await p.evaluate(() => { const t = performance.now(); for (let i = 0; i < 60; i++) window.promessas.comando('settings'); return (performance.now() - t) / 60; }));
+await nav.fechar();
