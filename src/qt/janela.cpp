@@ -32,10 +32,11 @@
 #include "qt/share_picture.h"
 #include "qt/text_measure.h"
 #include "qt/texto_rico.h"
+#include "qt/instancia_qml.h"
 #include "qt/vista_qt.h"
 
-// The screens live in this static library's resources, which need pulling in by hand.
-static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
+// The Promessas module's types, generated from the classes marked for QML.
+void qml_register_types_Promessas();
 
 namespace promessas {
 
@@ -270,21 +271,21 @@ bool AppWindow::open() {
         driver_->Start();
     }
 
-    carregarRecursos();
+    static const bool registered = (qml_register_types_Promessas(), true);
+    (void)registered;
+    qmlInstance<SceneBridge> = bridge_;
+    qmlInstance<ViewAdapter> = vista_;
+    qmlInstance<QtShareSheet> = share_.get();
+    qmlInstance<QtAds> = ads_.get();
+    qmlInstance<AppInfo> = info_;
     engine_ = std::make_unique<QQmlApplicationEngine>();
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Cena", bridge_);
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Vista", vista_);
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "ShareSheet", share_.get());
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
+    // The window's own helpers for the screens: text fitting, the shared look rules, the list's files.
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Aparencia", look_);
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Arquivos", files_);
     engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
     engine_->addImageProvider(QStringLiteral("arredondado"), new RoundedPictureProvider);
-    qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
-    qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
-    engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    engine_->load(QUrl(QStringLiteral("qrc:/Promessas/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";
         return false;

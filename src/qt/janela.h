@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ QString windowHelpText();
 // Facts the Sobre screen shows.
 class AppInfo : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString credit READ credit CONSTANT)
     // The credit as styled text: every character escaped, web addresses as links.

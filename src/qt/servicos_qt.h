@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +64,7 @@ protected:
 // action runs only when the user picks it.
 class QtShareSheet : public QObject, public HeadlessShareSheet {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     // The picture in memory, under a new address for every share, so the preview is always the
     // picture being sent and never a cached earlier one.
     Q_PROPERTY(QUrl imageUrl READ imageUrl NOTIFY changed)
@@ -129,6 +131,7 @@ QUrl mailtoLink(const std::string& subject, const std::string& body);
 // short load, and an interstitial overlay whose close button raises the closed event.
 class QtAds : public QObject, public HeadlessAds {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY changed)
     Q_PROPERTY(bool interstitialVisible READ interstitialVisible NOTIFY changed)
 public:

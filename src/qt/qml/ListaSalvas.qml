@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
 import Promessas
-import "."
 
 // The saved list: counter, order toggle, ways back and the virtualised rows.
 FocusScope {

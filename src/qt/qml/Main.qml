@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import Promessas
-import "."
 
 // The phone-shaped window: the main background, every screen, the overlays and Escape.
 Window {

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The promise panel: the box, the card of the drawn group sliding out of it on "saindo",
 // the back button and the lower menu.

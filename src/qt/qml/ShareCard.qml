@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // While a share is composed: the share card's colour fills the window with a short note (the
 // picture itself is drawn off-screen), and the window takes no input (clicks, keys, Tab) until

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // About: the app, its version and the Bible text's credit with working links. The header with
 // Voltar stays in place while the rest scrolls.
