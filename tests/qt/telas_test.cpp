@@ -158,9 +158,9 @@ TEST(Janela, TheSharePictureIsDrawnOffScreenAndTheWindowKeepsItsShape) {
     EXPECT_EQ(composing.size(), after.size());
     EXPECT_GT(composing.height(), composing.width());
     EXPECT_TRUE(near(composing.pixelColor(composing.width() / 2 - 120, composing.height() - 10), want));
-    // Four seconds after the press: the share sheet over the app.
-    EXPECT_TRUE(near(after.pixelColor(after.width() / 2, after.height() - 22), QColor(0xf7, 0xf4, 0xee), 8))
-        << str(after.pixelColor(after.width() / 2, after.height() - 22));
+    // Four seconds after the press: the share sheet over the app, ending above the banner.
+    EXPECT_TRUE(near(after.pixelColor(after.width() / 2, after.height() - 70), QColor(0xf7, 0xf4, 0xee), 8))
+        << str(after.pixelColor(after.width() / 2, after.height() - 70));
 }
 
 TEST(Janela, SavedRowsShowTheirColoursNewestFirst) {

@@ -17,7 +17,7 @@ FocusScope {
         width: Math.min(parent.width - 24, 460)
         height: col.height + 36
         anchors.horizontalCenter: parent.horizontalCenter
-        y: tela.visible ? parent.height - height - 16 : parent.height
+        y: tela.visible ? parent.height - anuncio.bannerHeight - height - 12 : parent.height  // above the banner
         Behavior on y { NumberAnimation { duration: Tema.duracao; easing.type: Easing.OutCubic } }
         radius: 22
         color: Tema.superficieClara
