@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
+
 
 namespace promessas {
 
@@ -15,6 +17,7 @@ class SceneObject;
 
 class SceneBridge : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
     explicit SceneBridge(std::function<Scene*()> scene, QObject* parent = nullptr);

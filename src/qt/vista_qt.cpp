@@ -27,6 +27,7 @@ QVariantMap cardMap(const CardView& c) {
     m["passage"] = qs(textoParaExibir(c.passage));
     m["plainPassage"] = qs(c.passage);
     m["reference"] = qs(textoParaExibir(c.reference, false));  // only the passage renders bold
+    m["plainReference"] = qs(c.reference);  // for labels that set it as plain text
     m["font"] = qs(c.font);
     m["fontIndex"] = c.fontIndex;
     m["passageColor"] = qcolor(c.passageColor);

@@ -4,7 +4,8 @@
 // Lighthouse's scores.   node tests/web/medir.mjs [RUNS]
 import { chromium } from 'playwright-core';
 import { statSync, readFileSync, mkdtempSync } from 'node:fs';
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -89,10 +90,11 @@ try {
   const dir = mkdtempSync(join(tmpdir(), 'promessas-lh-'));
   const out = join(dir, 'lh.json');
   try {
-    execFileSync(lh, [base, '--output=json', `--output-path=${out}`,
+    // Asynchronously: this process serves the pages Lighthouse loads.
+    await promisify(execFile)(lh, [base, '--output=json', `--output-path=${out}`,
       '--only-categories=performance,accessibility,best-practices',
       '--chrome-flags=--headless=new --no-sandbox --disable-gpu --disable-background-networking'],
-      { env: { ...process.env, CHROME_PATH: CHROMIUM }, stdio: 'ignore', timeout: 280000 });
+      { env: { ...process.env, CHROME_PATH: CHROMIUM }, timeout: 280000, maxBuffer: 64 * 1024 * 1024 });
     const r = JSON.parse(readFileSync(out, 'utf8'));
     figuras.lighthouse = Object.fromEntries(Object.entries(r.categories).map(([k, v]) => [k, Math.round(v.score * 100)]));
     figuras.lighthouseFalhas = Object.values(r.audits).filter((a) => a.score !== null && a.score < 0.9 && a.scoreDisplayMode !== 'informative' && a.scoreDisplayMode !== 'notApplicable').map((a) => a.id);

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The remove confirmation over the list.
 FocusScope {
@@ -40,7 +39,7 @@ FocusScope {
             Row {
                 spacing: 10
                 anchors.horizontalCenter: parent.horizontalCenter
-                BotaoCena { id: cancelar; objeto: "btnCancelarRemover"; width: (col.width - 10) / 2; cor: "#4a5070" }
+                BotaoCena { id: cancelar; objectName: "caminhoDeVolta"; objeto: "btnCancelarRemover"; width: (col.width - 10) / 2; cor: "#4a5070" }
                 BotaoCena { id: confirmar; objeto: "btnRemoverConfirma"; width: (col.width - 10) / 2; cor: "#c0392b"; icone: "✕" }
             }
         }

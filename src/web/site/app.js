@@ -4,9 +4,10 @@
 'use strict';
 (() => {
   // The module's file system is laid out as a desktop install: the program in /promessas/bin,
-  // its content in /promessas/share/promessas (the passage texts are compiled in).
+  // its content folder (where the pictures' paths point) in /promessas/share/promessas.
   const DADOS = '/dados', PROGRAMA = '/promessas/bin/promessas-web', CONTEUDO = '/promessas/share/promessas';
-  const CONTEUDO_ARQUIVOS = ['paleta.json', 'fontes.json', 'materiais.json', 'esquemas_cores.json', 'fundos.json', 'creditos.txt'];
+  // The look lists are compiled in too; the page reads the text zone and the credit.
+  const CONTEUDO_ARQUIVOS = ['fundos.json', 'creditos.txt'];
   const NAO_GUARDAR = new Set(['Screenshot.png']);  // the share picture is made again at every share
   const GRUPOS = { Vermelho: 'Vermelho', Laranja: 'Laranja', Verde: 'Verde', Roxo: 'Roxo', Azul: 'Azul' };
   const CH = { tela: 1, controles: 2, cartao: 4, tema: 8, linhas: 16, contador: 32, escolhas: 64, banner: 128, aviso: 256,
@@ -457,9 +458,9 @@
     if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
     const texto = await arquivo.text();
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
-    const r = JSON.parse(app.importar(texto));
+    // The core's notice (imported, refused) comes with the view.
+    JSON.parse(app.importar(texto));
     aplicar(app.mudancas() | CH.linhas | CH.contador);
-    if (r.message) avisar(r.message);
   }
 
   // ---- input ----
