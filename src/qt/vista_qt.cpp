@@ -213,6 +213,7 @@ QVariantMap ViewAdapter::share() const { return cardMap(v().share); }
 QString ViewAdapter::theme() const { return qs(v().theme); }
 QString ViewAdapter::counter() const { return qs(v().counter); }
 bool ViewAdapter::newestFirst() const { return v().newestFirst; }
+bool ViewAdapter::lastWriteFailed() const { return v().lastWriteFailed; }
 int ViewAdapter::currentBackground() const { return v().currentBackground; }
 int ViewAdapter::currentFont() const { return v().currentFont; }
 bool ViewAdapter::bannerShown() const { return v().banner.shown; }

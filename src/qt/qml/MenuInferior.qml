@@ -31,20 +31,22 @@ Item {
             spacing: 8
             anchors.horizontalCenter: parent.horizontalCenter
             BotaoCena { objeto: "btnSalvar"; icone: barra.estreita ? "" : "♥"; width: barra.larguraCurta; height: 54; cor: "#c0392b"; tamanhoTexto: barra.estreita ? 12 : 14 }
+            // After a save: "Salva ✓" only when the write landed; otherwise say it did not (the
+            // notice gives the reason, and the next write that lands carries the promise).
             Rectangle {
                 visible: menu.salvo
                 width: barra.larguraCurta; height: 54
                 radius: Tema.raio
-                color: "#33c0392b"
+                color: Vista.lastWriteFailed ? "#33b35c00" : "#33c0392b"
                 border.width: 2
-                border.color: "#c0392b"
+                border.color: Vista.lastWriteFailed ? "#b35c00" : "#c0392b"
                 Accessible.role: Accessible.StaticText
-                Accessible.name: "Promessa salva"
+                Accessible.name: Vista.lastWriteFailed ? "A promessa não foi salva" : "Promessa salva"
                 Text {
                     anchors.centerIn: parent
-                    text: "Salva ✓"
+                    text: Vista.lastWriteFailed ? "Não salva ✗" : "Salva ✓"
                     textFormat: Text.PlainText
-                    color: "#8e1f16"
+                    color: Vista.lastWriteFailed ? "#6e3800" : "#8e1f16"
                     font.family: Tema.fonte
                     font.pixelSize: 14
                     font.bold: true
