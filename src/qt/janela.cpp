@@ -326,7 +326,6 @@ bool AppWindow::open() {
     connect(window_, &QQuickWindow::frameSwapped, this, [this, scripted] {
         if (sawFirstFrame_) return;
         sawFirstFrame_ = true;
-        emit firstFrameShown();
         if (options_.exitAfterFirstFrame) {
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             return;
@@ -358,7 +357,6 @@ void AppWindow::runNextLine() {
     if (nextLine_ >= lines_.size()) {
         exitCode_ = badLines_ > 0 ? 2 : 0;
         std::cout.flush();
-        emit scriptFinished(exitCode_);
         QCoreApplication::exit(exitCode_);
         return;
     }

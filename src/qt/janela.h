@@ -83,10 +83,6 @@ public:
     // Scripted runs report their result here (0, or 2 when a line was refused).
     int exitCode() const { return exitCode_; }
 
-signals:
-    void firstFrameShown();
-    void scriptFinished(int code);
-
 private:
     Services makeServices();
     void tick();
