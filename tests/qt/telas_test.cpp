@@ -111,6 +111,14 @@ TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
     // The placeholder banner, loaded by now, across the bottom.
     EXPECT_TRUE(near(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10), QColor(0xf4, 0xf1, 0xe8), 6))
         << str(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10));
+    // The menu itself is drawn: the red group's theme buttons fill a good part of the screen.
+    int red = 0;
+    for (int y = 0; y < menu.height(); y += 4)
+        for (int x = 0; x < menu.width(); x += 4) {
+            const QColor c = menu.pixelColor(x, y);
+            if (c.red() > 120 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    EXPECT_GT(red, (menu.width() / 4) * (menu.height() / 4) / 10) << "the menu's theme buttons are not on screen";
 
     for (int g = 0; g < 5; ++g) {
         SceneObject* card = h.find(kCards[g]);
