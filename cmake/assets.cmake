@@ -1,9 +1,5 @@
 # The look: palette, materials, fonts and colour schemes copied beside the
 # programs, and the generated backgrounds, main screens and icon.
-# The WebAssembly build takes the look from a host build (scripts/web.sh).
-if(EMSCRIPTEN)
-  return()
-endif()
 find_package(Qt6 6.4 QUIET COMPONENTS Gui)
 if(Qt6Gui_FOUND)
   set(PROMESSAS_HAVE_QT_GUI ON)
@@ -22,6 +18,10 @@ foreach(_f IN LISTS _promessas_look_data)
   install(FILES ${CMAKE_SOURCE_DIR}/data/${_f} DESTINATION ${CMAKE_INSTALL_DATADIR}/promessas)
 endforeach()
 add_custom_target(promessas_look_data ALL DEPENDS ${_promessas_look_copies})
+# The WebAssembly build takes the pictures from a host build (scripts/web.sh).
+if(EMSCRIPTEN)
+  return()
+endif()
 
 if(PROMESSAS_HAVE_QT_GUI)
   set(_promessas_fundos_stamp ${CMAKE_BINARY_DIR}/gerar_fundos.stamp)

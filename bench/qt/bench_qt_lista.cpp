@@ -11,6 +11,7 @@
 #include "platform/scene.h"
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
+#include "qt/vista_qt.h"
 #include "saved/save_load.h"
 
 namespace fs = std::filesystem;
@@ -41,31 +42,32 @@ void prepare(int n) {
     s.Save();
     g_window->driver().Restart();
     SceneBridge& b = g_window->bridge();
+    ViewAdapter& v = g_window->vista();
     b.rebuilt();
-    b.click("tema_amorDeus");
-    b.tap("caixinha");
+    v.press("tema_amorDeus");
+    v.tap();
     b.frame(61);
     QCoreApplication::processEvents();
 }
 
 void openList(benchmark::State& state) {
     prepare(static_cast<int>(state.range(0)));
-    SceneBridge& b = g_window->bridge();
+    ViewAdapter& b = g_window->vista();
     // Memory once the list is open for the first time: the figure a user's machine sees.
-    b.click("btnLista");
+    b.press("btnLista");
     g_window->window()->grabWindow();
     state.counters["rss_mb"] = static_cast<double>(residentKb()) / 1024.0;
-    b.click("btnVoltarLista");
+    b.press("btnVoltarLista");
     long before = residentKb();
     for (auto _ : state) {
-        if (!b.click("btnLista")) {
+        if (!b.press("btnLista")) {
             state.SkipWithError("the list button is not shown");
             break;
         }
         QImage frame = g_window->window()->grabWindow();  // polish, delegates and a full render
         benchmark::DoNotOptimize(frame);
         state.PauseTiming();
-        b.click("btnVoltarLista");
+        b.press("btnVoltarLista");
         g_window->window()->grabWindow();
         // What the event loop would do between two openings: deferred deletes of old rows.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -16,7 +16,7 @@ add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${_nlohmann_dir})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 # CLI11 is header-only too; stb's header-only PNG coder stands in for libpng.
-foreach(_h CLI stb)
+foreach(_h stb)
   if(NOT EXISTS ${_nlohmann_dir}/${_h})
     file(CREATE_LINK /usr/include/${_h} ${_nlohmann_dir}/${_h} SYMBOLIC)
   endif()
@@ -46,7 +46,7 @@ endforeach()
 set(PROMESSAS_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 # Tests that need what WebAssembly under Node lacks, so they run only in the host build: captured
 # standard error, child processes and process locks, file permissions (Node runs them as root),
-# libpng's compression (this build's PNG writer stores), and a check that compares addresses of
+# and a check that compares addresses of
 # destroyed and new rows (this allocator hands the same address back at once).
 set(PROMESSAS_WEB_HOST_ONLY_TESTS
-  "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile:DoisProcessos.*:ArquivoIlegivel.*:Configuracoes.ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied:Png.EncodesACompressedPictureLibpngReadsBack:ListaComLinhas.ReopeningRebuildsInsteadOfAddingRows")
+  "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile:DoisProcessos.*:ArquivoIlegivel.*:Configuracoes.ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied:ListaComLinhas.ReopeningRebuildsInsteadOfAddingRows:Diagnostics.GoToTheInnermostLiveSinkAndScenesInstallTheirOwn:Configuracoes.AnUnreadableFileIsLeftUntouchedAndNotWrittenOver")

@@ -17,8 +17,9 @@ foreach(_f promessas-web.js promessas-web.wasm)
 endforeach()
 
 # Content: the host build's copy where there is one, else the data folder's look files.
-# The passage texts are compiled into the module.
-set(_conteudo paleta.json fontes.json materiais.json esquemas_cores.json fundos.json creditos.txt)
+# The passage texts and the look lists are compiled into the module; the page reads the text
+# zone of the share picture and the credit.
+set(_conteudo fundos.json creditos.txt)
 foreach(_f IN LISTS _conteudo)
   if(ASSETS AND EXISTS ${ASSETS}/${_f})
     file(COPY_FILE ${ASSETS}/${_f} ${OUT}/conteudo/${_f} ONLY_IF_DIFFERENT)

@@ -1,12 +1,11 @@
 // promessas-headless [--data-dir DIR] [--seed N] [--now "YYYY-MM-DD HH:MM"] [SCRIPT]
-#include <CLI/CLI.hpp>
-
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 
 #include "headless/driver.h"
+#include "platform/command_line.h"
 #include "platform/data_folder_lock.h"
 #include "platform/options.h"
 
@@ -36,15 +35,7 @@ int main(int argc, char** argv) {
         given[o.name] = app.add_option(std::string("--") + o.name, shared[o.name], o.help)->type_name(o.valueName);
     std::string script;
     app.add_option("SCRIPT", script, "file of driver commands, one a line");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        return usage(e.what());
-    }
+    if (auto stop = parseCommandLine(app, argc, argv, [](const CLI::ParseError& e) { usage(e.what()); })) return *stop;
     HeadlessOptions options;
     for (const auto& o : kSharedOptions) {
         if (given[o.name]->count() == 0) continue;

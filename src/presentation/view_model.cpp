@@ -74,6 +74,7 @@ struct ViewModel::Cache {
     std::vector<std::pair<SceneObject*, SceneObject*>> themeButtons;  // button, count label
     // Rows are read again only when the row objects or their order change.
     std::vector<const SceneObject*> rowObjects;
+    std::uint64_t rowRebuilds = 0;  // a rebuilt row may reuse a freed row's address
     bool rowsReversed = false;
     std::vector<RowView> rows;
     std::size_t backgroundCopies = 0, fontCopies = 0;
@@ -224,7 +225,8 @@ View ViewModel::read() {
         for (auto& child : list->children()) objects.push_back(child.get());
         const auto* layout = list->Get<ListLayout>();
         const bool reversed = layout && layout->reversed;
-        if (objects != c.rowObjects || reversed != c.rowsReversed) {
+        const std::uint64_t rebuilds = c.lista ? c.lista->rebuilds : 0;
+        if (objects != c.rowObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds) {
             c.rows.clear();
             c.rows.reserve(objects.size());
             for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -245,6 +247,7 @@ View ViewModel::read() {
             }
             c.rowObjects = std::move(objects);
             c.rowsReversed = reversed;
+            c.rowRebuilds = rebuilds;
         }
         v.rows = c.rows;
         v.newestFirst = reversed;
@@ -355,12 +358,12 @@ bool ViewModel::takeCoreNotices() {
     const std::vector<UserNotice> pending = n->Take();
     if (pending.empty()) return false;
     // One at a time on screen: the latest failure if there is one, else the latest news.
-    const UserNotice* shown = &pending.back();
+    const UserNotice* pick = &pending.back();
     for (const UserNotice& x : pending)
-        if (IsError(x.kind)) shown = &x;
-    notice_.text = shown->text;
-    notice_.kind = noticeKindName(shown->kind);
-    notice_.error = IsError(shown->kind);
+        if (IsError(x.kind)) pick = &x;
+    notice_.text = pick->text;
+    notice_.kind = noticeKindName(pick->kind);
+    notice_.error = IsError(pick->kind);
     ++notice_.serial;
     return true;
 }

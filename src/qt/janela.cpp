@@ -26,10 +26,11 @@
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
 #include "qt/servicos_qt.h"
+#include "qt/instancia_qml.h"
 #include "qt/vista_qt.h"
 
-// The screens live in this static library's resources, which need pulling in by hand.
-static void carregarRecursos() { Q_INIT_RESOURCE(qml); }
+// The Promessas module's types, generated from the classes marked for QML.
+void qml_register_types_Promessas();
 
 namespace promessas {
 
@@ -221,17 +222,15 @@ bool AppWindow::open() {
         driver_->Start();
     }
 
-    carregarRecursos();
+    static const bool registered = (qml_register_types_Promessas(), true);
+    (void)registered;
+    qmlInstance<SceneBridge> = bridge_;
+    qmlInstance<ViewAdapter> = vista_;
+    qmlInstance<QtShareSheet> = share_.get();
+    qmlInstance<QtAds> = ads_.get();
+    qmlInstance<AppInfo> = info_;
     engine_ = std::make_unique<QQmlApplicationEngine>();
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Cena", bridge_);
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Vista", vista_);
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "ShareSheet", share_.get());
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Anuncios", ads_.get());
-    qmlRegisterSingletonInstance("Promessas", 1, 0, "Sobre", info_);
-    qmlRegisterType<ChildListModel>("Promessas", 1, 0, "ChildListModel");
-    qmlRegisterUncreatableType<RowsModel>("Promessas", 1, 0, "RowsModel", QStringLiteral("read from Vista.rows"));
-    qmlRegisterUncreatableType<ChoicesModel>("Promessas", 1, 0, "ChoicesModel", QStringLiteral("read from Vista"));
-    engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    engine_->load(QUrl(QStringLiteral("qrc:/Promessas/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";
         return false;

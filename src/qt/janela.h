@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ QString windowHelpText();
 // Facts the Sobre screen shows.
 class AppInfo : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString credit READ credit CONSTANT)
     Q_PROPERTY(QUrl icon READ icon CONSTANT)
@@ -66,6 +68,7 @@ public:
     QQuickWindow* window() const { return window_; }
     Driver& driver() { return *driver_; }
     SceneBridge& bridge() { return *bridge_; }
+    ViewAdapter& vista() { return *vista_; }
     QtAds& ads() { return *ads_; }
     QtShareSheet& shareSheet() { return *share_; }
     QtPlatformBridge& platformBridge() { return *platform_; }

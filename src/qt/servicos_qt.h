@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +66,7 @@ private:
 // action runs only when the user picks it.
 class QtShareSheet : public QObject, public HeadlessShareSheet {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(QUrl imageUrl READ imageUrl NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
 public:
@@ -111,6 +113,7 @@ QUrl mailtoLink(const std::string& subject, const std::string& body);
 // short load, and an interstitial overlay whose close button raises the closed event.
 class QtAds : public QObject, public HeadlessAds {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY changed)
     Q_PROPERTY(bool interstitialVisible READ interstitialVisible NOTIFY changed)
 public:

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "qt/contraste.h"
 #include "qt/texto_rico.h"
 
 namespace promessas {
@@ -230,6 +231,14 @@ QString ViewAdapter::removing() const { return qs(v().removing); }
 QString ViewAdapter::label(const QString& control) const {
     ViewModel* m = view_();
     return m ? qs(m->label(control.toStdString())) : QString();
+}
+
+QColor ViewAdapter::readable(const QColor& text, const QColor& background) const {
+    auto rgb = [](const QColor& c) {
+        return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()), static_cast<std::uint8_t>(c.blue())};
+    };
+    const Rgb r = corLegivel(rgb(text), rgb(background));
+    return QColor(r.r, r.g, r.b, 255);
 }
 
 bool ViewAdapter::can(const QString& control) const {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "presentation/view_model.h"
@@ -17,6 +18,8 @@ namespace promessas {
 
 class RowsModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("read from Vista.rows")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Roles {
@@ -48,6 +51,8 @@ private:
 
 class ChoicesModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("read from Vista")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Roles { ChoiceIndexRole = Qt::UserRole + 1, LabelRole, PictureRole, ColorRole, FontRole, SampleRole, CurrentRole };
@@ -66,6 +71,7 @@ private:
 
 class ViewAdapter : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QString base READ base NOTIFY screenChanged)
     Q_PROPERTY(QStringList controls READ controls NOTIFY controlsChanged)
@@ -126,6 +132,8 @@ public:
 
     Q_INVOKABLE bool can(const QString& control) const;
     Q_INVOKABLE QString label(const QString& control) const;
+    // The text colour to draw on `background`: the given one unless it would be unreadable.
+    Q_INVOKABLE QColor readable(const QColor& text, const QColor& background) const;
     Q_INVOKABLE bool press(const QString& name);
     Q_INVOKABLE bool tap();
     Q_INVOKABLE bool pressRow(int index, bool share);

@@ -96,6 +96,7 @@ void ListaSalva::CarregaLista() {
     // The old rows go in one pass, and are freed before the new ones are made.
     scene().DestroyAll(instanciados);
     instanciados.clear();
+    ++rebuilds;
 
     if (modelo && localInstanciar) {
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.

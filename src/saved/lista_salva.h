@@ -22,6 +22,9 @@ public:
     SceneObject* localInstanciar = nullptr;
     TextLabel* qtd_promessas = nullptr;
     std::vector<SceneObject*> instanciados;
+    // Counts the row rebuilds: old rows are freed before new ones are made, so a new row may
+    // sit where an old one was, and a view that keeps rows by address checks this as well.
+    std::uint64_t rebuilds = 0;
 
     void OnFirstFrame() override;
     Json Fields() const override;

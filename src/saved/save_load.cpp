@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace promessas {
 
@@ -181,6 +182,8 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         return escalar();
     }
     bool abre(bool objeto) {
+        // The reader recurses once a level: a depth no list needs stops it well before the stack ends.
+        if (profundidade >= 512) return falha("nests deeper than 512 levels");
         if (profundidade == 0 && !objeto) return falha("is not a JSON object");
         if (profundidade == 1 && objeto && membro == Membro::Lista) return falha(nomeAtual() + " is not an array");
         if (profundidade == 2 && membro == Membro::Lista) return falha(nomeAtual() + " holds a value that is not a string");
@@ -232,8 +235,21 @@ std::string SaveLoad::Texto() const {
     return std::string(buf.GetString(), buf.GetSize());
 }
 
-LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
+namespace {
+
+// Reads `texto` into `destino`. With `proprio` (the buffer that holds `texto`), the first pass
+// decodes in that buffer instead of a copy; the rare texts that need the original afterwards
+// (unknown members, numbers beyond a double) then give nullopt, and the caller reads them again
+// with a copy.
+std::optional<LeituraSalva> lerTexto(std::string_view texto, std::string* proprio, SaveLoad& destino) {
     if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
+    std::size_t inicio = 0;
+    if (proprio) {
+        inicio = static_cast<std::size_t>(texto.data() - proprio->data());
+        const std::size_t n = texto.size();
+        proprio->append(16, '\0');
+        texto = std::string_view(proprio->data() + inicio, n);
+    }
 
     std::vector<std::string> lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
@@ -280,8 +296,15 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
         fimDoObjeto = is.Tell();
     };
     for (int tentativa = 0;; ++tentativa) {
-        preparar();
-        rapidjson::InsituStringStream is(copia.data());
+        char* fonte = nullptr;
+        if (proprio && tentativa == 0) {
+            fonte = proprio->data() + inicio;
+        } else {
+            if (proprio) return std::nullopt;
+            preparar();
+            fonte = copia.data();
+        }
+        rapidjson::InsituStringStream is(fonte);
         ler(is, false, std::true_type{});
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
@@ -293,6 +316,7 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
         trocas.emplace_back(i, j);
     }
     if (ok && h.desconhecido) {
+        if (proprio) return std::nullopt;
         // The stream is taken by reference here, so positions are exact; up to the first NUL,
         // as in the fast pass.
         preparar();
@@ -336,9 +360,13 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) {
 
     for (std::size_t k = 0; k < 4; ++k) destino.*kCampos[k] = std::move(lidas[k]);
     destino.otherMembers = std::move(outros);
-    if (ajustes.empty()) return {};
+    if (ajustes.empty()) return LeituraSalva{};
     return LeituraSalva{LeituraSalva::Estado::Ajustado, ajustes};
 }
+
+}  // namespace
+
+LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) { return *lerTexto(texto, nullptr, destino); }
 
 std::string guardarCorrompido(const std::string& file) { return keepAside(file); }
 
@@ -379,7 +407,13 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
                 out.detail = bytes.why();
                 out.motivo = bytes.motivo();
             } else {
-                LeituraSalva lido = Ler(bytes.bytes, *this);
+                std::optional<LeituraSalva> rapido = lerTexto(bytes.bytes, &bytes.bytes, *this);
+                if (!rapido) {
+                    bytes = readRegularFile(real);  // the first pass used up the text
+                    rapido = bytes ? Ler(bytes.bytes, *this)
+                                   : LeituraSalva{LeituraSalva::Estado::Corrompido, bytes.why()};
+                }
+                LeituraSalva lido = *rapido;
                 if (lido.estado == LeituraSalva::Estado::Ajustado) {
                     diagnostic("the save file " + path + " was edited by hand (" + lido.motivo + "); read what it holds");
                     out.detail = lido.motivo;

@@ -6,6 +6,29 @@
 
 namespace promessas {
 
+// The look files are hand-edited: these readers update a value in place and leave it as it was
+// when the JSON does not have the expected shape, so one bad entry never throws the rest away.
+
+// [r, g, b] or [r, g, b, a], 0..255 each (clamped); a component that is not a whole number reads
+// as 0 (alpha 255).
+static void from_json(const Json& j, Color& c) {
+    if (!j.is_array() || j.size() < 3) return;
+    auto part = [&](std::size_t i, int def) {
+        return i < j.size() && j[i].is_number_integer() ? static_cast<std::uint8_t>(std::clamp(j[i].get<int>(), 0, 255))
+                                                         : static_cast<std::uint8_t>(def);
+    };
+    c = Color{part(0, 0), part(1, 0), part(2, 0), part(3, 255)};
+}
+
+// {"nome": "...", "cor": [...]}, either key optional.
+static void lerNomeECor(const Json& j, std::string& nome, Color& cor) {
+    if (!j.is_object()) return;
+    if (auto it = j.find("cor"); it != j.end()) it->get_to(cor);
+    if (auto it = j.find("nome"); it != j.end() && it->is_string()) it->get_to(nome);
+}
+static void from_json(const Json& j, MaterialVisual& m) { lerNomeECor(j, m.nome, m.cor); }
+static void from_json(const Json& j, FundoSolido& s) { lerNomeECor(j, s.nome, s.cor); }
+
 namespace {
 
 Json lerJson(const std::string& file) {
@@ -19,13 +42,23 @@ Json lerJson(const std::string& file) {
     return j;
 }
 
-Color corDe(const Json& j, Color fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    auto c = [&](std::size_t i, int def) {
-        return i < j.size() && j[i].is_number_integer() ? static_cast<std::uint8_t>(std::clamp(j[i].get<int>(), 0, 255))
-                                                         : static_cast<std::uint8_t>(def);
-    };
-    return Color{c(0, 0), c(1, 0), c(2, 0), c(3, 255)};
+// One entry of fundos.json: a background's accessible name.
+struct NomeDeFundo {
+    int id = -1;
+    std::string nome;
+};
+// Throws when a key is missing or of another type (the macros of nlohmann only serve its
+// unordered json type, and these files are read as the ordered one).
+void from_json(const Json& j, NomeDeFundo& n) {
+    j.at("id").get_to(n.id);
+    j.at("nome").get_to(n.nome);
+}
+
+// Reads element i of `from` into `into[i]`, in place, for every index both have.
+template <class T>
+void lerPorIndice(const Json& from, std::vector<T>& into) {
+    if (!from.is_array()) return;
+    for (std::size_t i = 0; i < from.size() && i < into.size(); ++i) from[i].get_to(into[i]);
 }
 
 // Group colours, used for placeholders.
@@ -56,12 +89,8 @@ DadosVisuais lerDadosVisuais(const std::string& folder) {
     const Json p = lerJson(folder + "/paleta.json");
     if (p.is_object() && p.contains("cores") && p["cores"].is_array()) {
         const Json& cores = p["cores"];
-        for (std::size_t i = 0; i < cores.size(); ++i) {
-            if (i < d.cores.size())
-                d.cores[i] = corDe(cores[i], d.cores[i]);
-            else
-                d.cores.push_back(corDe(cores[i], Color{}));
-        }
+        if (cores.size() > d.cores.size()) d.cores.resize(cores.size(), Color{});
+        lerPorIndice(cores, d.cores);
     }
 
     if (const Json f = lerJson(folder + "/fontes.json"); f.is_object() && f.contains("fontes") && f["fontes"].is_array()) {
@@ -74,31 +103,24 @@ DadosVisuais lerDadosVisuais(const std::string& folder) {
     }
 
     if (const Json m = lerJson(folder + "/materiais.json"); m.is_object()) {
-        if (m.contains("materiais") && m["materiais"].is_array())
-            for (std::size_t i = 0; i < m["materiais"].size() && i < d.materiais.size(); ++i) {
-                auto& e = m["materiais"][i];
-                if (!e.is_object()) continue;
-                d.materiais[i].cor = corDe(e.value("cor", Json()), d.materiais[i].cor);
-                if (e.contains("nome") && e["nome"].is_string()) d.materiais[i].nome = e["nome"].get<std::string>();
-            }
-        if (m.contains("solidos") && m["solidos"].is_array())
-            for (std::size_t i = 0; i < m["solidos"].size() && i < d.solidos.size(); ++i) {
-                auto& e = m["solidos"][i];
-                if (!e.is_object()) continue;
-                d.solidos[i].cor = corDe(e.value("cor", Json()), d.solidos[i].cor);
-                if (e.contains("nome") && e["nome"].is_string()) d.solidos[i].nome = e["nome"].get<std::string>();
-            }
+        if (m.contains("materiais")) lerPorIndice(m["materiais"], d.materiais);
+        if (m.contains("solidos")) lerPorIndice(m["solidos"], d.solidos);
     }
 
     if (const Json f = lerJson(folder + "/fundos.json"); f.is_object()) {
         if (f.contains("fundos") && f["fundos"].is_array())
-            for (auto& e : f["fundos"])
-                if (e.is_object() && e.contains("id") && e["id"].is_number_integer() && e.contains("nome") &&
-                    e["nome"].is_string()) {
-                    const int id = e["id"].get<int>();
-                    const std::string nome = e["nome"].get<std::string>();
-                    if (id >= 0 && id < kFundosImagem && !nome.empty()) d.nomesFundos[static_cast<std::size_t>(id)] = nome;
+            for (auto& e : f["fundos"]) {
+                // Only entries with a whole id and a text name count.
+                if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer()) continue;
+                NomeDeFundo n;
+                try {
+                    e.get_to(n);
+                } catch (const nlohmann::json::exception&) {
+                    continue;
                 }
+                if (n.id >= 0 && n.id < kFundosImagem && !n.nome.empty())
+                    d.nomesFundos[static_cast<std::size_t>(n.id)] = std::move(n.nome);
+            }
         if (f.contains("telas") && f["telas"].is_number_integer()) d.telas = std::clamp(f["telas"].get<int>(), 1, 64);
     }
     return d;

@@ -14,7 +14,6 @@
 #include "headless/driver.h"
 #include "platform/headless.h"
 #include "platform/headless_share.h"
-#include "platform/notices.h"
 #include "presentation/view_model.h"
 #include "saved/export_import.h"
 #include "saved/lista_salva.h"
@@ -116,13 +115,7 @@ public:
         if (view_) view_->frame(ticks);
     }
     // The groups that changed since the last call (every action and frame refreshes the view).
-    Changes mudancas() {
-        // The core's own notices (a damaged file kept aside, a failed write) reach the user as
-        // the view's notice, one after the other.
-        if (view_ && driver_.services() && driver_.services()->notices)
-            for (auto& n : driver_.services()->notices->Take()) view_->notify(n.text);
-        return std::exchange(pendentes_, 0);
-    }
+    Changes mudancas() { return std::exchange(pendentes_, 0); }
 
     // The saved list as the file a user keeps, and a kept file merged back into it.
     std::string exportar() {
@@ -138,7 +131,6 @@ public:
             return r.dump();
         }
         ImportResult res = importIntoList(*lista, bytes);
-        if (driver_.services() && driver_.services()->notices) driver_.services()->notices->Take();  // said below
         if (view_) view_->refresh();
         const char* status = res.status == ImportResult::Status::Imported ? "imported"
                              : res.status == ImportResult::Status::NotSaved ? "not-saved" : "refused";

@@ -142,14 +142,14 @@ TEST(Catalogo, CompiledTablesFollowTheDataFiles) {
 }
 
 // A run without an explicit content folder uses the look lists compiled in: the same as
-// reading the build's content folder, pictures included.
+// reading the data files they come from, with the pictures of the build's content folder.
 TEST(Assets, CompiledLookListsMatchTheContentFiles) {
     const char* before = std::getenv("PROMESSAS_ASSET_DIR");
     const std::string saved = before ? before : "";
     unsetenv("PROMESSAS_ASSET_DIR");
     const SceneAssets compiled = assetsDoConteudo();
     if (!saved.empty()) setenv("PROMESSAS_ASSET_DIR", saved.c_str(), 1);
-    const SceneAssets read = carregarAssets(contentFolder());
+    const SceneAssets read = carregarAssets(PROMESSAS_SOURCE_DIR "/data");
     EXPECT_EQ(compiled.cores, read.cores);
     ASSERT_EQ(compiled.fontes.size(), read.fontes.size());
     for (std::size_t i = 0; i < read.fontes.size(); ++i) EXPECT_EQ(compiled.fontes[i]->family, read.fontes[i]->family) << i;
@@ -164,14 +164,20 @@ TEST(Assets, CompiledLookListsMatchTheContentFiles) {
         EXPECT_EQ(compiled.solidos[i].cor, read.solidos[i].cor);
     }
     EXPECT_EQ(compiled.nomesFundos, read.nomesFundos);
-    auto pictures = [](const std::vector<PicturePtr>& v) {
+    // Same pictures, as files of the content folder rather than of data/.
+    const std::string content = contentFolder();
+    auto pictures = [](const std::vector<PicturePtr>& v, const std::string& folder) {
         std::vector<std::string> out;
-        for (auto& p : v) out.push_back(p->name + " " + p->path);
+        for (auto& p : v) {
+            EXPECT_EQ(p->path.rfind(folder + "/", 0), 0u) << p->path;
+            out.push_back(p->name + " " + p->path.substr(std::min(p->path.size(), folder.size())));
+        }
         return out;
     };
-    EXPECT_EQ(pictures(compiled.fundosCompartilhar), pictures(read.fundosCompartilhar));
-    EXPECT_EQ(pictures(compiled.fundosBotoes), pictures(read.fundosBotoes));
-    EXPECT_EQ(pictures(compiled.telas), pictures(read.telas));
+    const std::string data = PROMESSAS_SOURCE_DIR "/data";
+    EXPECT_EQ(pictures(compiled.fundosCompartilhar, content), pictures(read.fundosCompartilhar, data));
+    EXPECT_EQ(pictures(compiled.fundosBotoes, content), pictures(read.fundosBotoes, data));
+    EXPECT_EQ(pictures(compiled.telas, content), pictures(read.telas, data));
     // The real lists, not placeholders.
     EXPECT_NE(read.fontes.front()->family, "Fonte 0");
     EXPECT_NE(read.nomesFundos.front(), "Fundo 0");

@@ -7,6 +7,7 @@
 #include "../support/app.h"
 #include "catalogue/catalogo.h"
 #include "platform/headless_share.h"
+#include "saved/lista_salva.h"
 #include "presentation/view_model.h"
 #include "saved/lista_salva.h"
 
@@ -355,6 +356,16 @@ TEST(ViewChanges, ReportOnlyTheGroupsThatMovedAndTheRowsThatChanged) {
     seen.clear();
     EXPECT_EQ(r.vm.refresh(), kChangeNone);
     EXPECT_TRUE(seen.empty());
+
+    // A rebuild frees the old rows before making new ones, so a new row may take an old row's
+    // address: the view still reads it again.
+    ListaSalva* lista = r.app.scene->FindComponent<ListaSalva>();
+    lista->saveLoad.passagem[0] = "texto novo";
+    lista->CarregaLista();
+    r.app.scene->Frame(0);
+    r.vm.refresh();
+    ASSERT_EQ(r.vm.view().rows.size(), 2u);
+    EXPECT_EQ(r.vm.view().rows[1].passage, "texto novo");
 }
 
 TEST(ViewInput, RefusalsSayWhy) {

@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include "qt/servicos_qt.h"
+#include "qt/vista_qt.h"
 
 using namespace promessas;
 
@@ -181,6 +182,48 @@ TEST(FolhaDePartilha, OpensOnShareAndSavesACopyOnlyWhenPicked) {
     EXPECT_FALSE(closed);
     sheet.close();
     EXPECT_TRUE(closed);
+}
+
+// The list models tell views only what moved: a removed row is one removal, a moved mark a data
+// change of the two choices involved, and a change range that does not fit the rows a reset.
+TEST(ModelosDaVista, RowsAndChoicesReportOnlyWhatMoved) {
+    auto row = [](int i) {
+        RowView r;
+        r.index = i;
+        r.passage = "p" + std::to_string(i);
+        return r;
+    };
+    RowsModel rows;
+    rows.reset({row(2), row(1), row(0)});
+    int removed = 0, inserted = 0, resets = 0, changed = 0;
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    rows.update({row(2), row(0)}, RowsChange{1, 1, 0});
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(resets, 0);
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.data(rows.index(1), RowsModel::RowIndexRole).toInt(), 0);
+    rows.update({row(5)}, RowsChange{0, 1, 1});  // does not fit two rows: start again
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(rows.data(rows.index(0), RowsModel::RowIndexRole).toInt(), 5);
+
+    auto choice = [](int i, bool current) {
+        ChoiceView c;
+        c.index = i;
+        c.current = current;
+        return c;
+    };
+    ChoicesModel choices;
+    choices.update({choice(0, true), choice(1, false), choice(2, false)});
+    std::vector<int> touched;
+    QObject::connect(&choices, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex&) { touched.push_back(a.row()); });
+    QObject::connect(&choices, &QAbstractItemModel::modelReset, [&] { ++changed; });
+    choices.update({choice(0, false), choice(1, false), choice(2, true)});
+    EXPECT_EQ(touched, (std::vector<int>{0, 2}));
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(choices.data(choices.index(2), ChoicesModel::CurrentRole).toBool());
 }
 
 int main(int argc, char** argv) {

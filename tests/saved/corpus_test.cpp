@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "../fuzz/invariantes.h"
-#include "app_salva.h"
+#include "../support/app.h"
 
-namespace promessas::salva {
+namespace promessas::testing {
 namespace {
 
 TEST(CorpusDoLeitor, EveryInputKeepsTheReadersInvariants) {
@@ -15,11 +15,11 @@ TEST(CorpusDoLeitor, EveryInputKeepsTheReadersInvariants) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         if (!e.is_regular_file()) continue;
         SCOPED_TRACE(e.path().filename().string());
-        EXPECT_EQ(fuzz::conferirLeitura(lerArquivo(e.path())), "");
+        EXPECT_EQ(fuzz::conferirLeitura(readFile(e.path())), "");
         ++lidos;
     }
     EXPECT_GT(lidos, 0u) << "no corpus in " << dir;
 }
 
 }  // namespace
-}  // namespace promessas::salva
+}  // namespace promessas::testing

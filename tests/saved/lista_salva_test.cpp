@@ -1,10 +1,10 @@
 // The saved list screen: saving the draw, the rows, the counter, screen switching and the order.
 #include <gtest/gtest.h>
 
-#include "app_salva.h"
+#include "../support/app.h"
 #include "share/compartilhar.h"
 
-namespace promessas::salva {
+namespace promessas::testing {
 namespace {
 
 TEST(DataDoSalvamento, FollowsTheDisplayPattern) {
@@ -22,9 +22,9 @@ TEST(DataDoSalvamento, FollowsTheDisplayPattern) {
 }
 
 TEST(BtnSalvar, AppendsTheDrawWithItsDateWritesTheFileAndHidesTheButton) {
-    Pasta p;
+    DataFolder p;
     App app(p.dir);
-    app.sortear("tema_amorDeus");
+    app.draw("tema_amorDeus");
     ASSERT_TRUE(app.shown("btnSalvar"));
     const Controller& c = app.controller();
     app.click("btnSalvar");
@@ -37,15 +37,15 @@ TEST(BtnSalvar, AppendsTheDrawWithItsDateWritesTheFileAndHidesTheButton) {
     EXPECT_EQ(s.versiculo[0], c.ver);
     EXPECT_FALSE(c.ver.empty());
     EXPECT_EQ(s.data[0], "05/03/2024 - 14:07");
-    Json j = Json::parse(lerArquivo(p.arquivo()));
+    Json j = Json::parse(readFile(p.saveFile()));
     EXPECT_EQ(j["versiculo"][0], c.ver);
     EXPECT_EQ(j["data"][0], "05/03/2024 - 14:07");
 }
 
 TEST(BtnSalvar, TheSameDrawSavedTwiceIsTwoEntries) {
-    Pasta p;
+    DataFolder p;
     App app(p.dir);
-    app.sortear("tema_paz");
+    app.draw("tema_paz");
     app.click("btnSalvar");
     app.click("btnLista");
     app.click("btnVoltarListaSalvar");  // the second way back shows the save button again
@@ -58,15 +58,15 @@ TEST(BtnSalvar, TheSameDrawSavedTwiceIsTwoEntries) {
 }
 
 TEST(BtnSalvar, AFailedWriteKeepsTheEntryForTheNextWrite) {
-    Pasta p;
+    DataFolder p;
     App app(p.dir);
-    app.sortear();
+    app.draw();
     const std::string caminho = app.store().path;
-    escreverArquivo(p.dir / "bloqueio", "x");
+    writeFile(p.dir / "bloqueio", "x");
     app.store().path = (p.dir / "bloqueio" / "Promessas.txt").string();
-    testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     app.click("btnSalvar");
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(reported.take(), "");
     EXPECT_EQ(app.store().passagem.size(), 1u);
     EXPECT_FALSE(app.find("btnSalvar")->active());
 
@@ -74,7 +74,7 @@ TEST(BtnSalvar, AFailedWriteKeepsTheEntryForTheNextWrite) {
     app.click("btnLista");
     app.click("btnVoltarListaSalvar");
     app.click("btnSalvar");
-    Json j = Json::parse(lerArquivo(p.arquivo()));
+    Json j = Json::parse(readFile(p.saveFile()));
     EXPECT_EQ(j["passagem"].size(), 2u);
 }
 
@@ -82,7 +82,7 @@ TEST(BtnSalvar, AFailedWriteKeepsTheEntryForTheNextWrite) {
 class ListaComLinhas : public ::testing::Test {
 protected:
     void SetUp() override {
-        SaveLoad s = storeDeTeste(5, p.arquivo());
+        SaveLoad s = testStore(5, p.saveFile());
         s.passagem.push_back("estrangeira");
         s.versiculo.push_back("(Êxodo 6:7)");
         s.cor.push_back("Aleatorio");
@@ -90,15 +90,15 @@ protected:
         ASSERT_TRUE(s.Save());
         app = std::make_unique<App>(p.dir);
     }
-    Pasta p;
+    DataFolder p;
     std::unique_ptr<App> app;
 };
 
 TEST_F(ListaComLinhas, EachRowShowsItsEntryInStoreOrderWithItsColours) {
     app->click("btnLista");
-    ListaSalva& l = app->lista();
+    ListaSalva& l = app->savedList();
     ASSERT_EQ(l.instanciados.size(), 6u);
-    ASSERT_EQ(app->linhas(), 6u);
+    ASSERT_EQ(app->rowCount(), 6u);
     EXPECT_EQ(app->text("qtd_promessas"), "6/989");
 
     struct Cores {
@@ -141,13 +141,14 @@ TEST_F(ListaComLinhas, EachRowShowsItsEntryInStoreOrderWithItsColours) {
 
 TEST_F(ListaComLinhas, ReopeningRebuildsInsteadOfAddingRows) {
     app->click("btnLista");
-    SceneObject* primeira = app->lista().instanciados[0];
+    // A mark on the old row (its address may be reused by the new one once it is freed).
+    app->savedList().instanciados[0]->child(1)->Get<TextLabel>()->text = "linha antiga";
     app->click("btnVoltarLista");
     app->click("btnLista");
-    EXPECT_EQ(app->linhas(), 6u);
-    EXPECT_EQ(app->lista().instanciados.size(), 6u);
-    EXPECT_NE(app->lista().instanciados[0], primeira);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(app->find("listaAdicionada")->child(i), app->lista().instanciados[i]);
+    EXPECT_EQ(app->rowCount(), 6u);
+    EXPECT_EQ(app->savedList().instanciados.size(), 6u);
+    EXPECT_EQ(app->savedList().instanciados[0]->child(1)->Get<TextLabel>()->text, app->store().passagem[0]);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(app->find("listaAdicionada")->child(i), app->savedList().instanciados[i]);
 }
 
 TEST_F(ListaComLinhas, ListsOfUnequalLengthInMemoryNeverReadPastTheEnd) {
@@ -155,16 +156,16 @@ TEST_F(ListaComLinhas, ListsOfUnequalLengthInMemoryNeverReadPastTheEnd) {
     app->store().data.clear();
     app->store().cor.resize(1);
     app->click("btnLista");
-    ASSERT_EQ(app->linhas(), 6u);
-    EXPECT_EQ(childLabel(app->lista().instanciados[4], 2)->text, "");
-    EXPECT_EQ(childLabel(app->lista().instanciados[4], 1)->text, "promessa 4");
+    ASSERT_EQ(app->rowCount(), 6u);
+    EXPECT_EQ(childLabel(app->savedList().instanciados[4], 2)->text, "");
+    EXPECT_EQ(childLabel(app->savedList().instanciados[4], 1)->text, "promessa 4");
 }
 
 TEST(ListaVazia, OpensWithNoRowsAndTheCounterOverTheTotal) {
-    Pasta p;
+    DataFolder p;
     App app(p.dir);
     app.click("btnLista");
-    EXPECT_EQ(app.linhas(), 0u);
+    EXPECT_EQ(app.rowCount(), 0u);
     EXPECT_EQ(app.text("qtd_promessas"), "0/989");
 }
 
@@ -184,9 +185,9 @@ TEST(TrocaDeTela, EachHandlerSetsItsObjects) {
     for (const auto& c : casos) {
         for (bool inicial : {false, true}) {
             SCOPED_TRACE(std::string(c.botao) + (inicial ? " from all shown" : " from all hidden"));
-            Pasta p;
+            DataFolder p;
             App app(p.dir);
-            app.sortear();
+            app.draw();
             app.click("btnLista");  // the list's own buttons start once shown
             for (const char* f : campos) app.find(f)->SetActive(inicial);
             app.find(c.botao)->Get<Button>()->Press();
@@ -200,9 +201,9 @@ TEST(TrocaDeTela, EachHandlerSetsItsObjects) {
 
 TEST(TrocaDeTela, BackFromTheListLeavesTheSaveButtonHiddenSavedOrNot) {
     for (bool salvou : {false, true}) {
-        Pasta p;
+        DataFolder p;
         App app(p.dir);
-        app.sortear();
+        app.draw();
         if (salvou) app.click("btnSalvar");
         app.click("btnLista");
         app.click("btnVoltarLista");
@@ -212,13 +213,13 @@ TEST(TrocaDeTela, BackFromTheListLeavesTheSaveButtonHiddenSavedOrNot) {
 }
 
 TEST(Ordem, TogglesStoresThePreviousFlagAndIsRememberedAcrossRestarts) {
-    Pasta p;
+    DataFolder p;
     auto reversed = [](App& a) { return a.find("listaAdicionada")->Get<ListLayout>()->reversed; };
     {
         App app(p.dir);
         EXPECT_TRUE(app.controller().ordenarLista);  // first start: newest first
         EXPECT_TRUE(reversed(app));
-        app.sortear();
+        app.draw();
         app.click("btnLista");
         app.click("btnOrdem");
         EXPECT_FALSE(app.controller().ordenarLista);
@@ -229,7 +230,7 @@ TEST(Ordem, TogglesStoresThePreviousFlagAndIsRememberedAcrossRestarts) {
         App app(p.dir);
         EXPECT_FALSE(app.controller().ordenarLista);
         EXPECT_FALSE(reversed(app));
-        app.sortear();
+        app.draw();
         app.click("btnLista");
         app.click("btnOrdem");
         EXPECT_TRUE(reversed(app));
@@ -243,27 +244,27 @@ TEST(Ordem, TogglesStoresThePreviousFlagAndIsRememberedAcrossRestarts) {
 }
 
 TEST(Reinicio, SavedPromisesComeBackAfterARestart) {
-    Pasta p;
+    DataFolder p;
     std::vector<std::string> refs;
     {
         App app(p.dir);
-        app.sortear("tema_amorDeus");
+        app.draw("tema_amorDeus");
         app.click("btnSalvar");
         app.click("btnLista");
         app.click("btnVoltarListaSalvar");
         app.click("btnVoltar");
-        app.sortear("tema_paz");
+        app.draw("tema_paz");
         app.click("btnSalvar");
         refs = app.store().versiculo;
     }
     App app(p.dir);
-    app.sortear();
+    app.draw();
     app.click("btnLista");
-    ASSERT_EQ(app.linhas(), 2u);
-    EXPECT_EQ(childLabel(app.lista().instanciados[0], 2)->text, refs[0]);
-    EXPECT_EQ(childLabel(app.lista().instanciados[1], 2)->text, refs[1]);
+    ASSERT_EQ(app.rowCount(), 2u);
+    EXPECT_EQ(childLabel(app.savedList().instanciados[0], 2)->text, refs[0]);
+    EXPECT_EQ(childLabel(app.savedList().instanciados[1], 2)->text, refs[1]);
     EXPECT_EQ(app.store().cor, (std::vector<std::string>{"Vermelho", "Roxo"}));
 }
 
 }  // namespace
-}  // namespace promessas::salva
+}  // namespace promessas::testing

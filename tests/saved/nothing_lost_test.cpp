@@ -15,10 +15,18 @@
 #include "saved/lista_salva.h"
 #include "saved/save_load.h"
 
+// These need a second process, special files or captured standard error: host builds only.
+#ifdef __EMSCRIPTEN__
+#define HOST_ONLY() GTEST_SKIP() << "needs processes and special files of the host"
+#else
+#define HOST_ONLY() (void)0
+#endif
+
 namespace promessas {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CapturedDiagnostics;
 
 std::string ler(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -41,9 +49,9 @@ struct Pasta {
 SaveLoad carregar(const fs::path& dir, LoadOutcome* out = nullptr) {
     FolderStorage storage(dir);
     SaveLoad s;
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     LoadOutcome o = s.Load(storage);
-    ::testing::internal::GetCapturedStderr();
+    reported.take();
     if (out) *out = o;
     return s;
 }
@@ -72,6 +80,7 @@ TEST(DoisProcessos, TheLockNamesItsHolderOverALongerOldId) {
 }
 
 TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
+    HOST_ONLY();
     Pasta p;
     long dono = 0;
     std::string erro;
@@ -94,6 +103,7 @@ TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
 }
 
 TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
+    HOST_ONLY();
     Pasta p;
     carregar(p.dir);
     const pid_t morto = ::fork();
@@ -114,6 +124,7 @@ TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
 }
 
 TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
+    HOST_ONLY();
     Pasta p;
     testing::App app(1, p.dir);
     app.click("tema_amorDeus");
@@ -123,9 +134,9 @@ TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
     // The folder's place taken by a regular file: every write there fails, even for root.
     fs::rename(p.dir, p.dir.string() + ".fora");
     escrever(p.dir, "x");
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     app.click("btnSalvar");
-    ::testing::internal::GetCapturedStderr();
+    reported.take();
     EXPECT_FALSE(lista.ultimaGravacao());
     const auto& avisos = app.services.notices->All();
     ASSERT_EQ(avisos.size(), 1u);
@@ -140,6 +151,7 @@ TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
 }
 
 TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
+    HOST_ONLY();
     Pasta p;
     escrever(p.arquivo(), R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"],
  "versao": 2, "grande": 1e999999, "notas": {"x": [1, 2.50, "é"], "y": null}})j");
@@ -159,12 +171,13 @@ TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
 }
 
 TEST(ArquivoDanificado, TheWindowIsToldWhichCopyWasKept) {
+    HOST_ONLY();
     Pasta p;
     const std::string repetido = R"j({"passagem": ["primeira"], "passagem": ["segunda"], "versiculo": ["v"], "cor": ["Azul"], "data": ["d"]})j";
     escrever(p.arquivo(), repetido);
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     testing::App app(1, p.dir);
-    ::testing::internal::GetCapturedStderr();
+    reported.take();
     EXPECT_EQ(ler(p.dir / "Promessas.txt.corrompido"), repetido);
     const auto& avisos = app.services.notices->All();
     ASSERT_EQ(avisos.size(), 1u);
@@ -180,6 +193,7 @@ struct Ilegivel {
 
 // A file that exists but cannot be read is not damage: untouched, and never written over.
 TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
+    HOST_ONLY();
     const Ilegivel casos[] = {
         {"a FIFO", [](const Pasta& p) { ASSERT_EQ(::mkfifo(p.arquivo().c_str(), 0600), 0); }},
         {"a link to /dev/zero", [](const Pasta& p) { fs::create_symlink("/dev/zero", p.arquivo()); }},
@@ -199,9 +213,9 @@ TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
         Pasta p;
         c.preparar(p);
         const auto antes = fs::symlink_status(p.arquivo()).type();
-        ::testing::internal::CaptureStderr();
+        CapturedDiagnostics reported;
         testing::App app(1, p.dir);
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = reported.take();
         EXPECT_NE(err.find("left it untouched"), std::string::npos) << err;
         auto& lista = *app.scene->FindComponent<ListaSalva>();
         EXPECT_TRUE(lista.saveLoad.passagem.empty());
@@ -209,9 +223,8 @@ TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
         EXPECT_EQ(app.services.notices->All()[0].kind, NoticeKind::FileUnreadable);
         EXPECT_NE(app.services.notices->All()[0].text.find("mantido como estava"), std::string::npos);
         umaEntrada(lista.saveLoad);
-        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(lista.Gravar("Não foi possível salvar a promessa"));
-        ::testing::internal::GetCapturedStderr();
+        reported.take();
         EXPECT_EQ(fs::symlink_status(p.arquivo()).type(), antes);
         for (auto& e : fs::directory_iterator(p.dir))
             EXPECT_EQ(e.path().filename().string().find(".corrompido"), std::string::npos) << e.path();
@@ -219,6 +232,7 @@ TEST(ArquivoIlegivel, IsLeftUntouchedReportedAndNeverWrittenOver) {
 }
 
 TEST(Atalho, TheSaveGoesThroughTheLinkToItsTarget) {
+    HOST_ONLY();
     Pasta p;
     fs::create_directories(p.dir / "nuvem");
     escrever(p.dir / "nuvem" / "minhas.txt", R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"]})j");
@@ -237,6 +251,7 @@ TEST(Atalho, TheSaveGoesThroughTheLinkToItsTarget) {
 }
 
 TEST(Permissoes, AnExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    HOST_ONLY();
     Pasta p;
     SaveLoad s = carregar(p.dir);
     fs::permissions(p.arquivo(), fs::perms::owner_read | fs::perms::owner_write);
@@ -261,6 +276,7 @@ struct ConfigDanificada {
 };
 
 TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
+    HOST_ONLY();
     const ConfigDanificada casos[] = {
         {"cut off", "{\"Ordenar\": 1, \"Total"},
         {"empty", ""},
@@ -274,10 +290,10 @@ TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
         Pasta p;
         escrever(p.dir / "configuracoes.json", c.bytes);
         auto avisos = std::make_shared<Notices>();
-        ::testing::internal::CaptureStderr();
+        CapturedDiagnostics reported;
         FileSettings s(p.dir / "configuracoes.json", avisos);
         s.SetInt("TotalPromessas", 989);
-        ::testing::internal::GetCapturedStderr();
+        reported.take();
         EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), c.bytes);
         ASSERT_EQ(avisos->All().size(), 1u);
         EXPECT_EQ(avisos->All()[0].kind, NoticeKind::FileKeptAside);
@@ -287,13 +303,14 @@ TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
 }
 
 TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
+    HOST_ONLY();
     Pasta p;
     const std::string original = R"j({"Ordenar": 4294967297, "TotalPromessas": 989, "Tema": "escuro", "Menor": -2147483649})j";
     escrever(p.dir / "configuracoes.json", original);
     auto avisos = std::make_shared<Notices>();
-    ::testing::internal::CaptureStderr();
+    CapturedDiagnostics reported;
     FileSettings s(p.dir / "configuracoes.json", avisos);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = reported.take();
     EXPECT_FALSE(s.HasKey("Ordenar")) << "4294967297 must not wrap to 1";
     EXPECT_FALSE(s.HasKey("Menor"));
     EXPECT_FALSE(s.HasKey("Tema"));
@@ -306,6 +323,7 @@ TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
 }
 
 TEST(Configuracoes, AnUnreadableFileIsLeftUntouchedAndNotWrittenOver) {
+    HOST_ONLY();
     Pasta p;
     ASSERT_EQ(::mkfifo((p.dir / "configuracoes.json").c_str(), 0600), 0);
     auto avisos = std::make_shared<Notices>();

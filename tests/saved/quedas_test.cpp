@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <random>
 
-#include "app_salva.h"
+#include "../support/app.h"
 #include "platform/headless.h"
 
-namespace promessas::salva {
+namespace promessas::testing {
 namespace {
 
 void acrescentar(SaveLoad& s) {
-    const SaveLoad modelo = storeDeTeste(s.passagem.size() + 1, s.path);
+    const SaveLoad modelo = testStore(s.passagem.size() + 1, s.path);
     s.passagem.push_back(modelo.passagem.back());
     s.versiculo.push_back(modelo.versiculo.back());
     s.cor.push_back(modelo.cor.back());
@@ -39,16 +39,16 @@ void acrescentar(SaveLoad& s) {
 }
 
 TEST(QuedaDuranteASalva, NeverLosesAFinishedSaveNorLeavesAHalfFile) {
-    Pasta p;
+    DataFolder p;
     // Large enough that a kill often lands inside a write.
-    ASSERT_TRUE(storeDeTeste(400, p.arquivo()).Save());
+    ASSERT_TRUE(testStore(400, p.saveFile()).Save());
     std::uint64_t garantidas = 400;
     // The kills land within a few saves of the writer's start, however fast this machine saves:
     // time some saves of the same store here first.
     double umaSalva = 0;
     {
-        Pasta medida;
-        SaveLoad s = storeDeTeste(400, medida.arquivo());
+        DataFolder medida;
+        SaveLoad s = testStore(400, medida.saveFile());
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.Save());
         umaSalva = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 5;
@@ -84,11 +84,11 @@ TEST(QuedaDuranteASalva, NeverLosesAFinishedSaveNorLeavesAHalfFile) {
 
         SCOPED_TRACE("round " + std::to_string(rodadas));
         SaveLoad lido;
-        ASSERT_EQ(SaveLoad::Ler(lerArquivo(p.arquivo()), lido).estado, LeituraSalva::Estado::Ok);
+        ASSERT_EQ(SaveLoad::Ler(readFile(p.saveFile()), lido).estado, LeituraSalva::Estado::Ok);
         const std::uint64_t tem = lido.passagem.size();
         ASSERT_GE(tem, std::max(garantidas, terminadas));
         ASSERT_LE(tem, std::max(garantidas, terminadas) + 1);  // at most the save in progress
-        const SaveLoad esperado = storeDeTeste(tem, p.arquivo());
+        const SaveLoad esperado = testStore(tem, p.saveFile());
         ASSERT_EQ(lido.passagem, esperado.passagem);
         ASSERT_EQ(lido.versiculo, esperado.versiculo);
         ASSERT_EQ(lido.cor, esperado.cor);
@@ -105,4 +105,4 @@ TEST(QuedaDuranteASalva, NeverLosesAFinishedSaveNorLeavesAHalfFile) {
 }
 
 }  // namespace
-}  // namespace promessas::salva
+}  // namespace promessas::testing

@@ -1,31 +1,31 @@
 // Removing a saved promise: the panel, confirmation, cancel and the indices after a rebuild.
 #include <gtest/gtest.h>
 
-#include "app_salva.h"
+#include "../support/app.h"
 #include "share/compartilhar.h"
 
-namespace promessas::salva {
+namespace promessas::testing {
 namespace {
 
 class Remocao : public ::testing::Test {
 protected:
     void abrir(SaveLoad s) {
-        s.path = p.arquivo().string();
+        s.path = p.saveFile().string();
         ASSERT_TRUE(s.Save());
         app = std::make_unique<App>(p.dir);
-        app->sortear();
+        app->draw();
         app->click("btnLista");
     }
     std::vector<std::string> refsNasLinhas() const {
         std::vector<std::string> out;
-        for (SceneObject* r : app->lista().instanciados) out.push_back(childLabel(r, 2)->text);
+        for (SceneObject* r : app->savedList().instanciados) out.push_back(childLabel(r, 2)->text);
         return out;
     }
     // Every row's buttons carry its index, and the rows are the container's children.
     void indicesConferem() const {
-        const auto& rows = app->lista().instanciados;
+        const auto& rows = app->savedList().instanciados;
         ASSERT_EQ(rows.size(), app->store().passagem.size());
-        ASSERT_EQ(app->linhas(), rows.size());
+        ASSERT_EQ(app->rowCount(), rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i]->child(3)->child(1)->Get<BtnRemover>()->posicao, static_cast<int>(i));
             EXPECT_EQ(rows[i]->child(3)->child(0)->Get<BtnCompartilhar>()->posicao, static_cast<int>(i));
@@ -33,15 +33,15 @@ protected:
             EXPECT_EQ(app->find("listaAdicionada")->child(i), rows[i]);
         }
     }
-    Json noArquivo() const { return Json::parse(lerArquivo(p.arquivo())); }
+    Json noArquivo() const { return Json::parse(readFile(p.saveFile())); }
 
-    Pasta p;
+    DataFolder p;
     std::unique_ptr<App> app;
 };
 
 TEST_F(Remocao, TheFirstOfThree) {
-    abrir(storeDeTeste(3, p.arquivo()));
-    app->remover(0);
+    abrir(testStore(3, p.saveFile()));
+    app->removeRow(0);
     EXPECT_TRUE(app->shown("painelRemover"));
     EXPECT_EQ(app->text("versiculoDeletar"), "(Ref 0)");
     EXPECT_EQ(app->controller().aRemover, 0);
@@ -59,7 +59,7 @@ TEST_F(Remocao, TheFirstOfThree) {
     EXPECT_EQ(app->controller().aRemover, 0);
 
     // The remaining rows' buttons act on their new entries.
-    app->remover(1);
+    app->removeRow(1);
     EXPECT_EQ(app->text("versiculoDeletar"), "(Ref 2)");
     app->click("btnRemoverConfirma");
     EXPECT_EQ(app->store().passagem, std::vector<std::string>{"promessa 1"});
@@ -68,10 +68,10 @@ TEST_F(Remocao, TheFirstOfThree) {
 }
 
 TEST_F(Remocao, APromiseStoredTwiceLosesOnlyTheRowRemoved) {
-    SaveLoad s = storeDeTeste(3, p.arquivo());
+    SaveLoad s = testStore(3, p.saveFile());
     s.passagem[2] = s.passagem[0], s.versiculo[2] = s.versiculo[0], s.cor[2] = s.cor[0];
     abrir(s);
-    app->remover(2);
+    app->removeRow(2);
     app->click("btnRemoverConfirma");
     EXPECT_EQ(app->store().passagem, (std::vector<std::string>{"promessa 0", "promessa 1"}));
     EXPECT_EQ(app->store().data, (std::vector<std::string>{"00/01/2024 - 10:00", "01/01/2024 - 10:00"}));
@@ -79,9 +79,9 @@ TEST_F(Remocao, APromiseStoredTwiceLosesOnlyTheRowRemoved) {
 }
 
 TEST_F(Remocao, SwitchingRowsWhileThePanelIsOpenTargetsTheLastRowTapped) {
-    abrir(storeDeTeste(3, p.arquivo()));
-    app->remover(0);
-    app->remover(2);
+    abrir(testStore(3, p.saveFile()));
+    app->removeRow(0);
+    app->removeRow(2);
     EXPECT_EQ(app->text("versiculoDeletar"), "(Ref 2)");
     EXPECT_EQ(app->controller().aRemover, 2);
     app->click("btnRemoverConfirma");
@@ -90,43 +90,43 @@ TEST_F(Remocao, SwitchingRowsWhileThePanelIsOpenTargetsTheLastRowTapped) {
 }
 
 TEST_F(Remocao, CancelChangesNothing) {
-    abrir(storeDeTeste(3, p.arquivo()));
-    const std::string antes = lerArquivo(p.arquivo());
-    const auto linhas = app->lista().instanciados;
-    app->remover(1);
+    abrir(testStore(3, p.saveFile()));
+    const std::string antes = readFile(p.saveFile());
+    const auto linhas = app->savedList().instanciados;
+    app->removeRow(1);
     app->click("btnCancelarRemover");
     EXPECT_FALSE(app->shown("painelRemover"));
     EXPECT_EQ(app->controller().aRemover, 0);
     EXPECT_EQ(app->store().passagem.size(), 3u);
-    EXPECT_EQ(lerArquivo(p.arquivo()), antes);
-    EXPECT_EQ(app->lista().instanciados, linhas);
+    EXPECT_EQ(readFile(p.saveFile()), antes);
+    EXPECT_EQ(app->savedList().instanciados, linhas);
 }
 
 TEST_F(Remocao, TheOnlyPromiseLeavesAnEmptyListAndFile) {
-    abrir(storeDeTeste(1, p.arquivo()));
-    app->remover(0);
+    abrir(testStore(1, p.saveFile()));
+    app->removeRow(0);
     app->click("btnRemoverConfirma");
-    EXPECT_EQ(app->linhas(), 0u);
+    EXPECT_EQ(app->rowCount(), 0u);
     EXPECT_EQ(app->text("qtd_promessas"), "0/989");
     Json j = noArquivo();
     for (const char* k : {"passagem", "versiculo", "cor", "data"}) EXPECT_EQ(j[k], Json::array()) << k;
 }
 
 TEST_F(Remocao, IndicesBeyondTheListsDoNothing) {
-    abrir(storeDeTeste(2, p.arquivo()));
-    const std::string antes = lerArquivo(p.arquivo());
+    abrir(testStore(2, p.saveFile()));
+    const std::string antes = readFile(p.saveFile());
     for (int i : {2, 7, -1}) {
         SCOPED_TRACE(i);
         app->controller().aRemover = i;
         app->find("painelRemover")->SetActive(true);
         app->click("btnRemoverConfirma");
         EXPECT_EQ(app->store().passagem.size(), 2u);
-        EXPECT_EQ(lerArquivo(p.arquivo()), antes);
-        EXPECT_EQ(app->linhas(), 2u);
+        EXPECT_EQ(readFile(p.saveFile()), antes);
+        EXPECT_EQ(app->rowCount(), 2u);
         app->find("painelRemover")->SetActive(false);
 
         // A remove button whose position names no row opens nothing.
-        auto* b = app->lista().instanciados[0]->child(3)->child(1)->Get<BtnRemover>();
+        auto* b = app->savedList().instanciados[0]->child(3)->child(1)->Get<BtnRemover>();
         b->posicao = i;
         app->controller().aRemover = 0;
         b->Btn_Remover();
@@ -137,23 +137,23 @@ TEST_F(Remocao, IndicesBeyondTheListsDoNothing) {
 }
 
 TEST_F(Remocao, AFailedWriteStillRebuildsRowsThatMatchTheStore) {
-    abrir(storeDeTeste(3, p.arquivo()));
+    abrir(testStore(3, p.saveFile()));
     const std::string caminho = app->store().path;
-    escreverArquivo(p.dir / "bloqueio", "x");
+    writeFile(p.dir / "bloqueio", "x");
     app->store().path = (p.dir / "bloqueio" / "Promessas.txt").string();
-    app->remover(0);
-    testing::internal::CaptureStderr();
+    app->removeRow(0);
+    CapturedDiagnostics reported;
     app->click("btnRemoverConfirma");
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(reported.take(), "");
     EXPECT_EQ(app->store().passagem.size(), 2u);
     indicesConferem();
     EXPECT_EQ(noArquivo()["passagem"].size(), 3u);
 
     app->store().path = caminho;  // the next write carries the removal
-    app->remover(0);
+    app->removeRow(0);
     app->click("btnRemoverConfirma");
     EXPECT_EQ(noArquivo()["passagem"], Json{"promessa 2"});
 }
 
 }  // namespace
-}  // namespace promessas::salva
+}  // namespace promessas::testing

@@ -5,23 +5,23 @@
 
 #include <csignal>
 
-#include "app_salva.h"
+#include "../support/app.h"
 #include "platform/headless.h"
 #include "saved/save_load.h"
 
-namespace promessas::salva {
+namespace promessas::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-SaveLoad carregar(const Pasta& p) {
+SaveLoad carregar(const DataFolder& p) {
     FolderStorage storage(p.dir);
     SaveLoad s;
     s.Load(storage);
     return s;
 }
 
-std::vector<std::string> arquivosCorrompidos(const Pasta& p) {
+std::vector<std::string> arquivosCorrompidos(const DataFolder& p) {
     std::vector<std::string> out;
     for (auto& e : fs::directory_iterator(p.dir))
         if (e.path().filename().string().find(".corrompido") != std::string::npos) out.push_back(e.path().filename().string());
@@ -33,12 +33,12 @@ const std::vector<std::string> kPassagens = {"Texto da promessa.", "O <b>SENHOR<
 const std::vector<std::string> kVersiculos = {"(Salmos 18:6)", "(Êxodo 6:7)"};
 
 TEST(SaveLoadFormato, FirstStartCreatesAnEmptyFileWithItsPath) {
-    Pasta p;
+    DataFolder p;
     SaveLoad s = carregar(p);
-    EXPECT_EQ(s.path, p.arquivo().string());
+    EXPECT_EQ(s.path, p.saveFile().string());
     EXPECT_TRUE(s.passagem.empty() && s.versiculo.empty() && s.cor.empty() && s.data.empty());
-    EXPECT_EQ(lerArquivo(p.arquivo()), "{\n    \"passagem\": [],\n    \"versiculo\": [],\n    \"cor\": [],\n    \"data\": [],\n"
-                                       "    \"path\": \"" + p.arquivo().string() + "\"\n}\n");
+    EXPECT_EQ(readFile(p.saveFile()), "{\n    \"passagem\": [],\n    \"versiculo\": [],\n    \"cor\": [],\n    \"data\": [],\n"
+                                       "    \"path\": \"" + p.saveFile().string() + "\"\n}\n");
 }
 
 TEST(SaveLoadFormato, WritesTheDocumentedLayoutByteForByte) {
@@ -54,14 +54,14 @@ TEST(SaveLoadFormato, WritesTheDocumentedLayoutByteForByte) {
 }
 
 TEST(SaveLoadFormato, MarkupLineBreaksQuotesAndAccentsSurviveAWriteAndALoad) {
-    Pasta p;
+    DataFolder p;
     SaveLoad s = carregar(p);
     s.passagem = kPassagens;
     s.versiculo = kVersiculos;
     s.cor = {"Vermelho", "Azul"};
     s.data = {"05/03/2024 - 14:07", "05/03/2024 - 14:07"};
     ASSERT_TRUE(s.Save());
-    const std::string escrito = lerArquivo(p.arquivo());
+    const std::string escrito = readFile(p.saveFile());
     EXPECT_NE(escrito.find(R"("O <b>SENHOR</b> \"é\" meu pastor; \\ nada\nme faltará.")"), std::string::npos) << escrito;
     EXPECT_NE(escrito.find("\"(Êxodo 6:7)\""), std::string::npos);  // accents stay plain UTF-8
 
@@ -92,20 +92,20 @@ TEST(SaveLoadFormato, WritesTheSameBytesAsADocumentDump) {
 TEST(SaveLoadFormato, AcceptsOneLineReindentedBomAndForeignPath) {
     for (const char* nome : {"uma_linha.txt", "reindentado.txt", "bom.txt"}) {
         SCOPED_TRACE(nome);
-        Pasta p;
-        escreverArquivo(p.arquivo(), fixture(nome));
-        testing::internal::CaptureStderr();
+        DataFolder p;
+        writeFile(p.saveFile(), fixture(nome));
+        CapturedDiagnostics reported;
         SaveLoad s = carregar(p);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(reported.take(), "");
         EXPECT_EQ(s.passagem, kPassagens);
         EXPECT_EQ(s.versiculo, kVersiculos);
         EXPECT_EQ(s.cor, (std::vector<std::string>{"Vermelho", "Azul"}));
         EXPECT_EQ(s.data, (std::vector<std::string>{"05/03/2024 - 14:07", "06/03/2024 - 09:00"}));
-        EXPECT_EQ(s.path, p.arquivo().string());
-        EXPECT_EQ(lerArquivo(p.arquivo()), fixture(nome)) << "loading alone must not rewrite the file";
+        EXPECT_EQ(s.path, p.saveFile().string());
+        EXPECT_EQ(readFile(p.saveFile()), fixture(nome)) << "loading alone must not rewrite the file";
         ASSERT_TRUE(s.Save());
-        Json j = Json::parse(lerArquivo(p.arquivo()));
-        EXPECT_EQ(j["path"], p.arquivo().string());
+        Json j = Json::parse(readFile(p.saveFile()));
+        EXPECT_EQ(j["path"], p.saveFile().string());
         EXPECT_TRUE(arquivosCorrompidos(p).empty());
     }
 }
@@ -129,48 +129,49 @@ TEST(SaveLoadDanificado, IsKeptAsideReportedAndTheListStartsEmpty) {
         {"invalid UTF-8", "{\"passagem\": [\"\xC3\x28\"], \"versiculo\": [], \"cor\": [], \"data\": []}"},
         {"two documents", R"j({"passagem": []} {"passagem": []})j"},
         {"a member twice", R"j({"passagem": ["a"], "versiculo": ["b"], "passagem": ["c"], "cor": ["Azul"], "data": ["d"]})j"},
+        {"nested beyond any list's need", "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
         {"bytes after a NUL", std::string(R"j({"passagem": [], "versiculo": [], "cor": [], "data": []})j") + std::string(1, '\0') + "resto"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        Pasta p;
-        escreverArquivo(p.arquivo(), c.bytes);
-        testing::internal::CaptureStderr();
+        DataFolder p;
+        writeFile(p.saveFile(), c.bytes);
+        CapturedDiagnostics reported;
         SaveLoad s = carregar(p);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = reported.take();
         EXPECT_NE(err.find("Promessas.txt.corrompido"), std::string::npos) << err;
         EXPECT_TRUE(s.passagem.empty() && s.versiculo.empty() && s.cor.empty() && s.data.empty());
-        EXPECT_EQ(s.path, p.arquivo().string());
-        EXPECT_EQ(lerArquivo(p.dir / "Promessas.txt.corrompido"), c.bytes);
+        EXPECT_EQ(s.path, p.saveFile().string());
+        EXPECT_EQ(readFile(p.dir / "Promessas.txt.corrompido"), c.bytes);
         // The new file is a valid empty store, and a save goes on working.
         SaveLoad lido;
-        EXPECT_EQ(SaveLoad::Ler(lerArquivo(p.arquivo()), lido).estado, LeituraSalva::Estado::Ok);
+        EXPECT_EQ(SaveLoad::Ler(readFile(p.saveFile()), lido).estado, LeituraSalva::Estado::Ok);
         s.passagem = {"a"}, s.versiculo = {"b"}, s.cor = {"Roxo"}, s.data = {"d"};
         EXPECT_TRUE(s.Save());
-        EXPECT_EQ(lerArquivo(p.dir / "Promessas.txt.corrompido"), c.bytes);
+        EXPECT_EQ(readFile(p.dir / "Promessas.txt.corrompido"), c.bytes);
     }
 }
 
 TEST(SaveLoadDanificado, EarlierCopiesAreNeverOverwritten) {
-    Pasta p;
+    DataFolder p;
     for (int i = 0; i < 4; ++i) {
-        escreverArquivo(p.arquivo(), "estrago " + std::to_string(i));
-        testing::internal::CaptureStderr();
+        writeFile(p.saveFile(), "estrago " + std::to_string(i));
+        CapturedDiagnostics reported;
         carregar(p);
-        testing::internal::GetCapturedStderr();
+        reported.take();
     }
     EXPECT_EQ(arquivosCorrompidos(p), (std::vector<std::string>{"Promessas.txt.corrompido", "Promessas.txt.corrompido.1",
                                                                 "Promessas.txt.corrompido.2", "Promessas.txt.corrompido.3"}));
-    EXPECT_EQ(lerArquivo(p.dir / "Promessas.txt.corrompido"), "estrago 0");
-    EXPECT_EQ(lerArquivo(p.dir / "Promessas.txt.corrompido.3"), "estrago 3");
+    EXPECT_EQ(readFile(p.dir / "Promessas.txt.corrompido"), "estrago 0");
+    EXPECT_EQ(readFile(p.dir / "Promessas.txt.corrompido.3"), "estrago 3");
 }
 
 TEST(SaveLoadDanificado, AFolderInThePlaceOfTheFileIsMovedAside) {
-    Pasta p;
-    fs::create_directories(p.arquivo() / "dentro");
-    testing::internal::CaptureStderr();
+    DataFolder p;
+    fs::create_directories(p.saveFile() / "dentro");
+    CapturedDiagnostics reported;
     SaveLoad s = carregar(p);
-    testing::internal::GetCapturedStderr();
+    reported.take();
     EXPECT_TRUE(fs::is_directory(p.dir / "Promessas.txt.corrompido" / "dentro"));
     s.passagem = {"a"}, s.versiculo = {"b"}, s.cor = {"Roxo"}, s.data = {"d"};
     EXPECT_TRUE(s.Save());
@@ -196,11 +197,11 @@ TEST(SaveLoadEditado, MissingOrShortListsArePaddedWithEmptyStrings) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        Pasta p;
-        escreverArquivo(p.arquivo(), c.bytes);
-        testing::internal::CaptureStderr();
+        DataFolder p;
+        writeFile(p.saveFile(), c.bytes);
+        CapturedDiagnostics reported;
         SaveLoad s = carregar(p);
-        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+        EXPECT_NE(reported.take(), "");
         EXPECT_EQ(s.passagem, c.passagem);
         EXPECT_EQ(s.versiculo, c.versiculo);
         EXPECT_EQ(s.cor, c.cor);
@@ -209,7 +210,7 @@ TEST(SaveLoadEditado, MissingOrShortListsArePaddedWithEmptyStrings) {
         // The next write keeps every entry, now in the regular layout.
         ASSERT_TRUE(s.Save());
         SaveLoad lido;
-        EXPECT_EQ(SaveLoad::Ler(lerArquivo(p.arquivo()), lido).estado, LeituraSalva::Estado::Ok);
+        EXPECT_EQ(SaveLoad::Ler(readFile(p.saveFile()), lido).estado, LeituraSalva::Estado::Ok);
         EXPECT_EQ(lido.passagem, c.passagem);
         EXPECT_EQ(lido.data, c.data);
     }
@@ -226,11 +227,11 @@ TEST(SaveLoadEditado, OtherMembersAreIgnored) {
 // wrote it in place would leave it changed. A file size limit makes the write fail part-way,
 // even for root (who ignores folder permissions).
 TEST(SaveLoadEscrita, AFailedWriteIsReportedAndLeavesTheOldFile) {
-    Pasta p;
+    DataFolder p;
     SaveLoad s = carregar(p);
     s.passagem = {"antiga"}, s.versiculo = {"(Ref)"}, s.cor = {"Azul"}, s.data = {"01/01/2024 - 10:00"};
     ASSERT_TRUE(s.Save());
-    const std::string antes = lerArquivo(p.arquivo());
+    const std::string antes = readFile(p.saveFile());
     ASSERT_LT(antes.size(), 2048u);
     for (int i = 0; i < 400; ++i) {
         s.passagem.push_back(std::string(100, 'x'));
@@ -253,7 +254,7 @@ TEST(SaveLoadEscrita, AFailedWriteIsReportedAndLeavesTheOldFile) {
         EXPECT_FALSE(saved);
     }
     EXPECT_NE(diagnostics->take().find("cannot write"), std::string::npos);
-    EXPECT_EQ(lerArquivo(p.arquivo()), antes);
+    EXPECT_EQ(readFile(p.saveFile()), antes);
     for (auto& e : fs::directory_iterator(p.dir))  // and no temporary file is left behind
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 
@@ -263,14 +264,14 @@ TEST(SaveLoadEscrita, AFailedWriteIsReportedAndLeavesTheOldFile) {
 }
 
 TEST(SaveLoadEscrita, LeftoverTemporaryFilesOfACrashAreCleared) {
-    Pasta p;
+    DataFolder p;
     carregar(p);
-    escreverArquivo(p.dir / "Promessas.txt.tmp-abc123", "{\"passagem\": [");
-    escreverArquivo(p.dir / "outro.tmp-abc123", "de outra pessoa");
+    writeFile(p.dir / "Promessas.txt.tmp-abc123", "{\"passagem\": [");
+    writeFile(p.dir / "outro.tmp-abc123", "de outra pessoa");
     carregar(p);
     EXPECT_FALSE(fs::exists(p.dir / "Promessas.txt.tmp-abc123"));
     EXPECT_TRUE(fs::exists(p.dir / "outro.tmp-abc123"));
 }
 
 }  // namespace
-}  // namespace promessas::salva
+}  // namespace promessas::testing

@@ -117,6 +117,7 @@ test('personalise the card, then share it as a 1920x1080 PNG', async () => {
     await esperarVista(p, (x) => x.screen === 'fonts');
     await p.locator('[data-objeto="fonte"][data-indice="3"]').click();
     v = await esperarVista(p, (x) => x.card.fontIndex === 3);
+    assert.equal(v.card.font, 'Gentium Plus', 'the real font list, compiled in');
     await p.waitForTimeout(300);
     assert.ok(pedidosFonte.some((u) => /\/fontes\/003\./.test(u)), 'the chosen font was fetched');
     assert.ok(antes <= 2, `fonts fetched before the list was opened: ${antes}`);

@@ -4,7 +4,8 @@
 // Lighthouse's scores.   node tests/web/medir.mjs [RUNS]
 import { chromium } from 'playwright-core';
 import { statSync, readFileSync, mkdtempSync } from 'node:fs';
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -31,10 +32,24 @@ try {
     await p.evaluate(() => navigator.serviceWorker.ready);
     await p.waitForTimeout(1500);
     figuras.primeiraVisitaBytes = servidor.enviados - antes;
+    await ctx.close();
+  }
+  // Installability needs a profile of its own (test contexts are incognito).
+  {
+    const perfil = mkdtempSync(join(tmpdir(), 'promessas-perfil-'));
+    const ctx = await chromium.launchPersistentContext(perfil, { executablePath: CHROMIUM, ...TELEFONE,
+      args: ['--disable-background-networking', '--disable-component-update'] });
+    const p = ctx.pages()[0] || await ctx.newPage();
+    await p.goto(base);
+    await p.evaluate(() => window.promessas.pronto);
+    await p.evaluate(() => navigator.serviceWorker.ready);
     const cdp = await ctx.newCDPSession(p);
     const { installabilityErrors: errors = [] } = await cdp.send('Page.getInstallabilityErrors');
     figuras.instalavel = errors.length === 0;
     figuras.errosInstalacao = errors.map((e) => e.errorId);
+    const { url: manifesto, errors: errosManifesto = [] } = await cdp.send('Page.getAppManifest');
+    figuras.manifesto = manifesto ? manifesto.replace(base, '') : null;
+    figuras.errosManifesto = errosManifesto.map((e) => e.message);
     await ctx.close();
   }
   const wasm = readFileSync(resolve(SITE, 'promessas-web.wasm'));
@@ -66,15 +81,20 @@ try {
   figuras.umBotaoMs = Math.round(mediana(botao));
   figuras.razao = Number((mediana(app) / mediana(botao)).toFixed(2));
 
+} finally {
+  await navegador.close();
+}
+try {
   // Lighthouse 12.2.3 over the same server (its default mobile emulation and throttling).
   const lh = resolve('node_modules/.bin/lighthouse');
   const dir = mkdtempSync(join(tmpdir(), 'promessas-lh-'));
   const out = join(dir, 'lh.json');
   try {
-    execFileSync(lh, [base, '--quiet', '--output=json', `--output-path=${out}`,
+    // Asynchronously: this process serves the pages Lighthouse loads.
+    await promisify(execFile)(lh, [base, '--output=json', `--output-path=${out}`,
       '--only-categories=performance,accessibility,best-practices',
       '--chrome-flags=--headless=new --no-sandbox --disable-gpu --disable-background-networking'],
-      { env: { ...process.env, CHROME_PATH: CHROMIUM }, stdio: ['ignore', 'ignore', 'inherit'], timeout: 240000 });
+      { env: { ...process.env, CHROME_PATH: CHROMIUM }, timeout: 280000, maxBuffer: 64 * 1024 * 1024 });
     const r = JSON.parse(readFileSync(out, 'utf8'));
     figuras.lighthouse = Object.fromEntries(Object.entries(r.categories).map(([k, v]) => [k, Math.round(v.score * 100)]));
     figuras.lighthouseFalhas = Object.values(r.audits).filter((a) => a.score !== null && a.score < 0.9 && a.scoreDisplayMode !== 'informative' && a.scoreDisplayMode !== 'notApplicable').map((a) => a.id);
@@ -82,7 +102,6 @@ try {
     figuras.lighthouse = `failed: ${e.message.split('\n')[0]}`;
   }
 } finally {
-  await navegador.close();
   servidor.close();
 }
 console.log(JSON.stringify(figuras, null, 1));

@@ -18,6 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/command_line.h"
+#include "platform/options.h"
+#include "platform/services.h"
 #include "scene/dados_visuais.h"
 
 namespace {
@@ -234,38 +237,28 @@ std::string lookSource(const std::string& dir) {
     return o.str();
 }
 
+// Through the core's atomic writer: a reader (or a build cut short) never sees half a table.
 void writeFile(const std::string& path, const std::string& bytes) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out.flush()) fail("cannot write " + tmp);
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) fail("cannot write " + path);
+    if (!promessas::writeFileAtomically(path, bytes)) fail("cannot write " + path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string catalogue, passages, headerOut, sourceOut, look, lookOut;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc) {
-            std::cerr << "gerar_catalogo: " << a << " needs a value\n";
-            return 2;
-        }
-        const std::string v = argv[++i];
-        if (a == "--catalogue") catalogue = v;
-        else if (a == "--passages") passages = v;
-        else if (a == "--header") headerOut = v;
-        else if (a == "--source") sourceOut = v;
-        else if (a == "--look") look = v;
-        else if (a == "--look-source") lookOut = v;
-        else {
-            std::cerr << "gerar_catalogo: unknown option " << a << "\n";
-            return 2;
-        }
-    }
+    CLI::App app("Writes the catalogue's and the look's C++ tables from the project's data files.", "gerar_catalogo");
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_version_flag("--version", promessas::versionLine("gerar_catalogo"));
+    app.add_option("--catalogue", catalogue, "data/catalogo.json")->type_name("FILE");
+    app.add_option("--passages", passages, "the imported passage texts")->type_name("FILE");
+    app.add_option("--header", headerOut, "the catalogue's header to write")->type_name("OUT.h");
+    app.add_option("--source", sourceOut, "the catalogue's tables to write")->type_name("OUT.cpp");
+    app.add_option("--look", look, "folder of the look files (paleta.json ...)")->type_name("DIR");
+    app.add_option("--look-source", lookOut, "the look's table to write")->type_name("OUT.cpp");
+    if (auto stop = promessas::parseCommandLine(app, argc, argv, [](const CLI::ParseError& e) {
+            std::cerr << "gerar_catalogo: " << e.what() << "\n";
+        }))
+        return *stop;
     if (!look.empty() && !lookOut.empty() && catalogue.empty()) {
         try {
             writeFile(lookOut, lookSource(look));

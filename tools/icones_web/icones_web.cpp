@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+#include "platform/options.h"
+
 namespace {
 
 struct Image {
@@ -70,16 +73,20 @@ Image scale(const Image& src, int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: icones_web ICON.png OUT_DIR\n");
-        return 2;
-    }
+    std::string iconPath, dir;
+    CLI::App app("Scales the app icon to the web manifest's sizes (192, 512 and a maskable 512).", "icones_web");
+    app.set_version_flag("--version", promessas::versionLine("icones_web"));
+    app.add_option("ICON", iconPath, "the app icon (PNG)")->required();
+    app.add_option("OUT_DIR", dir, "folder the icons are written to")->required();
+    if (auto stop = promessas::parseCommandLine(app, argc, argv, [](const CLI::ParseError& e) {
+            std::fprintf(stderr, "icones_web: %s\nusage: icones_web ICON.png OUT_DIR\n", e.what());
+        }))
+        return *stop;
     Image icon;
-    if (!read(argv[1], icon) || icon.w <= 0 || icon.h <= 0) {
-        std::fprintf(stderr, "icones_web: cannot read %s\n", argv[1]);
+    if (!read(iconPath, icon) || icon.w <= 0 || icon.h <= 0) {
+        std::fprintf(stderr, "icones_web: cannot read %s\n", iconPath.c_str());
         return 1;
     }
-    const std::string dir = argv[2];
     bool ok = write(dir + "/icone-192.png", scale(icon, 192, 192)) && write(dir + "/icone-512.png", scale(icon, 512, 512));
     // Maskable: a full square of the icon's most opaque corner colour, the icon centred at 80%.
     Image mask{512, 512, std::vector<unsigned char>(512 * 512 * 4)};

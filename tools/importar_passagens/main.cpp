@@ -1,11 +1,10 @@
 // importar_passagens: writes the passage file the catalogue loads at start-up, one text per
 // reference of data/catalogo.json, read from a SWORD module.
-#include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <string>
 
 #include "passagens.h"
+#include "platform/command_line.h"
 #include "platform/options.h"
 #include "platform/services.h"
 
@@ -39,21 +38,16 @@ int main(int argc, char** argv) {
     app.add_option("--books", opt.books, "tabela de nomes de livros")->type_name("ARQUIVO")->capture_default_str();
     app.add_option("--out", opt.out, "arquivo de passagens a gravar")->type_name("ARQUIVO")->capture_default_str();
     app.add_flag("--allow-missing", opt.allowMissing, "grava mesmo com referências sem texto (ficam vazias)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ExtrasError&) {
-        std::string extra;
-        for (const auto& a : app.remaining()) extra += (extra.empty() ? "" : " ") + a;
-        std::cerr << kProgram << ": opção desconhecida: " << extra << "\n" << app.help();
-        return 2;
-    } catch (const CLI::ParseError& e) {
-        std::cerr << kProgram << ": " << e.what() << "\n" << app.help();
-        return 2;
-    }
+    auto complain = [&](const CLI::ParseError& e) {
+        if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+            std::string extra;
+            for (const auto& a : app.remaining()) extra += (extra.empty() ? "" : " ") + a;
+            std::cerr << kProgram << ": opção desconhecida: " << extra << "\n" << app.help();
+        } else {
+            std::cerr << kProgram << ": " << e.what() << "\n" << app.help();
+        }
+    };
+    if (auto stop = promessas::parseCommandLine(app, argc, argv, complain)) return *stop;
 
     try {
         auto catalogue = passagens::loadJsonFile(opt.catalogue);

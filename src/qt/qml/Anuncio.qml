@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The simulated adverts: a clearly labelled placeholder banner and the interstitial overlay.
 Item {

@@ -1,5 +1,4 @@
 import QtQuick
-import "."
 
 // The one pressable control of the window: a click, Enter, Return and Space all press it, and
 // assistive technology sees a button. Screens put their look inside it.

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // A control bound to a button of the scene by name: shown while the object is active in the
 // hierarchy, pressed by click, Enter or Space; the label comes from the scene unless given.

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The remove confirmation over the list.
 FocusScope {

@@ -1,11 +1,9 @@
 import QtQuick
 import Promessas
-import "."
 
 // The saved list: counter, order toggle, ways back and the virtualised rows.
 FocusScope {
     id: tela
-    readonly property int rev: Cena.revision
     visible: Vista.base === "list" || Vista.base === "remove"
     onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
     Component.onCompleted: if (visible) voltarLista.forceActiveFocus()
@@ -67,7 +65,6 @@ FocusScope {
         anchors.rightMargin: 12
         clip: true
         spacing: 10
-        visible: Cena.shown("listaAdicionada", tela.rev)
         cacheBuffer: 400
         reuseItems: true
         keyNavigationEnabled: true
@@ -105,7 +102,7 @@ FocusScope {
                     wrapMode: Text.WordWrap
                     font.family: Tema.fonte
                     font.pixelSize: 15
-                    color: Cena.readable(linha.passageColor, linha.color)
+                    color: Vista.readable(linha.passageColor, linha.color)
                     Accessible.role: Accessible.StaticText
                     Accessible.name: linha.plainPassage.replace(/<\/?b>/g, "")
                 }
@@ -117,12 +114,12 @@ FocusScope {
                     font.family: Tema.fonte
                     font.pixelSize: 13
                     font.italic: true
-                    color: Cena.readable(linha.referenceColor, linha.color)
+                    color: Vista.readable(linha.referenceColor, linha.color)
                 }
                 Text {
                     textFormat: Text.PlainText
                     text: linha.date
-                    color: Cena.readable(linha.dateColor, linha.color)
+                    color: Vista.readable(linha.dateColor, linha.color)
                     font.pixelSize: 12
                 }
                 Item {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import Promessas
-import "."
 
 // The phone-shaped window: the main background, every screen, the overlays and Escape.
 Window {
@@ -14,7 +13,6 @@ Window {
     title: "Promessas"
     color: Tema.fundoApp
 
-    readonly property int rev: Cena.revision
     // Screens ask for a short confirmation through this.
     signal avisar(string texto)
 
@@ -38,7 +36,7 @@ Window {
         }
         Image {
             anchors.fill: parent
-            source: Cena.picture("fundo", janela.rev)
+            source: Vista.backdrop
             fillMode: Image.PreserveAspectCrop
             asynchronous: true  // the first frame does not wait for the picture
             // Decoded at the size it is shown, not the picture's full 810x1440.
@@ -52,7 +50,8 @@ Window {
             id: principal
             anchors.fill: parent
             anchors.bottomMargin: anuncio.bannerHeight + 4
-            visible: Cena.shown("menu_Principal", janela.rev)
+            // The share card takes the whole screen while it is composed.
+            visible: Vista.base !== "composing"
             // Built in the background: the window shows at once and the menu fills in a
             // frame or two later, instead of holding the first frame back.
             Loader {
@@ -63,11 +62,11 @@ Window {
                 source: "TelaMenu.qml"
             }
             // Screens not needed at start load the first time they are wanted, and stay.
-            Tela { fonte: "PainelPromessa.qml"; querida: Cena.shown("painelPromessas", janela.rev) }
+            Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0 }
         }
-        Tela { fonte: "ListaSalvas.qml"; querida: Cena.shown("promessasSalvas", janela.rev) }
+        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove" }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
-        Tela { fonte: "ConfirmarRemocao.qml"; querida: Cena.shown("painelRemover", janela.rev) }
+        Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
         Anuncio { id: anuncio; anchors.fill: parent }
         Tela { fonte: "TelaSobre.qml"; querida: Vista.screen === "about" }

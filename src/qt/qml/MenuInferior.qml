@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The lower menu: slides in on "menu"; save, list and share, then the personalisation openers.
 Item {

@@ -1,13 +1,11 @@
 import QtQuick
 import Promessas
-import "."
 
 // The promise panel: the box, the card of the drawn group sliding out of it on "saindo",
 // the back button and the lower menu.
 FocusScope {
     id: painel
-    readonly property int rev: Cena.revision
-    visible: Cena.shown("painelPromessas", rev)
+    visible: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0
     // Keyboard users land on the box when the panel comes up.
     onVisibleChanged: if (visible) caixa.forceActiveFocus()
     Component.onCompleted: if (visible) caixa.forceActiveFocus()
@@ -15,7 +13,7 @@ FocusScope {
     readonly property var cartao: Vista.card
     readonly property bool aberta: cartao.color !== ""
     readonly property real alturaCartao: Math.max(200, Math.min(painel.height - 64 - 230, 460))
-    readonly property bool caixaVisivel: Cena.shown("promessaCaixinha", rev)
+    readonly property bool caixaVisivel: Vista.controls.indexOf("caixinha") >= 0
 
     BotaoCena {
         id: voltar
@@ -127,7 +125,7 @@ FocusScope {
         // Open, the box stays just under the card it let out.
         y: painel.aberta ? 64 + painel.alturaCartao - 58 : (painel.height - height) / 2 + 20
         Behavior on y { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
-        visible: painel.caixaVisivel && Cena.shown("caixinha", painel.rev)
+        visible: painel.caixaVisivel
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "Abrir a caixinha"

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The personalisation menu: slides up on "menu" with the background or the font list.
 FocusScope {

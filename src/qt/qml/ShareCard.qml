@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The share presentation: while a share is composed the share card of its colour fills the
 // screen, which is what the capture takes.

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The desktop's share sheet: copy, open in the viewer or save under Pictures; nothing runs
 // until the user picks it.

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // The category menu: the random theme, the five colour groups with their themes and counts,
 // the invitation and the Sobre screen.

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // About: the Bible text's credit and the app's version.
 FocusScope {

@@ -1,6 +1,5 @@
 import QtQuick
 import Promessas
-import "."
 
 // A text label of the scene: its text (bold and line breaks only), colour and font.
 Text {

@@ -4,9 +4,10 @@
 'use strict';
 (() => {
   // The module's file system is laid out as a desktop install: the program in /promessas/bin,
-  // its content in /promessas/share/promessas (the passage texts are compiled in).
+  // its content folder (where the pictures' paths point) in /promessas/share/promessas.
   const DADOS = '/dados', PROGRAMA = '/promessas/bin/promessas-web', CONTEUDO = '/promessas/share/promessas';
-  const CONTEUDO_ARQUIVOS = ['paleta.json', 'fontes.json', 'materiais.json', 'esquemas_cores.json', 'fundos.json', 'creditos.txt'];
+  // The look lists are compiled in too; the page reads the text zone and the credit.
+  const CONTEUDO_ARQUIVOS = ['fundos.json', 'creditos.txt'];
   const NAO_GUARDAR = new Set(['Screenshot.png']);  // the share picture is made again at every share
   const GRUPOS = { Vermelho: 'Vermelho', Laranja: 'Laranja', Verde: 'Verde', Roxo: 'Roxo', Azul: 'Azul' };
   const CH = { tela: 1, controles: 2, cartao: 4, tema: 8, linhas: 16, contador: 32, escolhas: 64, banner: 128, aviso: 256,
@@ -142,7 +143,6 @@
       b.type = 'button'; b.className = 'tema g-' + t.color; b.dataset.objeto = t.object;
       const nome = document.createElement('span'); nome.textContent = t.title;
       const qtd = document.createElement('span'); qtd.className = 'qtd'; qtd.textContent = t.count;
-      b.setAttribute('aria-label', `${t.title}, ${t.count} promessas`);
       b.append(nome, qtd);
       porCor.get(t.color).appendChild(b);
     }
@@ -458,9 +458,9 @@
     if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
     const texto = await arquivo.text();
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
-    const r = JSON.parse(app.importar(texto));
+    // The core's notice (imported, refused) comes with the view.
+    JSON.parse(app.importar(texto));
     aplicar(app.mudancas() | CH.linhas | CH.contador);
-    if (r.message) avisar(r.message);
   }
 
   // ---- input ----
@@ -547,9 +547,13 @@
       const cred = new TextDecoder().decode(FS.readFile(CONTEUDO + '/creditos.txt'));
       $('#creditos').textContent = cred.trim();
     } catch { $('#creditos').textContent = 'Texto bíblico: Bíblia Livre (BLIVRE), licença CC BY 3.0 BR.'; }
+    // Start-up runs in a few tasks rather than one long one, so the page stays responsive.
+    const pausa = () => new Promise((r) => setTimeout(r, 0));
+    await pausa();
     app = new modulo.App();
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
     app.iniciar(semente);
+    await pausa();
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
