@@ -17,14 +17,14 @@ struct Box {
 using MeasureHeight = std::function<double(std::string_view text, double size, double width)>;
 
 struct FitResult {
-    double size = 0;         // chosen size, a multiple of kFitStep
+    double size = 0;         // chosen size, a whole number of pixels
     bool overflows = false;  // even the floor does not fit: show it scrolled, with a hint
 };
 
-// Sizes are tried in steps of half a pixel: finer steps change nothing a reader sees.
-inline constexpr double kFitStep = 0.5;
+// Sizes are whole pixels: type is set in whole pixels on every front end.
+inline constexpr double kFitStep = 1.0;
 
-// The largest size in [floorSize, maxSize] whose measured height is within the box. Every size
+// The largest whole size in [floorSize, maxSize] (the floor rounded up, the max down) whose measured height is within the box. Every size
 // returned without `overflows` was measured to fit, even when the measure is not monotonic
 // (wrapping can make a smaller size take one more line). A `maxSize` below the floor is the
 // floor; an empty text takes `maxSize`; a box with no room overflows at the floor.

@@ -253,6 +253,7 @@ View ViewModel::read() {
         v.newestFirst = reversed;
     }
     if (c.lista && c.lista->qtd_promessas) v.counter = c.lista->qtd_promessas->text;
+    v.lastWriteFailed = c.lista && !c.lista->ultimaGravacao();
 
     // Personalisation choices: the solid colours, then the picture buttons made so far.
     if (c.fComp) {
@@ -384,7 +385,8 @@ Changes ViewModel::refresh() {
     } else {
         rowsChange_ = {};
     }
-    if (next.counter != old.counter || next.newestFirst != old.newestFirst) ch |= kChangeCounter;
+    if (next.counter != old.counter || next.newestFirst != old.newestFirst || next.lastWriteFailed != old.lastWriteFailed)
+        ch |= kChangeCounter;
     if (next.backgrounds != old.backgrounds || next.fonts != old.fonts || next.currentBackground != old.currentBackground ||
         next.currentFont != old.currentFont)
         ch |= kChangeChoices;

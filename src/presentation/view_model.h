@@ -178,6 +178,7 @@ struct View {
     std::vector<RowView> rows;           // in screen order (newest first when the order says so)
     std::string counter;                 // qtd_promessas text, "3/989"
     bool newestFirst = false;            // the list's order
+    bool lastWriteFailed = false;        // the last write of the saved list did not land (nothing "Salva")
     std::vector<ChoiceView> backgrounds; // solid colours first, then pictures
     std::vector<ChoiceView> fonts;
     int currentBackground = -1;          // index of the marked background choice, or -1

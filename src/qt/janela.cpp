@@ -15,6 +15,7 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -26,6 +27,11 @@
 #include "platform/scene.h"
 #include "qt/ponte_cena.h"
 #include "qt/servicos_qt.h"
+#include "qt/look_qt.h"
+#include "qt/saved_files.h"
+#include "qt/share_picture.h"
+#include "qt/text_measure.h"
+#include "qt/texto_rico.h"
 #include "qt/instancia_qml.h"
 #include "qt/vista_qt.h"
 
@@ -108,6 +114,28 @@ QString AppInfo::credit() const {
     return QStringLiteral("Textos bíblicos: Bíblia Livre, licença CC BY 3.0 BR.");
 }
 
+QString AppInfo::creditLinks() const {
+    // Only plain http(s) addresses become links; the rest of the text stays characters.
+    static const QRegularExpression kAddress(QStringLiteral("https?://[A-Za-z0-9./_~%-]+"));
+    QStringList lines;
+    for (const QString& line : credit().split(QLatin1Char('\n'))) {
+        QString out;
+        qsizetype at = 0;
+        for (auto it = kAddress.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            out += QString::fromStdString(textoParaExibir(line.mid(at, m.capturedStart() - at).toStdString(), false));
+            QString shown = m.captured();
+            shown.remove(QRegularExpression(QStringLiteral("^https?://")));
+            if (shown.endsWith(QLatin1Char('/'))) shown.chop(1);
+            out += QStringLiteral("<a href=\"%1\">%2</a>").arg(m.captured(), shown);
+            at = m.capturedEnd();
+        }
+        out += QString::fromStdString(textoParaExibir(line.mid(at).toStdString(), false));
+        lines << out;
+    }
+    return lines.join(QStringLiteral("<br><br>"));
+}
+
 QUrl AppInfo::icon() const {
     const QString path = QString::fromStdString(contentFolder()) + "/icone.png";
     return QFile::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
@@ -123,6 +151,9 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     driver_ = std::make_unique<Driver>([this] { return makeServices(); }, std::cout, std::cerr);
     bridge_ = new SceneBridge([this] { return driver_->scene(); }, this);
     info_ = new AppInfo(this);
+    fitter_ = new TextFitter(this);
+    look_ = new LookAdapter(this);
+    files_ = new SavedFiles([this] { return driver_->scene(); }, [this] { return driver_->view(); }, this);
     vista_ = new ViewAdapter([this] { return driver_->view(); }, this);
     driver_->onSceneBuilt = [this] {
         bridge_->rebuilt();
@@ -131,6 +162,7 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     // Scene reads that are not in the view yet follow the revision; the view refreshes with it.
     connect(bridge_, &SceneBridge::revisionChanged, vista_, &ViewAdapter::sync);
     connect(vista_, &ViewAdapter::inputHandled, bridge_, &SceneBridge::touched);
+    connect(files_, &SavedFiles::listChanged, bridge_, &SceneBridge::touched);
     share_->closeRequested = [this] {
         if (ViewModel* v = driver_->view()) v->closeShareSheet();
     };
@@ -138,8 +170,13 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(16);
     connect(&frameTimer_, &QTimer::timeout, this, &AppWindow::tick);
-    // The capture waits until the frame that asked for it is on screen.
-    connect(bridge_, &SceneBridge::revisionChanged, capture_.get(), &QtCapture::grabIfPending, Qt::QueuedConnection);
+    capture_->render = [this] { return renderSharePicture(shareLook()); };
+    // The invitation always says what happened: its text is on the clipboard, and the mail
+    // client opened when there is one.
+    platform_->delivered = [this](bool mailOpened) {
+        if (ViewModel* v = driver_->view())
+            v->notify(mailOpened ? "Convite copiado; o e-mail foi aberto" : "Convite copiado");
+    };
     connect(ads_.get(), &QtAds::sceneTouched, this, [this] { runFrames(0); bridge_->touched(); });
 }
 
@@ -210,6 +247,18 @@ bool AppWindow::open() {
                 else error = "'folha' takes 'copiar', 'salvar' or 'fechar'";
                 return true;
             }
+            if (command == "tamanho") {
+                // The window's size for screenshots of other shapes: "tamanho 320x480".
+                static const QRegularExpression kTamanho(QStringLiteral("^([0-9]{3,4})x([0-9]{3,4})$"));
+                const auto m = kTamanho.match(QString::fromStdString(argument));
+                if (!m.hasMatch() || !window_) {
+                    error = "'tamanho' takes WIDTHxHEIGHT, for example 320x480";
+                } else {
+                    window_->resize(m.captured(1).toInt(), m.captured(2).toInt());
+                    QCoreApplication::processEvents();
+                }
+                return true;
+            }
             if (command == "sobre") {
                 if (argument != "on" && argument != "off") error = "'sobre' takes 'on' or 'off'";
                 else if (argument == "on") vista_->openAbout();
@@ -230,6 +279,12 @@ bool AppWindow::open() {
     qmlInstance<QtAds> = ads_.get();
     qmlInstance<AppInfo> = info_;
     engine_ = std::make_unique<QQmlApplicationEngine>();
+    // The window's own helpers for the screens: text fitting, the shared look rules, the list's files.
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Ajuste", fitter_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Aparencia", look_);
+    qmlRegisterSingletonInstance("Promessas", 1, 0, "Arquivos", files_);
+    engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
+    engine_->addImageProvider(QStringLiteral("arredondado"), new RoundedPictureProvider);
     engine_->load(QUrl(QStringLiteral("qrc:/Promessas/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";
@@ -251,7 +306,6 @@ bool AppWindow::open() {
         });
     }
     screen_->setWindow(window_);
-    capture_->setWindow(window_);
 
     if (options_.exitWhenMenuShown) {
         connect(window_, &QQuickWindow::frameSwapped, this, [this] {
@@ -266,7 +320,6 @@ bool AppWindow::open() {
     connect(window_, &QQuickWindow::frameSwapped, this, [this, scripted] {
         if (sawFirstFrame_) return;
         sawFirstFrame_ = true;
-        emit firstFrameShown();
         if (options_.exitAfterFirstFrame) {
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             return;
@@ -298,7 +351,6 @@ void AppWindow::runNextLine() {
     if (nextLine_ >= lines_.size()) {
         exitCode_ = badLines_ > 0 ? 2 : 0;
         std::cout.flush();
-        emit scriptFinished(exitCode_);
         QCoreApplication::exit(exitCode_);
         return;
     }
@@ -307,6 +359,42 @@ void AppWindow::runNextLine() {
     bridge_->touched();
     // Let the window draw what the line changed before the next one.
     QTimer::singleShot(0, this, &AppWindow::runNextLine);
+}
+
+QString AppWindow::themeOf(const std::string& colour, const std::string& reference) {
+    // The drawn theme when this is its card; a saved row only knows its passage, so its theme is
+    // the first of its colour that lists the reference.
+    if (ViewModel* vm = driver_->view(); vm && vm->view().card.color == colour && vm->view().card.reference == reference)
+        return QString::fromStdString(vm->view().theme);
+    for (const Tema& t : temas())
+        if (t.color == colour && std::find(t.references.begin(), t.references.end(), reference) != t.references.end())
+            return QString::fromStdString(t.title);
+    return {};
+}
+
+SharePictureLook AppWindow::shareLook() {
+    // The share card the view shows while composing; the window's fallback colour while it has
+    // no look of its own.
+    SharePictureLook look;
+    ViewModel* vm = driver_->view();
+    if (!vm) return look;
+    const CardView& c = vm->view().share.color.empty() ? vm->view().card : vm->view().share;
+    auto qc = [](const Color& k) { return QColor(k.r, k.g, k.b, k.a); };
+    look.passage = QString::fromStdString(c.passage);
+    look.reference = QString::fromStdString(c.reference);
+    look.family = QString::fromStdString(c.font);
+    look.passageColor = qc(c.passageColor);
+    look.referenceColor = qc(c.referenceColor);
+    look.picture = QString::fromStdString(c.background.path);
+    static const std::pair<const char*, const char*> kGroup[5] = {
+        {"Vermelho", "#a8161b"}, {"Laranja", "#a33f00"}, {"Verde", "#1e6b3c"}, {"Roxo", "#5e2a8c"}, {"Azul", "#184a8c"}};
+    QColor fallback(QStringLiteral("#3a3f58"));
+    for (const auto& [key, colour] : kGroup)
+        if (c.color == key) fallback = QColor(QString::fromLatin1(colour)).darker(125);
+    const QColor background = qc(c.background.color);
+    look.background = background.alpha() > 0 ? background : fallback;
+    look.theme = themeOf(c.color, c.reference);
+    return look;
 }
 
 bool AppWindow::shot(const std::string& name, std::string& error) {

@@ -27,6 +27,10 @@ class QtCapture;
 class QtShareSheet;
 class QtPlatformBridge;
 class QtAds;
+class TextFitter;
+class LookAdapter;
+class SavedFiles;
+struct SharePictureLook;
 
 struct WindowOptions {
     HeadlessOptions headless;
@@ -49,11 +53,14 @@ class AppInfo : public QObject {
     QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString credit READ credit CONSTANT)
+    // The credit as styled text: every character escaped, web addresses as links.
+    Q_PROPERTY(QString creditLinks READ creditLinks CONSTANT)
     Q_PROPERTY(QUrl icon READ icon CONSTANT)
 public:
     using QObject::QObject;
     QString version() const;
     QString credit() const;
+    QString creditLinks() const;
     QUrl icon() const;  // empty when the generated icon is absent
 };
 
@@ -69,15 +76,12 @@ public:
     Driver& driver() { return *driver_; }
     SceneBridge& bridge() { return *bridge_; }
     ViewAdapter& vista() { return *vista_; }
+    SavedFiles& savedFiles() { return *files_; }
     QtAds& ads() { return *ads_; }
     QtShareSheet& shareSheet() { return *share_; }
     QtPlatformBridge& platformBridge() { return *platform_; }
     // Scripted runs report their result here (0, or 2 when a line was refused).
     int exitCode() const { return exitCode_; }
-
-signals:
-    void firstFrameShown();
-    void scriptFinished(int code);
 
 private:
     Services makeServices();
@@ -85,6 +89,8 @@ private:
     void runFrames(std::int64_t ticks);
     void runNextLine();
     bool shot(const std::string& name, std::string& error);
+    SharePictureLook shareLook();
+    QString themeOf(const std::string& colour, const std::string& reference);
 
     WindowOptions options_;
     std::unique_ptr<Driver> driver_;
@@ -93,6 +99,9 @@ private:
     SceneBridge* bridge_ = nullptr;
     ViewAdapter* vista_ = nullptr;
     AppInfo* info_ = nullptr;
+    TextFitter* fitter_ = nullptr;
+    LookAdapter* look_ = nullptr;
+    SavedFiles* files_ = nullptr;
     std::shared_ptr<QtScreen> screen_;
     std::shared_ptr<QtCapture> capture_;
     std::shared_ptr<QtShareSheet> share_;

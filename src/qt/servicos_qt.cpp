@@ -1,5 +1,7 @@
 #include "qt/servicos_qt.h"
 
+#include "qt/share_picture.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDateTime>
@@ -26,23 +28,22 @@ void QtScreen::SetOrientation(Orientation o) {
     if (events_) events_->record(Json{{"service", "screen"}, {"call", "orientation"}, {"value", orientationName(o)}});
     if (o == o_) return;
     o_ = o;
-    if (window_) {
-        // Turn the window as a phone turns: the long side becomes the width.
-        const int w = window_->width(), h = window_->height();
-        const bool wantWide = o == Orientation::LandscapeLeft;
-        if ((w > h) != wantWide) window_->resize(h, w);
-    }
     emit orientationChanged();
 }
 
+// The screen as the scene sees it: the window's, turned when the scene has turned the phone.
 int QtScreen::Width() const {
     if (!window_) return landscape() ? 720 : 405;
-    return static_cast<int>(window_->width() * window_->devicePixelRatio());
+    const int w = static_cast<int>(window_->width() * window_->devicePixelRatio());
+    const int h = static_cast<int>(window_->height() * window_->devicePixelRatio());
+    return landscape() ? std::max(w, h) : std::min(w, h);
 }
 
 int QtScreen::Height() const {
     if (!window_) return landscape() ? 405 : 720;
-    return static_cast<int>(window_->height() * window_->devicePixelRatio());
+    const int w = static_cast<int>(window_->width() * window_->devicePixelRatio());
+    const int h = static_cast<int>(window_->height() * window_->devicePixelRatio());
+    return landscape() ? std::min(w, h) : std::max(w, h);
 }
 
 // ---- capture ----
@@ -52,13 +53,8 @@ void QtCapture::reset(std::shared_ptr<EventLog> events, std::string dataPath) {
 }
 
 bool QtCapture::WritePicture(const std::string& fullPath) {
-    if (!window_) return false;
-    const QImage shot = window_->grabWindow();
-    const QString path = QString::fromStdString(fullPath);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // Committed whole or not at all: the earlier picture stays until the new one replaces it.
-    QSaveFile file(path);
-    const bool ok = !shot.isNull() && file.open(QIODevice::WriteOnly) && shot.save(&file, "PNG") && file.commit();
+    // Drawn off-screen at a fixed size, whatever the window's; committed whole or not at all.
+    const bool ok = render && writeSharePicture(render(), QString::fromStdString(fullPath));
     if (!ok) diagnostic("could not write the share image " + fullPath);
     return ok;
 }
@@ -67,7 +63,10 @@ bool QtCapture::WritePicture(const std::string& fullPath) {
 
 void QtShareSheet::reset(std::shared_ptr<EventLog> events) {
     ResetEvents(std::move(events));
-    image_ = {};
+    {
+        QMutexLocker lock(&mutex_);
+        image_ = {};
+    }
     path_.clear();
     message_.clear();
     emit changed();
@@ -76,7 +75,11 @@ void QtShareSheet::reset(std::shared_ptr<EventLog> events) {
 void QtShareSheet::ShareImage(const std::string& path) {
     // The picture is read before the sheet opens, so the sheet shows and sends this one.
     path_ = QString::fromStdString(path);
-    image_ = QImage(path_);
+    {
+        QMutexLocker lock(&mutex_);
+        image_ = QImage(path_);
+        ++serial_;
+    }
     if (image_.isNull()) diagnostic("the share image " + path + " cannot be read");
     message_.clear();
     HeadlessShareSheet::ShareImage(path);  // records the call; the presentation layer opens the sheet
@@ -88,7 +91,22 @@ void QtShareSheet::ShareText(const std::string& text) {
     if (auto* cb = QGuiApplication::clipboard()) cb->setText(QString::fromStdString(text));
 }
 
-QUrl QtShareSheet::imageUrl() const { return path_.isEmpty() ? QUrl() : QUrl::fromLocalFile(path_); }
+QUrl QtShareSheet::imageUrl() const {
+    return path_.isEmpty() ? QUrl() : QUrl(QStringLiteral("image://partilha/") + QString::number(serial_));
+}
+
+QImage QtShareSheet::image() const {
+    QMutexLocker lock(&mutex_);
+    return image_;
+}
+
+QImage SharePreviewProvider::requestImage(const QString&, QSize* size, const QSize& requestedSize) {
+    QImage img = sheet_ ? sheet_->image() : QImage();
+    if (!img.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())
+        img = img.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (size) *size = img.size();
+    return img;
+}
 
 void QtShareSheet::copyImage() {
     if (auto* cb = QGuiApplication::clipboard(); cb && !image_.isNull()) {
@@ -224,12 +242,15 @@ void QtPlatformBridge::Call(const BridgeRef& target, const std::string& method, 
         }
         const QUrl link = mailtoLink(subject, text);
         const QString all = QString::fromStdString(subject.empty() ? text : subject + "\n\n" + text);
+        bool mailOpened = false;
         if (deliver) {
             deliver(link, all);
         } else {
             if (auto* cb = QGuiApplication::clipboard()) cb->setText(all);
-            if (!QDesktopServices::openUrl(link)) diagnostic("no mail client opened the invitation; its text is on the clipboard");
+            mailOpened = QDesktopServices::openUrl(link);
+            if (!mailOpened) diagnostic("no mail client opened the invitation; its text is on the clipboard");
         }
+        if (delivered) delivered(mailOpened);
     }
 }
 

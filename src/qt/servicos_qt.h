@@ -3,6 +3,8 @@
 // advertising SDK. Each also records its calls in the run's event log, in the same shapes as
 // the headless set, so a scripted run of the window prints the same `events`.
 #include <QImage>
+#include <QMutex>
+#include <QQuickImageProvider>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -20,7 +22,8 @@
 
 namespace promessas {
 
-// Turning the phone: the window swaps to landscape during a picture share and back after.
+// Turning the phone: recorded as the scene asks, while the desktop window keeps its size and
+// shape (the share picture is drawn off-screen in landscape instead).
 class QtScreen : public QObject, public Screen {
     Q_OBJECT
     Q_PROPERTY(bool landscape READ landscape NOTIFY orientationChanged)
@@ -41,24 +44,19 @@ private:
     Orientation o_ = Orientation::Portrait;
 };
 
-// The simulated capture with a real picture: the window is grabbed into "Screenshot.png" once
-// the frame that asked is on screen; the load-back is the simulated one.
+// The simulated capture with a real picture: the share card drawn off-screen into
+// "Screenshot.png" when the frame that asked ends; the load-back is the simulated one.
 class QtCapture : public QObject, public HeadlessCapture {
     Q_OBJECT
 public:
     QtCapture() : HeadlessCapture(nullptr, nullptr, nullptr) {}
     void reset(std::shared_ptr<EventLog> events, std::string dataPath);
-    void setWindow(QQuickWindow* w) { window_ = w; }
     void setFailLoads(bool fail) { SetFailing(fail); }
-    // The window calls this after it has shown the frame's changes.
-    void grabIfPending() { WritePending(); }
+    // Draws the picture; without one nothing is written and the load-back fails.
+    std::function<QImage()> render;
 
 protected:
     bool WritePicture(const std::string& path) override;
-    bool WritesAtEndOfFrame() const override { return false; }
-
-private:
-    QPointer<QQuickWindow> window_;
 };
 
 // The desktop's share sheet: the simulated one (which records the call and has the
@@ -67,6 +65,8 @@ private:
 class QtShareSheet : public QObject, public HeadlessShareSheet {
     Q_OBJECT
     QML_ANONYMOUS  // its properties, for tools; QML reaches it as a singleton
+    // The picture in memory, under a new address for every share, so the preview is always the
+    // picture being sent and never a cached earlier one.
     Q_PROPERTY(QUrl imageUrl READ imageUrl NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
 public:
@@ -79,6 +79,8 @@ public:
     Q_INVOKABLE void openImage();
     Q_INVOKABLE void saveToPictures();
     Q_INVOKABLE void close();
+    // What the preview's image provider serves.
+    QImage image() const;
     // The sheet's open state is the presentation layer's: closing goes through it.
     std::function<void()> closeRequested;
 signals:
@@ -88,6 +90,19 @@ private:
     QString path_;
     QImage image_;  // what was shared, kept so a later share cannot change it under the sheet
     QString message_;
+    int serial_ = 0;
+    mutable QMutex mutex_;  // the preview loads on a worker thread
+};
+
+// "image://partilha/N": the share sheet's current picture.
+class SharePreviewProvider : public QQuickImageProvider {
+public:
+    explicit SharePreviewProvider(std::shared_ptr<QtShareSheet> sheet)
+        : QQuickImageProvider(QQuickImageProvider::Image), sheet_(std::move(sheet)) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+private:
+    std::shared_ptr<QtShareSheet> sheet_;
 };
 
 // The invitation: the intent is recorded, then sent as a mailto: link and put on the clipboard.
@@ -101,6 +116,9 @@ public:
     BridgeRef CurrentActivity() override;
     // Opens mail and fills the clipboard; tests replace it to keep the desktop untouched.
     std::function<void(const QUrl& mailto, const QString& text)> deliver;
+    // Told after every invitation, so the window can confirm it whatever happened; `mailOpened`
+    // says whether a mail client took the link.
+    std::function<void(bool mailOpened)> delivered;
 
 private:
     std::shared_ptr<EventLog> events_;

@@ -27,6 +27,7 @@ QVariantMap cardMap(const CardView& c) {
     m["passage"] = qs(textoParaExibir(c.passage));
     m["plainPassage"] = qs(c.passage);
     m["reference"] = qs(textoParaExibir(c.reference, false));  // only the passage renders bold
+    m["plainReference"] = qs(c.reference);  // for labels that set it as plain text
     m["font"] = qs(c.font);
     m["fontIndex"] = c.fontIndex;
     m["passageColor"] = qcolor(c.passageColor);
@@ -212,6 +213,7 @@ QVariantMap ViewAdapter::share() const { return cardMap(v().share); }
 QString ViewAdapter::theme() const { return qs(v().theme); }
 QString ViewAdapter::counter() const { return qs(v().counter); }
 bool ViewAdapter::newestFirst() const { return v().newestFirst; }
+bool ViewAdapter::lastWriteFailed() const { return v().lastWriteFailed; }
 int ViewAdapter::currentBackground() const { return v().currentBackground; }
 int ViewAdapter::currentFont() const { return v().currentFont; }
 bool ViewAdapter::bannerShown() const { return v().banner.shown; }

@@ -80,6 +80,7 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
     Q_PROPERTY(QString counter READ counter NOTIFY counterChanged)
     Q_PROPERTY(bool newestFirst READ newestFirst NOTIFY counterChanged)
+    Q_PROPERTY(bool lastWriteFailed READ lastWriteFailed NOTIFY counterChanged)
     Q_PROPERTY(int currentBackground READ currentBackground NOTIFY choicesChanged)
     Q_PROPERTY(int currentFont READ currentFont NOTIFY choicesChanged)
     Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY bannerChanged)
@@ -114,6 +115,7 @@ public:
     QString theme() const;
     QString counter() const;
     bool newestFirst() const;
+    bool lastWriteFailed() const;
     int currentBackground() const;
     int currentFont() const;
     bool bannerShown() const;

@@ -25,6 +25,10 @@ void BtnRemover::Btn_Voltar() {
     setActive(controller->promessasSalvas, false);
     setActive(controller->btnSalvar, true);
     setActive(controller->btnLista, true);
+    // The list hid these on the way in; without them the promise screen would have no way back
+    // and no share.
+    setActive(controller->btnVoltar, true);
+    setActive(controller->btnCompartilhar, true);
 }
 
 Json BtnRemover::Fields() const {

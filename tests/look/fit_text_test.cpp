@@ -38,12 +38,13 @@ TEST(FitText, LargestSizeThatFitsDownToTheFloor) {
         // 20 chars at 30 px: 15 px each, 300 px wide -> one line of 36 px.
         {"short text takes the largest size", {300, 400}, &shortText, 30, 15, 30, false},
         // 600 chars in 300x400: the largest half-pixel size whose lines fit.
-        {"long text shrinks", {300, 400}, &longText, 30, 10, 17.5, false},
+        {"long text shrinks", {300, 400}, &longText, 30, 10, 17, false},
         {"past the floor it overflows at the floor", {300, 400}, &hugeText, 30, 15, 15, true},
         {"a max below the floor is the floor", {300, 400}, &shortText, 8, 15, 15, false},
         {"no room overflows", {0, 400}, &shortText, 30, 15, 15, true},
         {"no height overflows", {300, -1}, &shortText, 30, 15, 15, true},
-        {"sizes land on half pixels", {300, 400}, &shortText, 30.3, 15.2, 30, false},
+        {"sizes are whole pixels", {300, 400}, &shortText, 30.7, 15.2, 30, false},
+        {"the floor rounds up", {300, 400}, &hugeText, 30, 15.2, 16, true},
     };
     for (const auto& c : cases) {
         const FitResult r = fitText(c.box, *c.text, wrappedHeight, c.max, c.floor);

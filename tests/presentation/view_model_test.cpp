@@ -409,6 +409,7 @@ TEST(ViewNotices, AFailedSaveShowsTheCoreNoticeInsteadOfTheConfirmation) {
     EXPECT_TRUE(failed.error);
     EXPECT_EQ(failed.kind, "save-failed");
     EXPECT_NE(failed.text.find("Não foi possível salvar"), std::string::npos) << failed.text;
+    EXPECT_TRUE(r.vm.view().lastWriteFailed);  // the window marks it "Não salva", not "Salva ✓"
 
     // The next good save is confirmed, as a new notice.
     lista->saveLoad.path = path;
@@ -417,6 +418,7 @@ TEST(ViewNotices, AFailedSaveShowsTheCoreNoticeInsteadOfTheConfirmation) {
     EXPECT_EQ(r.vm.view().notice.text, "Promessa salva");
     EXPECT_FALSE(r.vm.view().notice.error);
     EXPECT_GT(r.vm.view().notice.serial, failed.serial);
+    EXPECT_FALSE(r.vm.view().lastWriteFailed);
 }
 
 }  // namespace

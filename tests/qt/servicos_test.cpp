@@ -12,15 +12,12 @@
 
 using namespace promessas;
 
-namespace {
-
+// The one event a step recorded (shared with the share-picture tests).
 Json only(EventLog& log) {
     Json all = log.take();
     EXPECT_EQ(all.size(), 1u) << all.dump();
     return all.empty() ? Json() : all[0];
 }
-
-}  // namespace
 
 TEST(Convite, MailtoLinkEncodesSubjectAndBodyWhole) {
     const std::string subject = "Promessas & paz = +fé?";
@@ -134,8 +131,7 @@ TEST(Captura, WithoutAPictureTheLoadBackFailsASecondLater) {
         got = img;
     });
     EXPECT_EQ(only(*events)["call"], "request");
-    cap.OnEndOfFrame();
-    cap.grabIfPending();  // no window: nothing written, so no older file may stand in for it
+    cap.OnEndOfFrame();  // nothing draws the picture: nothing written, so no older file may stand in for it
     cap.OnFrame(59);
     EXPECT_EQ(calls, 0);
     cap.OnFrame(60);
@@ -163,7 +159,8 @@ TEST(FolhaDePartilha, OpensOnShareAndSavesACopyOnlyWhenPicked) {
     sheet.closeRequested = [&] { closed = true; };
     sheet.ShareImage(picture.toStdString());
     EXPECT_EQ(opened, picture.toStdString());
-    EXPECT_EQ(sheet.imageUrl(), QUrl::fromLocalFile(picture));
+    // The preview is served from memory (see ThePreviewIsAlwaysThePictureBeingSent).
+    EXPECT_TRUE(sheet.imageUrl().toString().startsWith("image://partilha/")) << sheet.imageUrl().toString().toStdString();
     EXPECT_EQ(only(*events).dump(), R"({"service":"share","call":"image","path":")" + picture.toStdString() + R"("})");
     const QDir pictures(home.path() + "/Pictures/Promessas");
     EXPECT_FALSE(pictures.exists());  // nothing happens until the user picks

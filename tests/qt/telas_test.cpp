@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <sstream>
 
 #include "catalogue/catalogo.h"
+#include "look/row_look.h"
 #include "headless/driver.h"
 #include "platform/scene.h"
 
@@ -118,14 +120,14 @@ TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
         QImage open = r.shot("cartao" + QString::number(g));
         ASSERT_FALSE(open.isNull());
         const double k = open.width() / 405.0;  // device pixels per window pixel
-        const QPoint inCard(int(40 * k), int(90 * k));
+        const QPoint inCard(int(24 * k), int(140 * k));  // in the card's margin, below the theme's title
         EXPECT_TRUE(near(open.pixelColor(inCard), want)) << kCards[g] << ": " << str(open.pixelColor(inCard)) << " want " << str(want);
         // Before the tap the card is still in the box.
         EXPECT_FALSE(near(closed.pixelColor(inCard), want)) << kCards[g];
     }
 }
 
-TEST(Janela, TheShareCardFillsTheLandscapeCaptureWithoutTheBanner) {
+TEST(Janela, TheSharePictureIsDrawnOffScreenAndTheWindowKeepsItsShape) {
     QTemporaryDir tmp;
     const std::string script = "start\nwait 1\nclick tema_" + stemOfGroup(4) +
                                "\ntap caixinha\nwait 1.5\nclick btnCompartilhar\nwait 0.5\nshot compondo\nwait 2\nevents\nwait 2\nshot depois\n";
@@ -144,21 +146,22 @@ TEST(Janela, TheShareCardFillsTheLandscapeCaptureWithoutTheBanner) {
 
     QImage capture(r.data + "/Screenshot.png");
     ASSERT_FALSE(capture.isNull());
-    EXPECT_GT(capture.width(), capture.height());
+    EXPECT_EQ(capture.size(), QSize(1920, 1080));  // whatever the window's size
     const int w = capture.width(), hgt = capture.height();
     // Corners, edges and the bottom strip where the banner would be: all the share card.
     const QPoint points[] = {{3, 3}, {w - 4, 3}, {3, hgt - 4}, {w - 4, hgt - 4}, {w / 2, hgt - 8}, {w / 4, hgt - 25}, {w - 60, hgt - 30}};
     for (QPoint p : points) EXPECT_TRUE(near(capture.pixelColor(p), want)) << p.x() << "," << p.y() << ": " << str(capture.pixelColor(p));
 
-    // While composing, the window itself is the landscape card with no banner.
+    // While composing, the window is neither turned nor resized; the banner is hidden.
     QImage composing = r.shot("compondo");
-    EXPECT_GT(composing.width(), composing.height());
-    EXPECT_TRUE(near(composing.pixelColor(composing.width() / 2 - 120, composing.height() - 10), want));
-    // Four seconds after the press: portrait again, the share sheet over the app.
     QImage after = r.shot("depois");
-    EXPECT_GT(after.height(), after.width());
-    EXPECT_TRUE(near(after.pixelColor(after.width() / 2, after.height() - 22), QColor(0xf7, 0xf4, 0xee), 8))
-        << str(after.pixelColor(after.width() / 2, after.height() - 22));
+    ASSERT_FALSE(composing.isNull());
+    EXPECT_EQ(composing.size(), after.size());
+    EXPECT_GT(composing.height(), composing.width());
+    EXPECT_TRUE(near(composing.pixelColor(composing.width() / 2 - 120, composing.height() - 10), want));
+    // Four seconds after the press: the share sheet over the app, ending above the banner.
+    EXPECT_TRUE(near(after.pixelColor(after.width() / 2, after.height() - 70), QColor(0xf7, 0xf4, 0xee), 8))
+        << str(after.pixelColor(after.width() / 2, after.height() - 70));
 }
 
 TEST(Janela, SavedRowsShowTheirColoursNewestFirst) {
@@ -171,15 +174,21 @@ TEST(Janela, SavedRowsShowTheirColoursNewestFirst) {
     SceneObject* rows = h.find("listaAdicionada");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->childCount(), 2u);
-    const QColor first = qc(rows->child(0)->child(0)->Get<Image>()->color);   // saved first (red)
-    const QColor second = qc(rows->child(1)->child(0)->Get<Image>()->color);  // saved second (green)
+    // Drawn in the app's tuned group colours, not the scene's table.
+    auto tuned = [](const char* key) {
+        const look::Rgb c = look::rowLook(key).fill;
+        return QColor(c.r, c.g, c.b);
+    };
+    const QColor first = tuned("Vermelho");  // saved first
+    const QColor second = tuned("Verde");    // saved second
+    EXPECT_FALSE(near(first, qc(rows->child(0)->child(0)->Get<Image>()->color)));
     ASSERT_FALSE(near(first, second));
     const bool reversedAtEnd = rows->Get<ListLayout>()->reversed;
 
     // Walks down the left edge of the rows and notes each row colour in the order met.
     auto coloursDown = [&](const QImage& img) {
         std::vector<QColor> met;
-        const int x = int(22 * img.width() / 405.0);
+        const int x = int(40 * img.width() / 405.0);
         for (int y = 0; y < img.height(); ++y) {
             QColor c = img.pixelColor(x, y);
             for (const QColor& want : {first, second})
@@ -206,4 +215,49 @@ TEST(Janela, BadScriptLinesAreReportedAndTheRunEndsWithStatusTwo) {
     EXPECT_TRUE(r.err.contains("line 3")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(tmp.path() + "/fora.png"));
     EXPECT_FALSE(r.shot("ok").isNull());
+}
+
+// Two windows on one data folder would overwrite each other's saves: the second start says so,
+// asks the first to come forward, and leaves without touching the files.
+TEST(Janela, ASecondWindowOnTheSameFolderBringsTheFirstForwardAndLeaves) {
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + "/data";
+    const QString script = tmp.path() + "/espera.txt";
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("start\nwait 30\n");
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", tmp.path());
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(PROMESSAS_BIN, {"--data-dir", data, "--script", script});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first window holds the folder once its lock file exists; wait for it, not for a time.
+    const QString lockFile = data + "/promessas.lock";
+    for (int i = 0; i < 300 && !QFile::exists(lockFile); ++i) QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(lockFile));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    int code = 0;
+    QString err;
+    // The first may still be building its window when the second asks; ask until it answers.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        second.start(PROMESSAS_BIN, {"--data-dir", data});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        code = second.exitCode();
+        err = QString::fromUtf8(second.readAllStandardError());
+        if (err.contains("trazida para a frente")) break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(code, 3);
+    EXPECT_TRUE(err.contains("já está aberto")) << err.toStdString();
+    EXPECT_TRUE(err.contains("trazida para a frente")) << err.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError()).contains("comes forward"));
 }

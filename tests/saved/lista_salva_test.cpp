@@ -180,7 +180,8 @@ TEST(TrocaDeTela, EachHandlerSetsItsObjects) {
     const Caso casos[] = {
         {"btnLista", {0, 1, 0, 0, 0, 1, 1, 0}},
         {"btnVoltarLista", {1, 0, 0, 1, 1, 0, 0, 1}},
-        {"btnVoltarListaSalvar", {1, 0, 1, 1, -1, -1, -1, -1}},
+        // Also brings back Voltar and Compartilhar, which the list hid: no dead end on the card.
+        {"btnVoltarListaSalvar", {1, 0, 1, 1, 1, -1, -1, 1}},
     };
     for (const auto& c : casos) {
         for (bool inicial : {false, true}) {

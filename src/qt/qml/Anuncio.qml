@@ -49,7 +49,7 @@ Item {
             nome: "Fechar anúncio"
             focoAoClicar: false
             onAtivado: Vista.back()  // the view closes the interstitial first
-            Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#666" : "#444"; border.width: fechar.activeFocus ? 3 : 0; border.color: Tema.foco }
+            Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#666" : "#444"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
             Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
         }
     }

@@ -13,6 +13,7 @@ Botao {
     property int tamanhoTexto: 15
     property bool negrito: true
     property bool aEsquerda: false   // label at the left, leaving the right for a badge
+    property bool quebrar: false     // a long label wraps to a second line instead of being cut
     property alias conteudo: extra.data
     property bool marcado: false   // the style now on the card (personalisation lists)
     // A control of a list the view models (a saved row's buttons, a choice): pressed through
@@ -39,8 +40,8 @@ Botao {
         anchors.fill: parent
         radius: Tema.raio
         color: root.premido ? Qt.darker(root.cor, 1.35) : (root.sobre ? Qt.lighter(root.cor, 1.12) : root.cor)
-        border.width: root.activeFocus || root.marcado ? 3 : 0
-        border.color: root.activeFocus ? Tema.foco : Tema.destaque
+        border.width: root.marcado ? 3 : 0
+        border.color: Tema.destaque
         scale: root.premido ? 0.96 : 1.0
         Behavior on scale { NumberAnimation { duration: 90 } }
         Behavior on color { ColorAnimation { duration: 90 } }
@@ -68,7 +69,29 @@ Botao {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, root.width - (root.aEsquerda ? 56 : 20))
             elide: Text.ElideRight
+            wrapMode: root.quebrar ? Text.WordWrap : Text.NoWrap
+            maximumLineCount: root.quebrar ? 2 : 1
+            lineHeight: root.quebrar ? 0.95 : 1
         }
     }
     Item { id: extra; anchors.fill: parent }
+    // The focus ring, only after keyboard use: dark outside and light inside, so it shows on
+    // the yellow random button, white rows and dark surfaces alike.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: Tema.raio + 4
+        color: "transparent"
+        border.width: 2
+        border.color: "#1b1f3a"
+        visible: root.activeFocus && Aparencia.teclado
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 2
+            radius: Tema.raio + 2
+            color: "transparent"
+            border.width: 2
+            border.color: "#ffffff"
+        }
+    }
 }

@@ -39,7 +39,7 @@ FocusScope {
             Row {
                 spacing: 10
                 anchors.horizontalCenter: parent.horizontalCenter
-                BotaoCena { id: cancelar; objeto: "btnCancelarRemover"; width: (col.width - 10) / 2; cor: "#4a5070" }
+                BotaoCena { id: cancelar; objectName: "caminhoDeVolta"; objeto: "btnCancelarRemover"; width: (col.width - 10) / 2; cor: "#4a5070" }
                 BotaoCena { id: confirmar; objeto: "btnRemoverConfirma"; width: (col.width - 10) / 2; cor: "#c0392b"; icone: "✕" }
             }
         }

@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Dialogs
 import Promessas
 
 // The saved list: counter, order toggle, ways back and the virtualised rows.
 FocusScope {
     id: tela
     visible: Vista.base === "list" || Vista.base === "remove"
+    enabled: Vista.screen === "list"  // under the remove dialog, the sheet or Sobre: no input
     onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
     Component.onCompleted: if (visible) voltarLista.forceActiveFocus()
 
@@ -21,10 +23,16 @@ FocusScope {
         Row {
             width: parent.width
             spacing: 8
-            BotaoCena { id: voltarLista; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
-            BotaoCena { objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
+            BotaoCena { id: voltarLista; objectName: "caminhoDeVolta"; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
+            BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
         }
-        Text { textFormat: Text.PlainText; text: "Minhas promessas"; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
+        Text { text: "Minhas promessas"; textFormat: Text.PlainText; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
+        // The list as a file of the user's, and back: an import merges, never duplicates.
+        Row {
+            spacing: 8
+            BotaoCena { acao: function() { return Arquivos.exportar() !== "" }; icone: "⤓"; rotulo: "Exportar"; width: 124; height: 38; cor: "#2e3766"; tamanhoTexto: 13; Accessible.name: "Exportar a lista para um arquivo" }
+            BotaoCena { acao: function() { escolherArquivo.open(); return true }; icone: "⤒"; rotulo: "Importar…"; width: 124; height: 38; cor: "#2e3766"; tamanhoTexto: 13; Accessible.name: "Importar promessas de um arquivo" }
+        }
         Item {
             width: parent.width
             height: 40
@@ -70,6 +78,8 @@ FocusScope {
         keyNavigationEnabled: true
         activeFocusOnTab: count > 0
         model: Vista.rows
+        // Rows in the app's own muted group colours (the scene keeps its table's), with a
+        // brighter band of the group colour along the leading edge.
         delegate: Rectangle {
             id: linha
             required property int index
@@ -82,18 +92,21 @@ FocusScope {
             required property color passageColor
             required property color referenceColor
             required property color dateColor
+            required property string colorKey
+            readonly property var aparencia: Aparencia.linha(colorKey)
             width: lista.width
             height: corpo.height + 24
             radius: 14
-            color: rowColor.a > 0 ? rowColor : "#3a3f58"
-            border.width: ListView.isCurrentItem && lista.activeFocus ? 3 : 0
+            color: aparencia.fill
+            border.width: ListView.isCurrentItem && lista.activeFocus && Aparencia.teclado ? 3 : 0
             border.color: Tema.foco
             clip: true
             Keys.onDeletePressed: Vista.pressRow(rowIndex, false)
+            Rectangle { width: 6; height: parent.height; color: linha.aparencia.edge }
             Column {
                 id: corpo
-                x: 14; y: 12
-                width: parent.width - 28
+                x: 18; y: 12
+                width: parent.width - 32
                 spacing: 6
                 Text {
                     width: parent.width
@@ -102,7 +115,7 @@ FocusScope {
                     wrapMode: Text.WordWrap
                     font.family: Tema.fonte
                     font.pixelSize: 15
-                    color: Vista.readable(linha.passageColor, linha.color)
+                    color: linha.aparencia.passage
                     Accessible.role: Accessible.StaticText
                     Accessible.name: linha.plainPassage.replace(/<\/?b>/g, "")
                 }
@@ -114,12 +127,13 @@ FocusScope {
                     font.family: Tema.fonte
                     font.pixelSize: 13
                     font.italic: true
-                    color: Vista.readable(linha.referenceColor, linha.color)
+                    color: linha.aparencia.reference
                 }
                 Text {
                     textFormat: Text.PlainText
                     text: linha.date
-                    color: Vista.readable(linha.dateColor, linha.color)
+                    color: linha.aparencia.date
+                    font.family: Tema.fonte
                     font.pixelSize: 12
                 }
                 Item {
@@ -143,5 +157,12 @@ FocusScope {
             color: Tema.textoSuave
             font.pixelSize: 15
         }
+    }
+
+    FileDialog {
+        id: escolherArquivo
+        title: "Importar promessas"
+        nameFilters: ["Listas de promessas (*.txt *.json)", "Todos os arquivos (*)"]
+        onAccepted: Arquivos.importar(selectedFile)
     }
 }

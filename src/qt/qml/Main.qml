@@ -18,6 +18,11 @@ Window {
 
     // Escape goes back one step, whatever is on top; where it leads is the view's.
     function voltar() { Vista.back() }
+    function recolherFoco() {
+        var f = janela.activeFocusItem
+        var ok = f !== null && f !== janela.contentItem && f.enabled && f.visible
+        if (!ok) raiz.forceActiveFocus()
+    }
 
     Item {
         id: raiz
@@ -52,6 +57,8 @@ Window {
             anchors.bottomMargin: anuncio.bannerHeight + 4
             // The share card takes the whole screen while it is composed.
             visible: Vista.base !== "composing"
+            // Under a sheet, a dialog or Sobre nothing here takes a click or a Tab stop.
+            enabled: ["menu", "box", "card"].indexOf(Vista.screen) >= 0
             // Built in the background: the window shows at once and the menu fills in a
             // frame or two later, instead of holding the first frame back.
             Loader {
@@ -60,6 +67,9 @@ Window {
                 anchors.fill: parent
                 asynchronous: true
                 source: "TelaMenu.qml"
+                // The same short fade as every other screen.
+                opacity: Cena.shown("painelMenu", janela.rev) ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
             }
             // Screens not needed at start load the first time they are wanted, and stay.
             Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0 }
@@ -79,6 +89,9 @@ Window {
         Connections {
             target: Vista
             function onNoticeShown(texto) { aviso.mostrar(texto) }
+            // Keys always reach somewhere: when the screen that held focus is gone or disabled,
+            // the window's root takes it (and with it Escape).
+            function onScreenChanged() { Qt.callLater(janela.recolherFoco) }
         }
 
         // A short confirmation that never blocks input.

@@ -4,15 +4,22 @@ import Promessas
 // The lower menu: slides in on "menu"; save, list and share, then the personalisation openers.
 Item {
     id: menu
-    readonly property bool aberto: Vista.lowerMenuOpen
-    signal salvo()
+    readonly property int rev: Cena.revision
+    // Only with a card out, so no button leads to a card not yet drawn.
+    readonly property bool aberto: Vista.lowerMenuOpen && Vista.screen !== "box"
+    // Saved: the button's place keeps a quiet mark, so the row never re-centres.
+    readonly property bool salvo: aberto && Vista.controls.indexOf("btnSalvar") < 0 && Vista.card.color !== ""
     height: 124
     clip: true
 
     Column {
         id: barra
-        width: parent.width - 24
-        x: 12
+        // The card's column: never wider than 480 px, centred.
+        width: Math.min(parent.width - 24, 480)
+        x: (parent.width - width) / 2
+        readonly property bool estreita: width < 340
+        // Compartilhar, the longest label, takes a little more of the row.
+        readonly property real larguraCurta: (width - 16) * 0.31
         spacing: 8
         y: menu.aberto ? 0 : menu.height + 10
         opacity: menu.aberto ? 1 : 0
@@ -23,9 +30,30 @@ Item {
         Row {
             spacing: 8
             anchors.horizontalCenter: parent.horizontalCenter
-            BotaoCena { objeto: "btnSalvar"; icone: "♥"; width: (barra.width - 16) / 3; height: 54; cor: "#c0392b"; tamanhoTexto: 14; onAcionado: menu.salvo() }
-            BotaoCena { objeto: "btnLista"; icone: "☰"; rotulo: "Salvas"; width: (barra.width - 16) / 3; height: 54; cor: "#34495e"; tamanhoTexto: 14; Accessible.name: Vista.label("btnLista") }
-            BotaoCena { objeto: "btnCompartilhar"; icone: "↗"; width: (barra.width - 16) / 3; height: 54; cor: "#1f7a5a"; tamanhoTexto: 13 }
+            BotaoCena { objeto: "btnSalvar"; icone: barra.estreita ? "" : "♥"; width: barra.larguraCurta; height: 54; cor: "#c0392b"; tamanhoTexto: barra.estreita ? 12 : 14 }
+            // After a save: "Salva ✓" only when the write landed; otherwise say it did not (the
+            // notice gives the reason, and the next write that lands carries the promise).
+            Rectangle {
+                visible: menu.salvo
+                width: barra.larguraCurta; height: 54
+                radius: Tema.raio
+                color: Vista.lastWriteFailed ? "#33b35c00" : "#33c0392b"
+                border.width: 2
+                border.color: Vista.lastWriteFailed ? "#b35c00" : "#c0392b"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Vista.lastWriteFailed ? "A promessa não foi salva" : "Promessa salva"
+                Text {
+                    anchors.centerIn: parent
+                    text: Vista.lastWriteFailed ? "Não salva ✗" : "Salva ✓"
+                    textFormat: Text.PlainText
+                    color: Vista.lastWriteFailed ? "#6e3800" : "#8e1f16"
+                    font.family: Tema.fonte
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+            }
+            BotaoCena { objeto: "btnLista"; icone: barra.estreita ? "" : "☰"; rotulo: "Salvas"; width: barra.larguraCurta; height: 54; cor: "#34495e"; tamanhoTexto: barra.estreita ? 12 : 14; Accessible.name: Vista.label("btnLista") }
+            BotaoCena { objeto: "btnCompartilhar"; icone: barra.estreita ? "" : "↗"; width: barra.width - 16 - 2 * barra.larguraCurta; height: 54; cor: "#1f7a5a"; tamanhoTexto: barra.estreita ? 11 : 13 }
         }
         Row {
             spacing: 8

@@ -12,11 +12,22 @@ FocusScope {
     // The card out of the box, as the view says.
     readonly property var cartao: Vista.card
     readonly property bool aberta: cartao.color !== ""
-    readonly property real alturaCartao: Math.max(200, Math.min(painel.height - 64 - 230, 460))
+    // The card takes the free height between the theme's title and the lower menu, in a
+    // centred column that stops growing at 480 px on wide windows.
+    readonly property real topoCartao: titulo.y + titulo.height + 8
+    readonly property real larguraCartao: Math.min(painel.width - 32, 480)
+    readonly property real alturaCartao: Math.max(160, painel.height - topoCartao - menuInferior.height - 16)
     readonly property bool caixaVisivel: Vista.controls.indexOf("caixinha") >= 0
+    // While a personalisation sheet is up, the card shrinks into the room above it, a live
+    // preview of the choice (the sheet's height is the one Personalizacao.qml gives it).
+    readonly property bool personalizando: Vista.base === "backgrounds" || Vista.base === "fonts"
+    readonly property real alturaJanela: painel.height + anuncio.bannerHeight + 4
+    readonly property real topoDaFolha: painel.height + 4 - Math.round(Math.min(alturaJanela * 0.44, alturaJanela - anuncio.bannerHeight - 220))
+    readonly property real escalaPrevia: personalizando ? Math.max(0.3, Math.min(1, (topoDaFolha - topoCartao - 10) / alturaCartao)) : 1
 
     BotaoCena {
         id: voltar
+        objectName: "caminhoDeVolta"
         objeto: "btnVoltar"
         x: 12; y: 10
         width: 116; height: 42
@@ -24,11 +35,48 @@ FocusScope {
         cor: Tema.secundario
         tamanhoTexto: 15
     }
+    // Never a dead end: should the scene hide its Voltar, the view's back still leads out.
+    BotaoCena {
+        objectName: "caminhoDeVolta"
+        acao: function() { return Vista.back() }
+        visible: painel.visible && !voltar.visible && Vista.screen !== "composing"
+        rotulo: "Voltar"
+        icone: "‹"
+        x: 12; y: 10
+        width: 116; height: 42
+        cor: Tema.secundario
+        tamanhoTexto: 15
+    }
+
+    // The drawn theme, in its group's colour.
+    Text {
+        id: titulo
+        x: 16
+        y: 60
+        width: painel.width - 32
+        text: Vista.theme
+        textFormat: Text.PlainText
+        visible: text !== ""
+        height: visible ? implicitHeight : 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        color: Vista.card.color !== "" ? Aparencia.titulo(Vista.card.color) : Tema.tinta
+        font.family: Tema.fonteTitulo
+        font.pixelSize: 20
+        font.bold: true
+        Accessible.role: Accessible.Heading
+        Accessible.name: "Tema: " + text
+    }
 
     Text {
         textFormat: Text.PlainText
         anchors.horizontalCenter: parent.horizontalCenter
-        y: caixa.y - 44
+        width: painel.width - 32
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        y: caixa.y - height - 16
         visible: painel.caixaVisivel && !painel.aberta
         text: "Toque na caixinha para abrir sua promessa"
         color: Tema.tinta
@@ -43,11 +91,12 @@ FocusScope {
         readonly property bool saiu: painel.aberta
         visible: (saiu || fora.running) && painel.caixaVisivel
         z: 2
-        width: painel.width - 40
+        width: painel.larguraCartao
         height: painel.alturaCartao
-        x: 20
-        y: saiu ? 64 : caixa.y + 20
-        scale: saiu ? 1.0 : 0.25
+        x: (painel.width - width) / 2
+        y: saiu ? painel.topoCartao : caixa.y + 20
+        scale: saiu ? painel.escalaPrevia : 0.25
+        transformOrigin: Item.Top
         opacity: saiu ? 1 : 0
         Behavior on y { NumberAnimation { id: fora; duration: 620; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
         Behavior on scale { NumberAnimation { duration: 620; easing.type: Easing.OutCubic } }
@@ -64,53 +113,25 @@ FocusScope {
             clip: true
             border.color: "#40ffffff"
             border.width: 1
+            // Cropped and rounded in C++, so a picture keeps the card's corners.
             Image {
                 anchors.fill: parent
-                source: painel.cartao.picture !== undefined ? painel.cartao.picture : ""
-                fillMode: Image.PreserveAspectCrop
+                readonly property string arquivo: painel.cartao.picture !== undefined ? painel.cartao.picture.toString() : ""
+                source: arquivo !== "" ? "image://arredondado/" + face.radius + "/" + encodeURIComponent(arquivo) : ""
+                sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
                 asynchronous: false
-                visible: source != ""
+                cache: false
+                visible: arquivo !== ""
             }
-            Flickable {
-                id: leitura
+            CartaoTexto {
+                objectName: "textoDoCartao"
                 anchors.fill: parent
-                anchors.margins: 22
-                contentHeight: textos.height
-                clip: true
-                interactive: contentHeight > height
-                Column {
-                    id: textos
-                    width: leitura.width
-                    y: Math.max(0, (leitura.height - height) / 2)
-                    spacing: 16
-                    Text {
-                        objectName: "cartaoPassagem"
-                        width: parent.width
-                        text: painel.cartao.passage !== undefined ? painel.cartao.passage : ""
-                        textFormat: Text.StyledText
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignHCenter
-                        color: painel.cartao.passageColor !== undefined ? painel.cartao.passageColor : Tema.texto
-                        font.family: painel.cartao.font ? painel.cartao.font : Tema.fonte
-                        font.pixelSize: 20
-                        lineHeight: 1.15
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: (painel.cartao.plainPassage || "").replace(/<\/?b>/g, "")
-                    }
-                    Text {
-                        width: parent.width
-                        text: painel.cartao.reference !== undefined ? painel.cartao.reference : ""
-                        textFormat: Text.StyledText
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignHCenter
-                        color: painel.cartao.referenceColor !== undefined ? painel.cartao.referenceColor : Tema.texto
-                        font.family: painel.cartao.font ? painel.cartao.font : Tema.fonte
-                        font.pixelSize: 16
-                        font.italic: true
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                }
+                anchors.margins: 20
+                passagem: painel.cartao.plainPassage || ""
+                referencia: painel.cartao.plainReference || ""
+                familia: painel.cartao.font ? painel.cartao.font : Tema.fonte
+                corPassagem: painel.cartao.passageColor !== undefined ? painel.cartao.passageColor : Tema.texto
+                corReferencia: painel.cartao.referenceColor !== undefined ? painel.cartao.referenceColor : Tema.texto
             }
         }
     }
@@ -122,10 +143,12 @@ FocusScope {
         width: 170; height: 130
         anchors.horizontalCenter: parent.horizontalCenter
         z: 1
-        // Open, the box stays just under the card it let out.
-        y: painel.aberta ? 64 + painel.alturaCartao - 58 : (painel.height - height) / 2 + 20
+        // Open, the box has done its part: it sinks away and leaves the card the room.
+        y: painel.aberta ? painel.height - menuInferior.height - height : (painel.height - height) / 2 + 20
         Behavior on y { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
-        visible: painel.caixaVisivel
+        opacity: painel.aberta ? 0 : 1
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        visible: painel.caixaVisivel && opacity > 0
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "Abrir a caixinha"
@@ -173,8 +196,8 @@ FocusScope {
             anchors.margins: -6
             radius: 16
             color: "transparent"
-            border.width: caixa.activeFocus ? 3 : 0
-            border.color: Tema.foco
+            border.width: caixa.activeFocus && Aparencia.teclado ? 3 : 0
+            border.color: "#1b1f3a"
         }
         MouseArea {
             id: toqueCaixa
@@ -185,6 +208,7 @@ FocusScope {
     }
 
     MenuInferior {
+        id: menuInferior
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

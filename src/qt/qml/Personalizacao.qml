@@ -8,14 +8,26 @@ FocusScope {
     readonly property bool fundos: Vista.base === "backgrounds"
     readonly property bool fontes: Vista.base === "fonts"
     visible: aberto || folha.y < height
+    // Keyboard users land in the sheet; what is under it takes no input meanwhile.
+    onAbertoChanged: {
+        if (!aberto) return
+        fechar.forceActiveFocus()
+        // The font list opens at the current font, so the mark is in view.
+        if (fontes) Qt.callLater(function() {
+            var ordem = Aparencia.ordemDasFontes()
+            for (var i = 0; i < ordem.length; ++i)
+                if (ordem[i].index === Vista.currentFont) { listaFontes.positionViewAtIndex(i, ListView.Center); break }
+        })
+    }
 
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
 
     Rectangle {
         id: folha
         width: parent.width
-        height: Math.round(parent.height * 0.46)
-        y: tela.aberto ? parent.height - height : parent.height
+        height: Math.round(Math.min(parent.height * 0.44, parent.height - anuncio.bannerHeight - 220))
+        // Ends above the banner, so the last rows can always be scrolled into view.
+        y: tela.aberto ? parent.height - anuncio.bannerHeight - height : parent.height
         Behavior on y { NumberAnimation { duration: Tema.duracao; easing.type: Easing.OutCubic } }
         radius: 22
         color: Tema.superficieClara
@@ -33,13 +45,14 @@ FocusScope {
             }
             Botao {
                 id: fechar
+                objectName: "caminhoDeVolta"
                 width: 44; height: 44
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                 activeFocusOnTab: tela.aberto
                 nome: "Fechar"
                 focoAoClicar: false
                 onAtivado: Vista.back()
-                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus ? 3 : 0; border.color: "#b07d00" }
+                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: "#b07d00" }
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
             }
         }
@@ -110,6 +123,7 @@ FocusScope {
         // Fonts: each sample in its own family.
         ListView {
             id: listaFontes
+            readonly property int primeira: count > 0 ? Aparencia.ordemDasFontes()[0].index : 0
             visible: tela.fontes
             anchors.top: cabeca.bottom
             anchors.bottom: parent.bottom
@@ -119,39 +133,61 @@ FocusScope {
             spacing: 6
             cacheBuffer: 300
             reuseItems: true
-            model: Vista.fonts
-            delegate: BotaoCena {
-                id: fonteBotao
-                required property int choiceIndex
-                required property string font
-                required property string sample
-                required property bool current
-                acao: function() { return Vista.choose(false, choiceIndex) }
-                rotulo: " "
+            model: Aparencia.ordemDasFontes()
+            delegate: Column {
+                id: linhaFonte
+                required property var modelData
+                readonly property string path: "localInstanciarFontes/#" + modelData.index
+                readonly property string familia: Cena.fontFamily(path + "/#0", tela.rev)
+                readonly property bool atual: Vista.currentFont === modelData.index
                 width: listaFontes.width
-                height: 50
-                cor: "#ffffff"
-                Accessible.name: "Fonte " + fonteBotao.font
-                marcado: current
-                conteudo: Row {
-                    anchors.fill: parent
-                    anchors.leftMargin: 14
-                    spacing: 10
-                    Text {
-                        textFormat: Text.PlainText
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: fonteBotao.choiceIndex
-                        color: "#8a8477"; font.pixelSize: 12; width: 26
-                    }
-                    Text {
-                        textFormat: Text.PlainText
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: fonteBotao.sample
-                        font.family: fonteBotao.font
-                        font.pixelSize: 18
-                        color: Tema.textoEscuro
-                        elide: Text.ElideRight
-                        width: listaFontes.width - 60
+                spacing: 4
+                Text {
+                    visible: linhaFonte.modelData.heading !== ""
+                    text: linhaFonte.modelData.heading
+                    textFormat: Text.PlainText
+                    topPadding: linhaFonte.modelData.index === listaFontes.primeira ? 0 : 8
+                    color: "#6b6658"
+                    font.family: Tema.fonte
+                    font.pixelSize: 13
+                    font.bold: true
+                    font.capitalization: Font.AllUppercase
+                    Accessible.role: Accessible.Heading
+                }
+                BotaoCena {
+                    id: fonteBotao
+                    acao: function() { return Vista.choose(false, linhaFonte.modelData.index) }
+                    rotulo: " "
+                    width: listaFontes.width
+                    height: 50
+                    cor: linhaFonte.atual ? "#fff4d6" : "#ffffff"
+                    marcado: linhaFonte.atual
+                    Accessible.name: "Fonte " + linhaFonte.familia + (linhaFonte.atual ? ", atual" : "")
+                    conteudo: Item {
+                        anchors.fill: parent
+                        Text {
+                            x: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 60
+                            text: linhaFonte.familia
+                            textFormat: Text.PlainText
+                            font.family: linhaFonte.familia
+                            // Evened out: each face at the size that matches the default's look.
+                            font.pixelSize: Math.round(18 * Aparencia.escalaDaFonte(linhaFonte.modelData.index))
+                            color: Tema.textoEscuro
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: linhaFonte.atual
+                            text: "✓"
+                            textFormat: Text.PlainText
+                            color: "#8a5a00"
+                            font.pixelSize: 20
+                            font.bold: true
+                        }
                     }
                 }
             }

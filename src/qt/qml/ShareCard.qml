@@ -1,15 +1,20 @@
 import QtQuick
 import Promessas
 
-// The share presentation: while a share is composed the share card of its colour fills the
-// screen, which is what the capture takes.
-Item {
+// While a share is composed: the share card's colour fills the window with a short note (the
+// picture itself is drawn off-screen), and the window takes no input (clicks, keys, Tab) until
+// the routine has restored the screen.
+FocusScope {
     id: tela
     readonly property var cartao: Vista.share
     readonly property bool ativa: Vista.base === "composing" && cartao.color !== ""
     visible: ativa || opacity > 0
     opacity: ativa ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 180 } }
+    focus: ativa
+    onAtivaChanged: if (ativa) forceActiveFocus(); else Qt.callLater(janela.recolherFoco)
+    Keys.onPressed: (event) => { event.accepted = tela.ativa }
+    MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (wheel) => { wheel.accepted = true } }
 
     Rectangle {
         id: face
@@ -27,39 +32,24 @@ Item {
         }
         Column {
             anchors.centerIn: parent
-            width: parent.width * 0.84
-            spacing: parent.height * 0.05
-            Text {
-                width: parent.width
-                text: tela.cartao.passage !== undefined ? tela.cartao.passage : ""
-                textFormat: Text.StyledText
-                wrapMode: Text.WordWrap
-                horizontalAlignment: Text.AlignHCenter
-                color: tela.cartao.passageColor !== undefined ? tela.cartao.passageColor : Tema.texto
-                font.family: tela.cartao.font ? tela.cartao.font : Tema.fonte
-                font.pixelSize: Math.max(14, Math.min(face.height * 0.075, 30))
-                fontSizeMode: Text.Fit
-                height: Math.min(implicitHeight, face.height * 0.62)
-                minimumPixelSize: 11
-            }
-            Text {
-                width: parent.width
-                text: tela.cartao.reference !== undefined ? tela.cartao.reference : ""
-                textFormat: Text.StyledText
-                wrapMode: Text.WordWrap
-                horizontalAlignment: Text.AlignHCenter
-                color: tela.cartao.referenceColor !== undefined ? tela.cartao.referenceColor : Tema.texto
-                font.family: tela.cartao.font ? tela.cartao.font : Tema.fonte
-                font.pixelSize: Math.max(12, Math.min(face.height * 0.055, 22))
-                font.italic: true
+            spacing: 14
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 44; height: 44; radius: 22
+                color: "transparent"
+                border.width: 4
+                border.color: "#ccffffff"
+                Rectangle { width: 12; height: 12; radius: 6; color: "white"; x: 16; y: -4 }
+                RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite; running: tela.visible }
             }
             Text {
                 textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Promessas"
-                color: Qt.rgba(1, 1, 1, 0.7)
-                font.family: Tema.fonteTitulo
-                font.pixelSize: Math.max(10, face.height * 0.035)
+                text: "Preparando a imagem…"
+                color: "white"
+                font.family: Tema.fonte
+                font.pixelSize: 16
+                font.bold: true
             }
         }
     }

@@ -6,7 +6,8 @@ import Promessas
 FocusScope {
     id: tela
     visible: Vista.screen === "sheet"
-    onVisibleChanged: if (visible) copiar.forceActiveFocus()
+    onVisibleChanged: if (visible) Qt.callLater(copiar.forceActiveFocus)
+    Component.onCompleted: if (visible) Qt.callLater(copiar.forceActiveFocus)  // the first opening loads it
 
     Rectangle { anchors.fill: parent; color: "#a0000000" }
     MouseArea { anchors.fill: parent; onClicked: ShareSheet.close() }
@@ -16,7 +17,7 @@ FocusScope {
         width: Math.min(parent.width - 24, 460)
         height: col.height + 36
         anchors.horizontalCenter: parent.horizontalCenter
-        y: tela.visible ? parent.height - height - 16 : parent.height
+        y: tela.visible ? parent.height - anuncio.bannerHeight - height - 12 : parent.height  // above the banner
         Behavior on y { NumberAnimation { duration: Tema.duracao; easing.type: Easing.OutCubic } }
         radius: 22
         color: Tema.superficieClara
@@ -46,6 +47,7 @@ FocusScope {
                     id: opcao
                     required property var modelData
                     required property int index
+                    objectName: modelData.id === "fechar" ? "caminhoDeVolta" : ""
                     width: col.width
                     height: 46
                     Component.onCompleted: if (index === 0) copiar.alvo = opcao
@@ -62,7 +64,7 @@ FocusScope {
                         anchors.fill: parent
                         radius: 12
                         color: opcao.premido ? "#ddd6c8" : (opcao.index === 3 ? "#ebe6dc" : "#ffffff")
-                        border.width: opcao.activeFocus ? 3 : 1
+                        border.width: opcao.activeFocus && Aparencia.teclado ? 3 : 1
                         border.color: opcao.activeFocus ? "#b07d00" : "#e2dccf"
                     }
                     Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }

@@ -25,9 +25,12 @@ Item {
     // right after, in idle time, through the cache buffer (and is then in the Tab chain).
     ListView {
         id: flick
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        // A centred column; wide windows get a third column of themes instead of wider buttons.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 32, 720)
+        readonly property int colunas: width >= 600 ? 3 : 2
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 4000
@@ -72,6 +75,9 @@ Item {
                 Text {
                     textFormat: Text.PlainText
                     text: "Escolha um tema e receba uma promessa"
+                    width: Math.min(implicitWidth, coluna.width)
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
                     color: Tema.tintaSuave
                     font.family: Tema.fonte
                     font.pixelSize: 14
@@ -88,6 +94,8 @@ Item {
                 corTexto: Tema.textoEscuro
                 tamanhoTexto: 18
                 icone: "✦"
+                // Narrow windows: the label moves left so the count badge never covers it.
+                aEsquerda: width < 360
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(aleatorio)
                 Accessible.name: textoVisivel + ", " + tela.total + " promessas"
@@ -153,11 +161,12 @@ Item {
                         objeto: modelData.object
                         rotulo: modelData.title
                         acao: function() { return Vista.press(modelData.object) }
-                        width: (flick.largura - 8) / 2
-                        height: 52
+                        width: (flick.largura - 8 * (flick.colunas - 1)) / flick.colunas
+                        height: 56
                         cor: grupo.corGrupo
                         tamanhoTexto: 14
                         aEsquerda: true
+                        quebrar: true
                         onActiveFocusChanged: if (activeFocus)
                             tela.mostrar(botaoTema)
                         Accessible.name: textoVisivel + ", " + modelData.count + " promessas"
@@ -212,7 +221,7 @@ Item {
                     anchors.fill: parent
                     radius: Tema.raio
                     color: sobre.premido ? Qt.darker(Tema.secundario, 1.35) : (sobre.sobre ? Qt.lighter(Tema.secundario, 1.12) : Tema.secundario)
-                    border.width: sobre.activeFocus ? 3 : 0
+                    border.width: sobre.activeFocus && Aparencia.teclado ? 3 : 0
                     border.color: Tema.foco
                     scale: sobre.premido ? 0.96 : 1
                     Behavior on scale  {

@@ -1,7 +1,8 @@
 import QtQuick
 import Promessas
 
-// About: the Bible text's credit and the app's version.
+// About: the app, its version and the Bible text's credit with working links. The header with
+// Voltar stays in place while the rest scrolls.
 FocusScope {
     id: tela
     function fechar() { Vista.closeAbout() }
@@ -9,27 +10,56 @@ FocusScope {
     Rectangle { anchors.fill: parent; color: "#141a33" }
     MouseArea { anchors.fill: parent }
     onVisibleChanged: if (visible) voltar.forceActiveFocus()
+    Component.onCompleted: if (visible) voltar.forceActiveFocus()  // the first opening loads it
+
+    Rectangle {
+        id: cabecalho
+        width: parent.width
+        height: 62
+        color: "#141a33"
+        z: 1
+        FocusScope {
+            id: voltar
+            objectName: "caminhoDeVolta"
+            x: 20; anchors.verticalCenter: parent.verticalCenter
+            width: 110; height: 42
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: "Voltar"
+            Keys.onReturnPressed: tela.fechar()
+            Keys.onSpacePressed: tela.fechar()
+            Rectangle { anchors.fill: parent; radius: Tema.raio; color: vt.pressed ? "#55ffffff" : "#33ffffff"; border.width: voltar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
+            Text { anchors.centerIn: parent; text: "‹  Voltar"; textFormat: Text.PlainText; color: "white"; font.pixelSize: 15; font.bold: true }
+            MouseArea { id: vt; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tela.fechar() }
+        }
+        Text {
+            anchors.centerIn: parent
+            text: "Sobre"
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: Tema.fonteTitulo
+            font.pixelSize: 18
+            font.bold: true
+        }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#30ffffff" }
+    }
+
     Flickable {
-        anchors.fill: parent
-        anchors.margins: 20
-        contentHeight: col.height
+        anchors.top: cabecalho.bottom
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 40, 480)
+        contentHeight: col.height + 40
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
         Column {
             id: col
+            y: 20
             width: parent.width
             spacing: 16
-            Botao {
-                id: voltar
-                width: 110; height: 42
-                nome: "Voltar"
-                focoAoClicar: false
-                onAtivado: tela.fechar()
-                Rectangle { anchors.fill: parent; radius: Tema.raio; color: voltar.premido ? "#55ffffff" : "#33ffffff"; border.width: voltar.activeFocus ? 3 : 0; border.color: Tema.foco }
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "‹  Voltar"; color: "white"; font.pixelSize: 15; font.bold: true }
-            }
             Image { source: Sobre.icon; visible: source != ""; width: 96; height: 96; sourceSize: Qt.size(192, 192); anchors.horizontalCenter: parent.horizontalCenter }
-            Text { textFormat: Text.PlainText; text: "Promessas"; color: "white"; font.family: Tema.fonteTitulo; font.pixelSize: 30; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
-            Text { textFormat: Text.PlainText; text: "Versão " + Sobre.version; color: Tema.textoSuave; font.pixelSize: 14; anchors.horizontalCenter: parent.horizontalCenter }
+            Text { text: "Promessas"; textFormat: Text.PlainText; color: "white"; font.family: Tema.fonteTitulo; font.pixelSize: 30; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
+            Text { text: "Versão " + Sobre.version; textFormat: Text.PlainText; color: Tema.textoSuave; font.pixelSize: 14; anchors.horizontalCenter: parent.horizontalCenter }
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
@@ -37,10 +67,33 @@ FocusScope {
                 wrapMode: Text.WordWrap; color: "white"; font.pixelSize: 15; horizontalAlignment: Text.AlignHCenter
             }
             Rectangle { width: parent.width; height: 1; color: "#40ffffff" }
-            Text { textFormat: Text.PlainText; text: "Texto bíblico"; color: Tema.destaque; font.pixelSize: 14; font.bold: true }
-            Text { width: parent.width; text: Sobre.credit; textFormat: Text.PlainText; wrapMode: Text.WordWrap; color: "white"; font.pixelSize: 14 }
-            Text { textFormat: Text.PlainText; text: "Anúncios"; color: Tema.destaque; font.pixelSize: 14; font.bold: true }
-            Text { textFormat: Text.PlainText; width: parent.width; text: "Esta versão para computador não contém nenhuma rede de anúncios: a faixa inferior é apenas uma demonstração."; wrapMode: Text.WordWrap; color: "white"; font.pixelSize: 14 }
+            // One credit block: its heading, then the credit as the data gives it.
+            Column {
+                width: parent.width
+                spacing: 8
+                Text { text: "Texto bíblico"; textFormat: Text.PlainText; color: Tema.destaque; font.pixelSize: 14; font.bold: true }
+                Text {
+                    width: parent.width
+                    text: Sobre.creditLinks  // escaped in C++; only web addresses are links
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    color: "white"
+                    linkColor: "#9cc8ff"
+                    font.pixelSize: 14
+                    onLinkActivated: (link) => Qt.openUrlExternally(link)
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.NoButton
+                        cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
+            }
+            Column {
+                width: parent.width
+                spacing: 8
+                Text { text: "Anúncios"; textFormat: Text.PlainText; color: Tema.destaque; font.pixelSize: 14; font.bold: true }
+                Text { width: parent.width; text: "Esta versão para computador não contém nenhuma rede de anúncios: a faixa inferior é apenas uma demonstração."; textFormat: Text.PlainText; wrapMode: Text.WordWrap; color: "white"; font.pixelSize: 14 }
+            }
         }
     }
 }

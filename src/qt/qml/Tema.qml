@@ -11,7 +11,6 @@ QtObject {
     function corGrupo(chave) { return coresGrupos[chave] !== undefined ? coresGrupos[chave] : "#3a3f58" }
 
     readonly property color fundoApp: "#1b1f3a"
-    readonly property color fundoApp2: "#2c2250"
     readonly property color superficie: "#262b4a"
     readonly property color superficieClara: "#f7f4ee"
     readonly property color texto: "#ffffff"

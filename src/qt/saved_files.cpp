@@ -1,0 +1,72 @@
+#include "qt/saved_files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "platform/scene.h"
+#include "presentation/view_model.h"
+#include "saved/export_import.h"
+#include "saved/lista_salva.h"
+
+namespace promessas {
+
+namespace {
+// Larger than any list a person keeps; a bigger file is not read into memory at all.
+constexpr qint64 kMaxImportBytes = 32 * 1024 * 1024;
+}  // namespace
+
+SavedFiles::SavedFiles(std::function<Scene*()> scene, std::function<ViewModel*()> view, QObject* parent)
+    : QObject(parent), scene_(std::move(scene)), view_(std::move(view)) {}
+
+void SavedFiles::notify(const QString& text) {
+    if (ViewModel* v = view_()) v->notify(text.toStdString());
+}
+
+QString SavedFiles::exportar(const QString& folder) {
+    Scene* s = scene_();
+    ListaSalva* lista = s ? s->FindComponent<ListaSalva>() : nullptr;
+    if (!lista) return {};
+    QString dir = folder;
+    if (dir.isEmpty()) {
+        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (dir.isEmpty()) dir = QDir::homePath();
+        dir += QStringLiteral("/Promessas");
+    }
+    QDir().mkpath(dir);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString file = dir + QStringLiteral("/promessas-") + stamp + QStringLiteral(".txt");
+    for (int n = 2; QFile::exists(file); ++n)
+        file = dir + QStringLiteral("/promessas-") + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".txt");
+    const std::string bytes = exportSaved(lista->saveLoad);
+    QSaveFile out(file);
+    const bool ok = out.open(QIODevice::WriteOnly) &&
+                    out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                    out.commit();
+    if (!ok) {
+        notify(QStringLiteral("Não foi possível exportar a lista."));
+        return {};
+    }
+    notify(QStringLiteral("Lista exportada: %1").arg(QDir::toNativeSeparators(file)));
+    return file;
+}
+
+bool SavedFiles::importar(const QUrl& url) {
+    Scene* s = scene_();
+    ListaSalva* lista = s ? s->FindComponent<ListaSalva>() : nullptr;
+    if (!lista) return false;
+    // Only a file of this machine, read whole up to a sane size.
+    QFile in(url.isLocalFile() ? url.toLocalFile() : QString());
+    if (!url.isLocalFile() || !in.open(QIODevice::ReadOnly) || in.size() > kMaxImportBytes) {
+        notify(QStringLiteral("Não foi possível ler o arquivo escolhido."));
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    const ImportResult r = importIntoList(*lista, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    emit listChanged();
+    return r.status == ImportResult::Status::Imported;
+}
+
+}  // namespace promessas

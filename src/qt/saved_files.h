@@ -1,0 +1,34 @@
+#pragma once
+// The saved list's file buttons: export the list to a file of the user's, import one back
+// (merged without duplicates). Both say what happened through the view's notice.
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace promessas {
+
+class Scene;
+class ViewModel;
+
+class SavedFiles : public QObject {
+    Q_OBJECT
+public:
+    SavedFiles(std::function<Scene*()> scene, std::function<ViewModel*()> view, QObject* parent = nullptr);
+    // Writes the list into `folder` (Documents/Promessas when empty) under a new name; returns the
+    // file written, or "" when it could not be.
+    Q_INVOKABLE QString exportar(const QString& folder = QString());
+    // Merges the saved list in `file` into the list on screen.
+    Q_INVOKABLE bool importar(const QUrl& file);
+
+signals:
+    // The list changed outside the view's own input: re-read it.
+    void listChanged();
+
+private:
+    std::function<Scene*()> scene_;
+    std::function<ViewModel*()> view_;
+    void notify(const QString& text);
+};
+
+}  // namespace promessas

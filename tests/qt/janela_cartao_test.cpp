@@ -1,0 +1,281 @@
+// The real window in-process: the card fits every theme's longest passage with its reference,
+// and no screen is a dead end.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <functional>
+#include <iostream>
+
+#include "qt/janela.h"
+#include "qt/ponte_cena.h"
+#include "qt/saved_files.h"
+#include "qt/vista_qt.h"
+
+using namespace promessas;
+
+namespace {
+
+void esperar(int ms = 30) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void tecla(QQuickWindow* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QGuiApplication::sendEvent(w, &press);
+    QGuiApplication::sendEvent(w, &release);
+    esperar();
+}
+
+// Items by object name, walking the visual tree (screens loaded later are not QObject children).
+void porNome(QQuickItem* raiz, const QString& nome, std::vector<QQuickItem*>& out) {
+    if (raiz->objectName() == nome) out.push_back(raiz);
+    for (QQuickItem* c : raiz->childItems()) porNome(c, nome, out);
+}
+std::vector<QQuickItem*> porNome(QQuickWindow* w, const QString& nome) {
+    std::vector<QQuickItem*> out;
+    porNome(w->contentItem(), nome, out);
+    return out;
+}
+
+// The window on a fresh folder with its menu built.
+struct Janela {
+    QTemporaryDir dir;
+    std::unique_ptr<AppWindow> app;
+    QQuickWindow* w = nullptr;
+    Janela() {
+        WindowOptions o;
+        o.headless.dataDir = dir.path().toStdString();
+        o.headless.seed = 7;
+        o.seedGiven = true;
+        o.manualClock = true;
+        app = std::make_unique<AppWindow>(o);
+        if (!app->open()) return;
+        w = app->window();
+        w->requestActivate();
+        for (int i = 0; i < 200; ++i) {
+            QObject* menu = w->findChild<QObject*>("menuCarregado");
+            if (menu && menu->property("status").toInt() == 1) break;
+            esperar();
+        }
+        esperar(100);
+    }
+    ViewAdapter* vista() { return app ? &app->vista() : nullptr; }
+    void frames(int n) {
+        app->bridge().frame(n);
+        esperar(50);
+    }
+    QQuickItem* cartaoVisivel() {
+        for (QQuickItem* item : porNome(w, QStringLiteral("textoDoCartao")))
+            if (item->isVisible()) return item;
+        return nullptr;
+    }
+};
+
+std::vector<std::pair<QString, QString>> longestPassages() {
+    QFile f(QStringLiteral(PROMESSAS_PASSAGENS_FILE));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    std::vector<std::pair<QString, QString>> out;
+    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        QString longest;
+        for (const auto& v : it.value().toArray())
+            if (v.toString().size() > longest.size()) longest = v.toString();
+        out.emplace_back(it.key(), longest);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CartaoNaJanela, TheLongestPassageOfEveryThemeFitsWithItsReference) {
+    const auto passages = longestPassages();
+    if (passages.empty()) GTEST_SKIP() << "passage texts not imported";
+    Janela j;
+    ASSERT_TRUE(j.w);
+    ASSERT_TRUE(j.vista()->press("tema_reino"));
+    ASSERT_TRUE(j.vista()->tap());
+    j.frames(120);
+    esperar(900);  // the card's slide out
+    QQuickItem* bloco = j.cartaoVisivel();
+    ASSERT_TRUE(bloco) << j.vista()->screen().toStdString();
+    auto* passagem = bloco->property("textoPassagem").value<QQuickItem*>();
+    auto* referencia = bloco->property("textoReferencia").value<QQuickItem*>();
+    ASSERT_TRUE(passagem && referencia);
+    // Default font (111) and the widest of the list (47).
+    for (const char* familia : {"Open Sans", "Solide Mirage"}) {
+        int menor = 1000;
+        int doMaisLongo = 0;
+        int maisLongo = 0;
+        for (const auto& [tema, texto] : passages) {
+            bloco->setProperty("passagem", texto);
+            bloco->setProperty("referencia", QStringLiteral("(II Coríntios 12:10-11)"));
+            bloco->setProperty("familia", QString::fromLatin1(familia));
+            esperar(5);
+            const QVariantMap ajuste = bloco->property("ajuste").toMap();
+            const int tamanho = ajuste.value("size").toInt();
+            const bool transborda = ajuste.value("overflows").toBool();
+            menor = std::min(menor, tamanho);
+            if (texto.size() > maisLongo) {
+                maisLongo = static_cast<int>(texto.size());
+                doMaisLongo = tamanho;
+            }
+            SCOPED_TRACE(std::string(familia) + ", " + tema.toStdString());
+            EXPECT_GE(tamanho, 15);
+            EXPECT_EQ(passagem->property("font").value<QFont>().pixelSize(), tamanho);
+            // The reference keeps its place below the passage, with its text and a real size.
+            EXPECT_FALSE(referencia->property("text").toString().isEmpty());
+            EXPECT_GT(referencia->height(), 0);
+            if (!transborda) {
+                // Reference and passage inside the card's text box.
+                const QPointF fim = referencia->mapToItem(bloco, QPointF(0, referencia->height()));
+                EXPECT_LE(fim.y(), bloco->height() + 1);
+                EXPECT_GE(passagem->mapToItem(bloco, QPointF(0, 0)).y(), -1);
+            } else {
+                // Past the floor the card scrolls: the text is there to reach.
+                EXPECT_TRUE(bloco->property("leitura").value<QQuickItem*>()->property("interactive").toBool());
+            }
+        }
+        std::cout << "[ fitted  ] " << familia << ": the longest passage (" << maisLongo << " characters) takes "
+                  << doMaisLongo << " px, the smallest of every theme's longest " << menor << " px, in a "
+                  << bloco->width() << "x" << bloco->height() << " box\n";
+    }
+}
+
+namespace {
+
+// Shown on screen: itself and every ancestor visible and not faded out, inside the window.
+bool naTela(QQuickItem* item, QQuickWindow* w) {
+    for (QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() < 0.5) return false;
+    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    return p.x() >= 0 && p.y() >= 0 && p.x() < w->width() && p.y() < w->height();
+}
+
+int caminhosDeVolta(QQuickWindow* w) {
+    int n = 0;
+    for (QQuickItem* i : porNome(w, QStringLiteral("caminhoDeVolta")))
+        if (naTela(i, w)) ++n;
+    return n;
+}
+
+QString tela(Janela& j) { return j.vista()->screen(); }
+
+}  // namespace
+
+TEST(SemBecoSemSaida, EveryScreenShowsAWayBackAndEscapeLeadsSomewhere) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    ViewAdapter* v = j.vista();
+    ASSERT_TRUE(v);
+    auto abrirCartao = [&] {
+        v->press("tema_amorDeus");
+        esperar(300);
+        v->tap();
+        j.frames(90);
+        esperar(700);
+    };
+    // Each way into a screen, the screen it must be, and where Escape must lead from it.
+    struct Passo {
+        const char* nome;
+        std::function<void()> chegar;
+        const char* tela;
+        const char* depoisDoEscape;
+    };
+    const Passo passos[] = {
+        {"box", [&] { v->press("tema_amorDeus"); esperar(400); }, "box", "menu"},
+        {"card", abrirCartao, "card", "menu"},
+        {"list from the card", [&] { abrirCartao(); v->press("btnSalvar"); v->press("btnLista"); esperar(400); }, "list", "card"},
+        {"card after Voltar à promessa",
+         [&] { abrirCartao(); v->press("btnLista"); esperar(200); v->press("btnVoltarListaSalvar"); esperar(400); }, "card", "menu"},
+        {"remove confirmation",
+         [&] { abrirCartao(); v->press("btnSalvar"); v->press("btnLista"); esperar(200); v->pressRow(0, false); esperar(400); },
+         "remove", "list"},
+        {"backgrounds", [&] { abrirCartao(); v->press("btnPersonalizarFundos"); esperar(500); }, "backgrounds", "card"},
+        {"fonts", [&] { abrirCartao(); v->press("btnPersonalizarFontes"); esperar(500); }, "fonts", "card"},
+        {"share sheet", [&] { abrirCartao(); v->press("btnCompartilhar"); j.frames(250); esperar(500); }, "sheet", "card"},
+        {"Sobre", [&] { v->openAbout(); esperar(400); }, "about", "menu"},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.nome);
+        // From the menu each time.
+        for (int i = 0; i < 6 && tela(j) != "menu"; ++i) {
+            v->back();
+            j.frames(1);
+            esperar(100);
+        }
+        ASSERT_EQ(tela(j), "menu");
+        p.chegar();
+        ASSERT_EQ(tela(j), p.tela);
+        esperar(300);
+        EXPECT_GE(caminhosDeVolta(j.w), 1) << "no visible way back";
+        tecla(j.w, Qt::Key_Escape);
+        j.frames(1);
+        esperar(100);
+        EXPECT_EQ(tela(j), p.depoisDoEscape);
+    }
+
+    // While a share is composed, Escape and clicks change nothing; the routine restores the card.
+    abrirCartao();
+    v->press("btnCompartilhar");
+    j.frames(30);
+    ASSERT_EQ(tela(j), "composing");
+    tecla(j.w, Qt::Key_Escape);
+    EXPECT_EQ(tela(j), "composing");
+    j.frames(240);
+    esperar(200);
+    EXPECT_EQ(tela(j), "sheet");
+    QQuickItem* foco = j.w->activeFocusItem();
+    tecla(j.w, Qt::Key_Escape);
+    EXPECT_EQ(tela(j), "card") << (foco ? foco->metaObject()->className() : "no focus");
+}
+
+TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDuplicates) {
+    QTemporaryDir fora;
+    QString exportado;
+    {
+        Janela j;
+        ASSERT_TRUE(j.w);
+        ViewAdapter* v = j.vista();
+        v->press("tema_amorDeus");
+        v->tap();
+        j.frames(90);
+        v->press("btnSalvar");
+        exportado = j.app->savedFiles().exportar(fora.path());
+        ASSERT_FALSE(exportado.isEmpty());
+        EXPECT_TRUE(v->notice().contains("Lista exportada")) << v->notice().toStdString();
+        QFile a(exportado), b(j.dir.path() + "/Promessas.txt");
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());  // the save file's own bytes
+    }
+    Janela outra;
+    ASSERT_TRUE(outra.w);
+    ViewAdapter* v = outra.vista();
+    v->press("tema_amorDeus");
+    v->tap();
+    outra.frames(90);
+    v->press("btnLista");
+    esperar(100);
+    ASSERT_EQ(v->rows()->count(), 0);
+    EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
+    esperar(50);
+    EXPECT_EQ(v->rows()->count(), 1);
+    // Twice: nothing is added the second time.
+    EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
+    esperar(50);
+    EXPECT_EQ(v->rows()->count(), 1);
+    // Only files of this machine are read.
+    EXPECT_FALSE(outra.app->savedFiles().importar(QUrl(QStringLiteral("http://example.invalid/lista.txt"))));
+    EXPECT_EQ(v->rows()->count(), 1);
+}
