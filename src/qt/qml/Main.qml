@@ -67,7 +67,7 @@ Window {
                 asynchronous: true
                 source: "TelaMenu.qml"
                 // The same short fade as every other screen.
-                opacity: Cena.shown("painelMenu", janela.rev) ? 1 : 0
+                opacity: Vista.base === "menu" ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
             }
             // Screens not needed at start load the first time they are wanted, and stay.
