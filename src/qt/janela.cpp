@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -414,6 +416,29 @@ bool AppWindow::shot(const std::string& name, std::string& error) {
     if (!window_) return error = "'shot': no window", false;
     QDir().mkpath(QString::fromStdString(options_.screenshotDir));
     const QString file = QDir(QString::fromStdString(options_.screenshotDir)).filePath(n + ".png");
+    // A screen still loading in the background would be missing from the picture; wait for it
+    // (the scene's clock does not move meanwhile, so the shot shows the same moment).
+    auto loading = [this] {
+        for (QObject* o : window_->contentItem()->findChildren<QObject*>()) {
+            const char* type = o->metaObject()->className();
+            if ((qstrcmp(type, "QQuickLoader") == 0 || qstrcmp(type, "QQuickImage") == 0) &&
+                o->property("status").toInt() == 2)  // Loading
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    bool waitedForLoad = false;
+    while (loading() && waited.elapsed() < 30000) {
+        waitedForLoad = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // What just loaded fades in over a few frames of wall time.
+    if (waitedForLoad) {
+        waited.restart();
+        while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     const QImage image = window_->grabWindow();
     if (image.isNull() || !image.save(file, "PNG")) {
         error = "'shot': could not write " + file.toStdString();
