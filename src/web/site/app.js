@@ -502,7 +502,9 @@
   }
   // Presses that arrive while the module is still starting wait here, shown as pressed, and
   // are replayed in order once the scene runs; each then acts only if its object is active.
-  const esperando = [];
+  // "Interactive" (window.promessas.pronto) still means a press acts at once.
+  const esperando = window.promessasEsperando || [];
+  if (window.promessasGuardar) document.removeEventListener('click', window.promessasGuardar);
   document.addEventListener('click', (ev) => {
     const el = ev.target.closest('button');
     if (!el || el.hidden) return;
@@ -578,7 +580,8 @@
     requestAnimationFrame(quadro);
     for (const el of esperando.splice(0)) {
       el.classList.remove('aguardando');
-      if (el.isConnected && !el.hidden) acionar(el);
+      // Acted on only if it could be pressed now: displayed, so its object is active.
+      if (el.isConnected && !el.hidden && el.getClientRects().length > 0) acionar(el);
     }
     prontoResolver();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
