@@ -17,8 +17,12 @@
   const $$ = (sel, el = document) => Array.from(el.querySelectorAll(sel));
   let modulo, app, banco, fontesIndice = [], zonaTexto = null;
   const estado = {};
-  let prontoResolver, prontoRejeitar;
-  const pronto = new Promise((res, rej) => { prontoResolver = res; prontoRejeitar = rej; });
+  // The page's head made the promise, so that it is there before this script has loaded.
+  let prontoResolver, prontoRejeitar, pronto;
+  if (window.promessasInicio) {
+    ({ res: prontoResolver, rej: prontoRejeitar } = window.promessasInicio);
+    pronto = window.promessas.pronto;
+  } else pronto = new Promise((res, rej) => { prontoResolver = res; prontoRejeitar = rej; });
 
   // ---- storage: one IndexedDB object store of whole files, one transaction per write ----
   function abrirBanco() {
