@@ -48,5 +48,8 @@ if [ "${PROMESSAS_NO_SANITIZERS:-}" != 1 ]; then
     cmake -S . -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DPROMESSAS_SANITIZE=address,undefined -DPROMESSAS_BUILD_BENCH=OFF >/dev/null
     cmake --build "$ASAN_BUILD" -j"$JOBS"
-    ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"$JOBS"
+    # The kill-during-save test times its kills from a save's speed in a child process; slowed
+    # by the sanitizers no save finishes before its kill. It runs in the plain pass above.
+    ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"$JOBS" \
+        -E '^QuedaDuranteASalva\.'
 fi

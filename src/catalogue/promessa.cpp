@@ -96,13 +96,14 @@ void Promessa::CarregaPromessas() {
         l.reserve(tema.quantas);
         v.reserve(tema.quantas);
         for (std::size_t i = 0; i < tema.quantas; ++i) {
-            std::string text;
+            // Made in place from the compiled table: one allocation a text, no copy through a temporary.
             if (file.empty())
-                text = gerado::kPassagens[tema.primeira + i];
+                l.emplace_back(gerado::kPassagens[tema.primeira + i]);
             else if (list && i < list->size() && (*list)[i].is_string())
-                text = (*list)[i].get<std::string>();
-            if (text.empty()) ++missing;
-            l.push_back(std::move(text));
+                l.push_back((*list)[i].get<std::string>());
+            else
+                l.emplace_back();
+            if (l.back().empty()) ++missing;
             v.emplace_back(gerado::kReferencias[tema.primeira + i]);
         }
     }

@@ -1,4 +1,6 @@
 // promessas-headless [--data-dir DIR] [--seed N] [--now "YYYY-MM-DD HH:MM"] [SCRIPT]
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -61,5 +63,11 @@ int main(int argc, char** argv) {
         if (!in) return usage("cannot read the script " + script);
         bad = driver.Run(in);
     }
-    return bad > 0 ? 2 : 0;
+    // Every command has written what it writes; only the output streams still hold bytes.
+    // Ending here spares taking the whole scene down object by object, which costs a short
+    // run as much as building a screen; the system frees the memory and the folder lock.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(bad > 0 ? 2 : 0);
 }

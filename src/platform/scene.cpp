@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <unordered_map>
 
 namespace promessas {
 
@@ -453,6 +454,39 @@ SceneObject* Scene::Find(std::string_view path) const {
         start = slash + 1;
     }
     return cur;
+}
+
+std::vector<SceneObject*> Scene::FindEach(const std::vector<std::string_view>& paths) const {
+    std::vector<SceneObject*> found(paths.size(), nullptr);
+    // Plain names, each with where its answers go; paths and #N take the ordinary way.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> wanted;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string_view p = paths[i];
+        if (p.empty() || p[0] == '#' || p.find('/') != std::string_view::npos)
+            found[i] = Find(p);
+        else
+            wanted[p].push_back(i);
+    }
+    // The order Find tries: the root's children, then depth-first under the root, then the
+    // same under the objects kept across reloads. The first match of a name is its answer.
+    auto take = [&](const SceneObject& o) {
+        auto it = wanted.find(o.name());
+        if (it == wanted.end()) return;
+        for (std::size_t i : it->second) found[i] = const_cast<SceneObject*>(&o);
+        wanted.erase(it);
+    };
+    auto deep = [&](auto& self, const SceneObject& from) -> void {
+        for (auto& ch : from.children()) {
+            if (wanted.empty()) return;
+            take(*ch);
+            self(self, *ch);
+        }
+    };
+    for (const SceneObject* top : {root_.get(), persistent_.get()}) {
+        for (auto& ch : top->children()) take(*ch);
+        deep(deep, *top);
+    }
+    return found;
 }
 
 // ---- JSON ----

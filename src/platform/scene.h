@@ -256,6 +256,9 @@ public:
     Component* FindComponentByTypeName(std::string_view type) const;
     // NAME, A/B or #3 path from the root, names found depth-first.
     SceneObject* Find(std::string_view path) const;
+    // Find for each of many paths, in one walk for the plain names: what a screen built
+    // at start looks up by the dozen.
+    std::vector<SceneObject*> FindEach(const std::vector<std::string_view>& paths) const;
     std::size_t pendingRoutines() const { return routines_.size(); }
 
     // internal

@@ -76,7 +76,11 @@ struct ViewModel::Cache {
     std::vector<const SceneObject*> rowObjects;
     std::uint64_t rowRebuilds = 0;  // a rebuilt row may reuse a freed row's address
     bool rowsReversed = false;
-    std::vector<RowView> rows;
+    // The rows themselves live once, in the view: the view last stored holds those of
+    // rowObjects (rowsInView), and a read that finds them unchanged leaves them there for
+    // refresh to move over (keepRows).
+    bool rowsInView = false;
+    bool keepRows = false;
     std::size_t backgroundCopies = 0, fontCopies = 0;
 };
 
@@ -86,17 +90,27 @@ ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cach
     c.lista = scene.FindComponent<ListaSalva>();
     c.fComp = scene.FindComponent<FundosCompartilhar>();
     c.menu = scene.FindComponent<Menu>();
-    for (const char* name : kControlNames) {
-        SceneObject* o = scene.Find(name);
-        if (o) c.controls.emplace_back(name, o);
-        if (o && std::string_view(name).substr(0, 9) == "corSolida") c.solids.push_back(o);
-    }
-    if (SceneObject* random = scene.Find("tema_aleatorio"))
-        c.themeButtons.emplace_back(random, random->FindChild("Aleatorio"));
+    // Every name in one walk of the scene rather than a search each.
+    std::vector<const Tema*> temas;
     for (int g = 0; g < 5; ++g)
         for (int i = 0; i < kTemasPorGrupo[g]; ++i)
-            if (const Tema* t = temaPorIndice(g, i))
-                if (SceneObject* b = scene.Find("tema_" + t->stem)) c.themeButtons.emplace_back(b, b->FindChild(t->label));
+            if (const Tema* t = temaPorIndice(g, i)) temas.push_back(t);
+    std::vector<std::string> botoes;
+    botoes.reserve(temas.size());
+    for (const Tema* t : temas) botoes.push_back("tema_" + t->stem);
+    std::vector<std::string_view> names(std::begin(kControlNames), std::end(kControlNames));
+    names.push_back("tema_aleatorio");
+    names.insert(names.end(), botoes.begin(), botoes.end());
+    const std::vector<SceneObject*> found = scene.FindEach(names);
+    const std::size_t nControls = std::size(kControlNames);
+    for (std::size_t k = 0; k < nControls; ++k) {
+        SceneObject* o = found[k];
+        if (o) c.controls.emplace_back(kControlNames[k], o);
+        if (o && std::string_view(kControlNames[k]).substr(0, 9) == "corSolida") c.solids.push_back(o);
+    }
+    if (SceneObject* random = found[nControls]) c.themeButtons.emplace_back(random, random->FindChild("Aleatorio"));
+    for (std::size_t k = 0; k < temas.size(); ++k)
+        if (SceneObject* b = found[nControls + 1 + k]) c.themeButtons.emplace_back(b, b->FindChild(temas[k]->label));
     takeCoreNotices();  // what loading the saved list had to say
     view_ = read();
 }
@@ -173,6 +187,7 @@ CardView cardOf(const SceneObject* card, std::string_view color, const TextLabel
 
 View ViewModel::read() {
     Cache& c = *cache_;
+    c.keepRows = false;
     View v;
     Controller* ctl = c.controller;
 
@@ -226,9 +241,8 @@ View ViewModel::read() {
         const auto* layout = list->Get<ListLayout>();
         const bool reversed = layout && layout->reversed;
         const std::uint64_t rebuilds = c.lista ? c.lista->rebuilds : 0;
-        if (objects != c.rowObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds) {
-            c.rows.clear();
-            c.rows.reserve(objects.size());
+        if (objects != c.rowObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds || !c.rowsInView) {
+            v.rows.reserve(objects.size());
             for (std::size_t k = 0; k < objects.size(); ++k) {
                 const SceneObject* row = objects[reversed ? objects.size() - 1 - k : k];
                 RowView r;
@@ -243,14 +257,18 @@ View ViewModel::read() {
                 if (auto* t = labelOf(row, 1)) r.passage = t->text, r.passageColor = t->color;
                 if (auto* t = labelOf(row, 2)) r.reference = t->text, r.referenceColor = t->color;
                 if (auto* t = labelOf(row, 4)) r.date = t->text, r.dateColor = t->color;
-                c.rows.push_back(std::move(r));
+                v.rows.push_back(std::move(r));
             }
             c.rowObjects = std::move(objects);
             c.rowsReversed = reversed;
             c.rowRebuilds = rebuilds;
+        } else {
+            c.keepRows = true;
         }
-        v.rows = c.rows;
+        c.rowsInView = true;
         v.newestFirst = reversed;
+    } else {
+        c.rowsInView = false;
     }
     if (c.lista && c.lista->qtd_promessas) v.counter = c.lista->qtd_promessas->text;
     v.lastWriteFailed = c.lista && !c.lista->ultimaGravacao();
@@ -372,6 +390,8 @@ bool ViewModel::takeCoreNotices() {
 Changes ViewModel::refresh() {
     takeCoreNotices();
     View next = read();
+    const bool sameRows = cache_->keepRows;
+    if (sameRows) next.rows = std::move(view_.rows);
     const View& old = view_;
     Changes ch = kChangeNone;
     if (next.screen != old.screen || next.base != old.base) ch |= kChangeScreen;
@@ -379,7 +399,7 @@ Changes ViewModel::refresh() {
     if (next.removing != old.removing) ch |= kChangeScreen;
     if (next.card != old.card) ch |= kChangeCard;
     if (next.theme != old.theme) ch |= kChangeTheme;
-    if (next.rows != old.rows) {
+    if (!sameRows && next.rows != old.rows) {
         ch |= kChangeRows;
         rowsChange_ = diffRows(old.rows, next.rows);
     } else {

@@ -219,11 +219,14 @@ TEST(Fundos, NamesListCoversEveryBackgroundOnce) {
 
 TEST(Telas, MainScreensAreLightEverywhere) {
   const int n = ler(kDados / "fundos.json").at("telas").get<int>();
-  for (int i = 0; i < n; ++i) {
-    const fs::path arq = kAssets / "telas" / (std::to_string(i) + ".png");
+  for (int i = 0; i < 2 * n; ++i) {
+    // Each screen at the shown size and at twice the pixel density.
+    const bool alta = i % 2 == 1;
+    const fs::path arq = kAssets / "telas" / (std::to_string(i / 2) + (alta ? "@2x.png" : ".png"));
     QImage img(QString::fromStdString(arq.string()));
     ASSERT_FALSE(img.isNull()) << "missing or unreadable: " << arq;
-    EXPECT_EQ(img.size(), QSize(kTelaLargura, kTelaAltura)) << arq;
+    const int escala = alta ? kTelaEscalaAlta : 1;
+    EXPECT_EQ(img.size(), QSize(kTelaLargura * escala, kTelaAltura * escala)) << arq;
     img = img.convertToFormat(QImage::Format_RGB32);
     double menor = 1;
     for (int y = 0; y < img.height(); ++y) {

@@ -157,6 +157,27 @@ TEST_F(SceneTest, FindWalksNamesDepthFirstAndIndices) {
     for (const char* bad : {"", "a/", "/a", "a//b", "a/#", "a/#x", "a/#9", "zz", "a/#-1"}) EXPECT_EQ(scene.Find(bad), nullptr) << bad;
 }
 
+TEST_F(SceneTest, FindEachAnswersAsFindDoesForEveryPath) {
+    // A name both deep under an early branch and a direct child of the root (the child wins),
+    // one only under a deeper branch, one kept across reloads, one in both trees.
+    SceneObject* a = scene.root().AddChild("a");
+    a->AddChild("x")->AddChild("alvo");
+    a->AddChild("fundo")->AddChild("y");
+    scene.root().AddChild("alvo");
+    scene.root().AddChild("b")->AddChild("z")->AddChild("fundo2");
+    SceneObject* kept = scene.root().AddChild("guardado");
+    kept->AddChild("y");
+    kept->AddChild("so_guardado");
+    scene.KeepAcrossReloads(kept);
+    const std::vector<std::string_view> paths = {"alvo", "y",  "fundo2", "so_guardado", "guardado", "a/fundo/y", "#0",
+                                                 "a/#1", "zz", "",       "alvo",        "a/",       "fundo"};
+    const std::vector<SceneObject*> found = scene.FindEach(paths);
+    ASSERT_EQ(found.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(found[i], scene.Find(paths[i])) << paths[i];
+    EXPECT_EQ(found[0], scene.root().FindChild("alvo"));
+    EXPECT_NE(found[3], nullptr);
+}
+
 TEST_F(SceneTest, RoutineRunsToFirstWaitThenResumesOnWholeFrames) {
     SceneObject* o = scene.root().AddChild("owner");
     auto* r = add(o, "r");

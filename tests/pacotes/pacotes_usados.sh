@@ -102,7 +102,8 @@ if [ -n "$qt_dir" ]; then
             # the screens' own module, or a module Qt does not have here
             # QtQml's own types live in the Qml library, which the window links
             [ "$m" = QtQml ] && continue
-            # a module the window registers itself
+            # the window's own module, built beside it or registered from C++
+            grep -qsE "URI[[:space:]]+$m([[:space:]]|\$)" "$SRC"/src/qt/CMakeLists.txt && continue
             grep -qsF "\"$m\"" "$SRC"/src/qt/*.cpp && continue
             echo "pacotes: the QML module $m is imported but $qmldir is missing" >&2
             echo "$m" >> "$WORK/faltam"

@@ -366,6 +366,15 @@ TEST(ViewChanges, ReportOnlyTheGroupsThatMovedAndTheRowsThatChanged) {
     r.vm.refresh();
     ASSERT_EQ(r.vm.view().rows.size(), 2u);
     EXPECT_EQ(r.vm.view().rows[1].passage, "texto novo");
+
+    // Quiet refreshes hand the same rows on; leaving the list and opening it again shows them.
+    const std::vector<RowView> shown = r.vm.view().rows;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.vm.refresh(), kChangeNone);
+    EXPECT_EQ(r.vm.view().rows, shown);
+    r.vm.press("btnVoltarLista");
+    EXPECT_NE(r.vm.view().base, ScreenId::List);
+    r.vm.press("tema_fe"), r.vm.tap(), r.wait(1), r.vm.press("btnLista");
+    EXPECT_EQ(r.vm.view().rows, shown);
 }
 
 TEST(ViewInput, RefusalsSayWhy) {

@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QElapsedTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <sstream>
 
 #include "catalogue/catalogo.h"
@@ -111,6 +115,14 @@ TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
     // The placeholder banner, loaded by now, across the bottom.
     EXPECT_TRUE(near(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10), QColor(0xf4, 0xf1, 0xe8), 6))
         << str(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10));
+    // The menu itself is drawn: the red group's theme buttons fill a good part of the screen.
+    int red = 0;
+    for (int y = 0; y < menu.height(); y += 4)
+        for (int x = 0; x < menu.width(); x += 4) {
+            const QColor c = menu.pixelColor(x, y);
+            if (c.red() > 120 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    EXPECT_GT(red, (menu.width() / 4) * (menu.height() / 4) / 10) << "the menu's theme buttons are not on screen";
 
     for (int g = 0; g < 5; ++g) {
         SceneObject* card = h.find(kCards[g]);
@@ -225,7 +237,7 @@ TEST(Janela, ASecondWindowOnTheSameFolderBringsTheFirstForwardAndLeaves) {
     const QString script = tmp.path() + "/espera.txt";
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("start\nwait 30\n");
+    f.write("start\nwait 120\n");
     f.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -235,17 +247,27 @@ TEST(Janela, ASecondWindowOnTheSameFolderBringsTheFirstForwardAndLeaves) {
     first.setProcessEnvironment(env);
     first.start(PROMESSAS_BIN, {"--data-dir", data, "--script", script});
     ASSERT_TRUE(first.waitForStarted());
-    // The first window holds the folder once its lock file exists; wait for it, not for a time.
-    const QString lockFile = data + "/promessas.lock";
-    for (int i = 0; i < 300 && !QFile::exists(lockFile); ++i) QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(lockFile));
+    // Wait until the first window holds the folder's lock (a lock we cannot take), not for a time.
+    const std::string lockFile = (data + "/promessas.lock").toStdString();
+    auto heldByFirst = [&] {
+        const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);  // also lets go of the lock if we took it
+        return held;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!heldByFirst() && clock.elapsed() < 60000) QThread::msleep(20);
+    ASSERT_TRUE(heldByFirst());
 
     QProcess second;
     second.setProcessEnvironment(env);
     int code = 0;
     QString err;
     // The first may still be building its window when the second asks; ask until it answers.
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    clock.restart();
+    while (clock.elapsed() < 60000) {
         second.start(PROMESSAS_BIN, {"--data-dir", data});
         ASSERT_TRUE(second.waitForFinished(30000));
         code = second.exitCode();
@@ -257,7 +279,14 @@ TEST(Janela, ASecondWindowOnTheSameFolderBringsTheFirstForwardAndLeaves) {
     EXPECT_TRUE(err.contains("já está aberto")) << err.toStdString();
     EXPECT_TRUE(err.contains("trazida para a frente")) << err.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The first window answers once its event loop reads the request.
+    QString firstErr;
+    clock.restart();
+    while (!firstErr.contains("comes forward") && clock.elapsed() < 30000) {
+        first.waitForReadyRead(200);
+        firstErr += QString::fromUtf8(first.readAllStandardError());
+    }
     first.kill();
     first.waitForFinished();
-    EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError()).contains("comes forward"));
+    EXPECT_TRUE(firstErr.contains("comes forward")) << firstErr.toStdString();
 }

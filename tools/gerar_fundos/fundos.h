@@ -12,8 +12,11 @@ inline constexpr int kMiniLargura = 192;  // thumbnails for the personalisation 
 inline constexpr int kMiniAltura = 108;
 
 inline constexpr int kTelas = 6;  // main-screen backgrounds, portrait
-inline constexpr int kTelaLargura = 810;
-inline constexpr int kTelaAltura = 1440;
+// N.png is the size the window shows them at, so the first screen decodes no more than it
+// draws; N@2x.png is the same picture for screens of twice the pixel density.
+inline constexpr int kTelaLargura = 405;
+inline constexpr int kTelaAltura = 720;
+inline constexpr int kTelaEscalaAlta = 2;
 
 inline constexpr int kIcone = 256;
 

@@ -110,7 +110,8 @@ bool lerDados(const std::filesystem::path& dir, Dados& d);
 float tetoPara(const Dados& d, int id);
 int temaPara(const Dados& d, int id, int variante);
 QImage desenharFundo(const Dados& d, int id);
-QImage desenharTela(int n);
+QImage desenharTela(int n);              // at kTelaEscalaAlta times the shown size
+QImage reduzirTela(const QImage& alta);  // the same picture at the shown size
 QImage desenharIcone();
 bool gravar(const QImage& img, const std::filesystem::path& p);
 std::string tresDigitos(int i);

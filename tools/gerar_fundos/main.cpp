@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
                             saida / "fundos" / "miniaturas" / (tresDigitos(j) + ".png"));
             } else if (j < kQuantidade + kTelas) {
                 const int n = j - kQuantidade;
-                ok = gravar(desenharTela(n), saida / "telas" / (std::to_string(n) + ".png"));
+                const QImage alta = desenharTela(n);
+                ok = gravar(alta, saida / "telas" / (std::to_string(n) + "@2x.png")) &&
+                     gravar(reduzirTela(alta), saida / "telas" / (std::to_string(n) + ".png"));
             } else {
                 ok = gravar(desenharIcone(), saida / "icone.png");
             }

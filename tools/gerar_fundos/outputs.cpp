@@ -104,8 +104,8 @@ QImage desenharFundo(const Dados& d, int id) {
 }
 
 QImage desenharTela(int n) {
-    QImage img(kTelaLargura, kTelaAltura, QImage::Format_RGB32);
-    const int w = kTelaLargura, h = kTelaAltura;
+    const int w = kTelaLargura * kTelaEscalaAlta, h = kTelaAltura * kTelaEscalaAlta;
+    QImage img(w, h, QImage::Format_RGB32);
     Rng rng(1000 + n);
     // soft, light tones: dawn, sand, sky, mint, lavender, peach
     static const std::array<std::array<const char*, 3>, kTelas> tons = {{
@@ -142,6 +142,14 @@ QImage desenharTela(int n) {
             break;
     }
     p.end();
+    limitarEscuro(img, static_cast<float>(kLuminanciaMinimaTela));
+    return img;
+}
+
+QImage reduzirTela(const QImage& alta) {
+    QImage img = alta.scaled(kTelaLargura, kTelaAltura, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
+    // Filtering may round a pixel a hair below the floor.
     limitarEscuro(img, static_cast<float>(kLuminanciaMinimaTela));
     return img;
 }

@@ -44,9 +44,8 @@ Window {
             source: Vista.backdrop
             fillMode: Image.PreserveAspectCrop
             asynchronous: true  // the first frame does not wait for the picture
-            // Decoded at the size it is shown, not the picture's full 810x1440.
-            sourceSize.width: width
-            sourceSize.height: height
+            // The file is already the shown size (N.png, or N@2x.png on a denser screen,
+            // which Qt Quick picks only while sourceSize is unset): nothing larger is decoded.
             visible: source != ""
         }
         Rectangle { anchors.fill: parent; color: "#26ffffff" }
@@ -68,7 +67,7 @@ Window {
                 asynchronous: true
                 source: "TelaMenu.qml"
                 // The same short fade as every other screen.
-                opacity: Cena.shown("painelMenu", janela.rev) ? 1 : 0
+                opacity: Vista.base === "menu" ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
             }
             // Screens not needed at start load the first time they are wanted, and stay.
