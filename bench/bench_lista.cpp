@@ -24,6 +24,7 @@
 #include "bench/razoes.h"
 #include "draw/controller.h"
 #include "platform/headless.h"
+#include "lista_exemplo.h"
 #include "saved/lista_salva.h"
 #include "scene/cena.h"
 
@@ -33,28 +34,12 @@ namespace promessas {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::pastaTemporaria;
+using bench::storeCom;
 using Relogio = std::chrono::steady_clock;
 
-fs::path pastaTemporaria(const char* tag) {
-    static std::mt19937_64 rng{std::random_device{}()};
-    fs::path dir = fs::temp_directory_path() / ("promessas-bench-" + std::string(tag) + "-" + std::to_string(rng()));
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Entries shaped like real ones: a passage of a few verses with markup, accents and line breaks.
 void salvarLista(std::size_t n, const fs::path& dir) {
-    static const char* cores[5] = {"Vermelho", "Laranja", "Verde", "Roxo", "Azul"};
-    SaveLoad s;
-    for (std::size_t i = 0; i < n; ++i) {
-        s.passagem.push_back("Não temas, porque eu sou contigo; o <b>SENHOR</b> é a minha luz e a minha salvação; "
-                             "a quem temerei? \nO <b>SENHOR</b> é a força da minha vida " + std::to_string(i));
-        s.versiculo.push_back("(Salmos " + std::to_string(i % 150 + 1) + ":1)");
-        s.cor.push_back(cores[i % 5]);
-        s.data.push_back("05/03/2024 - 14:07");
-    }
-    s.path = (dir / "Promessas.txt").string();
-    if (!s.Save()) std::abort();
+    if (!bench::storeCom(n, dir / "Promessas.txt").Save()) std::abort();
 }
 
 template <class F>

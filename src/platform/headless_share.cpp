@@ -1,5 +1,6 @@
 #include "platform/headless_share.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -19,6 +20,7 @@ void HeadlessCapture::Reset(std::shared_ptr<EventLog> events, std::shared_ptr<St
     storage_ = std::move(storage);
     screen_ = std::move(screen);
     pending_.clear();
+    writing_.clear();
     now_ = 0;
     failing_ = false;
 }
@@ -27,10 +29,10 @@ std::string HeadlessCapture::FullPath() const { return (storage_ ? storage_->Dat
 
 void HeadlessCapture::CaptureScreenshot(std::function<void(ImagePtr)> callback) {
     if (events_) events_->record({{"service", "capture"}, {"call", "request"}, {"path", FullPath()}});
-    pending_.push_back({now_ + kLoadDelayTicks, false, false, std::move(callback)});
+    pending_.push_back({now_ + kLoadDelayTicks, 0, false, false, std::move(callback)});
 }
 
-bool HeadlessCapture::WritePicture(const std::string& path) {
+HeadlessCapture::Write HeadlessCapture::WritePicture(const std::string& path) {
     const int w = screen_ ? screen_->Width() : 1080;
     const int h = screen_ ? screen_->Height() : 1920;
     // Headless frames all look the same: encode once per screen size.
@@ -39,17 +41,34 @@ bool HeadlessCapture::WritePicture(const std::string& path) {
         pngWidth_ = w;
         pngHeight_ = h;
     }
-    return static_cast<bool>(writeFileAtomically(path, png_));
+    return writeFileAtomically(path, png_) ? Write::Done : Write::Failed;
 }
+
+std::optional<PngInfo> HeadlessCapture::ReadPicture(const std::string& bytes, std::string* why) { return readPng(bytes, why); }
 
 void HeadlessCapture::WritePending() {
     bool any = false;
-    for (auto& p : pending_) any = any || !p.written;
+    for (auto& p : pending_) any = any || p.write == 0;
     if (!any) return;
-    const bool ok = WritePicture(FullPath());
+    const std::uint64_t write = ++writes_;
+    for (auto& p : pending_)
+        if (p.write == 0) p.write = write;
+    writing_.push_back(write);
+    // A writer may report through PictureWritten() before it returns; finish() then has nothing left.
+    if (const Write result = WritePicture(FullPath()); result != Write::Later) finish(write, result == Write::Done);
+}
+
+void HeadlessCapture::PictureWritten(bool ok) {
+    if (!writing_.empty()) finish(writing_.front(), ok);
+}
+
+void HeadlessCapture::finish(std::uint64_t write, bool ok) {
+    const auto at = std::find(writing_.begin(), writing_.end(), write);
+    if (at == writing_.end()) return;
+    writing_.erase(at);
     // The load-back stays due a second after the request, however late the front end wrote.
     for (auto& p : pending_)
-        if (!p.written) p.written = true, p.ok = ok;
+        if (p.write == write) p.written = true, p.ok = ok;
 }
 
 void HeadlessCapture::OnEndOfFrame() {
@@ -62,7 +81,8 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
     // Callbacks may request new captures; take the due ones out first.
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->written && it->loadAt <= ticks) {
+        const bool started = it->write != 0, gaveUp = it->loadAt + kGiveUpTicks <= ticks;
+        if (started && it->loadAt <= ticks && (it->written || gaveUp)) {
             due.push_back(std::move(*it));
             it = pending_.erase(it);
         } else {
@@ -75,11 +95,13 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
         std::string why;
         if (failing_) {
             why = "loading was made to fail";
+        } else if (!p.written) {
+            why = "the picture was still not written";
         } else if (!p.ok) {
             why = "the picture could not be written";
         } else if (auto bytes = readWholeFile(path); !bytes) {
             why = "the file cannot be read";
-        } else if (auto info = readPng(*bytes, &why)) {
+        } else if (auto info = ReadPicture(*bytes, &why)) {
             image = std::make_shared<const CapturedImage>(CapturedImage{info->width, info->height, path});
         }
         if (image) {

@@ -1,8 +1,10 @@
 #pragma once
 // Headless capture, share sheet, platform bridge and advertising SDK. Each records what the app
 // asked of it in the event log, in the shapes the driver prints.
+#include <optional>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/services.h"
 
 namespace promessas {
@@ -18,11 +20,14 @@ struct BridgeObject {
 };
 
 // Writes the picture of the requesting frame (headless: a solid PNG of the screen size) when
-// that frame ends, and loads it back one second (60 frames) later; the callback then runs on
-// the main loop. A front end's capture overrides how the picture is taken and when.
+// that frame ends, and loads it back one second (60 frames) after the request; the callback then
+// runs on the main loop. A front end's capture overrides how the picture is taken and when; one
+// that writes asynchronously answers Write::Later and reports with PictureWritten(). A load that
+// comes due before its write has finished waits for it, up to kGiveUpTicks more, then fails.
 class HeadlessCapture : public ScreenCapture, public FrameListener {
 public:
     static constexpr std::int64_t kLoadDelayTicks = 60;
+    static constexpr std::int64_t kGiveUpTicks = 600;
     HeadlessCapture(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage, std::shared_ptr<Screen> screen);
 
     // Forgets pending captures and works for a new run from now on.
@@ -35,24 +40,35 @@ public:
     void SetFailing(bool fail) { failing_ = fail; }
 
 protected:
-    // Writes the picture of the frame on screen into `path`, whole or not at all.
-    virtual bool WritePicture(const std::string& path);
+    enum class Write { Done, Failed, Later };
+    // Writes the picture of the frame on screen into `path`, whole or not at all. Later: the
+    // writer finishes on its own and then calls PictureWritten().
+    virtual Write WritePicture(const std::string& path);
+    // An asynchronous write has finished (writes finish in the order they were started). A
+    // report with no write outstanding, e.g. one from before a Reset(), is ignored.
+    void PictureWritten(bool ok);
     // False when the front end writes later, once the frame is on screen (WritePending()).
     virtual bool WritesAtEndOfFrame() const { return true; }
     // Writes the picture for every request not written yet; each loads back a second later.
     void WritePending();
+    // Checks the written file; nullopt (with the reason in `why`) when it is no usable picture.
+    virtual std::optional<PngInfo> ReadPicture(const std::string& bytes, std::string* why);
 
 private:
     struct Pending {
         std::int64_t loadAt;
+        std::uint64_t write;  // the write that takes its picture; 0 until one starts
         bool written;
         bool ok;  // a failed write must not hand out an older picture
         std::function<void(ImagePtr)> callback;
     };
+    void finish(std::uint64_t write, bool ok);
     std::shared_ptr<EventLog> events_;
     std::shared_ptr<Storage> storage_;
     std::shared_ptr<Screen> screen_;
     std::vector<Pending> pending_;
+    std::vector<std::uint64_t> writing_;  // started and not finished, oldest first
+    std::uint64_t writes_ = 0;
     std::int64_t now_ = 0;
     bool failing_ = false;
     // Headless frames all look the same: encode once per screen size.

@@ -2,7 +2,8 @@
 // Notices: what the core wants the user told, in plain pt-BR, for any front end to show.
 //
 //   Services::notices            the one queue of a running app (shared_ptr<Notices>)
-//   notices->Post(kind, text)    the core adds one (file and storage code do this)
+//   notices->Post(kind, text)    the core adds one (file and storage code do this); the saved
+//                                list's load marks its own (savedList) for the list screen
 //   notices->All()               what is pending, oldest first; a front end shows them
 //   notices->Take()              hands them over and empties the queue (show once)
 //   notices->Revision()          grows on every Post, so a view can tell something new came
@@ -47,12 +48,13 @@ struct UserNotice {
     NoticeKind kind;
     std::string text;  // pt-BR, one or two sentences, ready to show
     std::string file;  // the file concerned (the kept copy for FileKeptAside), may be empty
+    bool savedList = false;  // about the saved promises' file: the list screen keeps telling of it
 };
 
 class Notices {
 public:
-    void Post(NoticeKind kind, std::string text, std::string file = {}) {
-        pending_.push_back({kind, std::move(text), std::move(file)});
+    void Post(NoticeKind kind, std::string text, std::string file = {}, bool savedList = false) {
+        pending_.push_back({kind, std::move(text), std::move(file), savedList});
         ++revision_;
     }
     const std::vector<UserNotice>& All() const { return pending_; }

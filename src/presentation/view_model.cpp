@@ -333,6 +333,7 @@ View ViewModel::read() {
         v.banner.interstitial = ads_->interstitialShowing();
     }
     v.notice = notice_;
+    v.listNote = listNote_;
     v.sheetPicture = sheet_;
 
     // The screen, from the top of the stack down.
@@ -375,6 +376,8 @@ bool ViewModel::takeCoreNotices() {
     if (!n || n->Revision() == noticesSeen_) return false;
     noticesSeen_ = n->Revision();
     const std::vector<UserNotice> pending = n->Take();
+    for (const UserNotice& x : pending)
+        if (x.savedList) listNote_ = x.text;
     if (pending.empty()) return false;
     // One at a time on screen: the latest failure if there is one, else the latest news.
     const UserNotice* pick = &pending.back();
@@ -412,6 +415,7 @@ Changes ViewModel::refresh() {
         ch |= kChangeChoices;
     if (next.banner != old.banner) ch |= kChangeBanner;
     if (next.notice != old.notice) ch |= kChangeNotice;
+    if (next.listNote != old.listNote) ch |= kChangeListNote;
     if (next.share != old.share) ch |= kChangeShare;
     if (next.sheetPicture != old.sheetPicture) ch |= kChangeSheet;
     if (next.backdrop != old.backdrop) ch |= kChangeBackdrop;
@@ -581,6 +585,10 @@ void ViewModel::openShareSheet(std::string picture) {
 }
 void ViewModel::closeShareSheet() {
     sheet_.clear();
+    refresh();
+}
+void ViewModel::dismissListNote() {
+    listNote_.clear();
     refresh();
 }
 void ViewModel::notify(std::string text) {

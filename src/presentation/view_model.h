@@ -138,7 +138,8 @@ enum Change : std::uint32_t {
     kChangeSheet = 1u << 10,    // the share sheet's picture
     kChangeBackdrop = 1u << 11, // the main screen's background picture
     kChangeThemes = 1u << 12,   // menu theme buttons and counts
-    kChangeAll = (1u << 13) - 1,
+    kChangeListNote = 1u << 13, // the saved list's lasting note
+    kChangeAll = (1u << 14) - 1,
 };
 using Changes = std::uint32_t;
 
@@ -191,6 +192,9 @@ struct View {
     std::string removing;                // the reference the remove confirmation asks about (with screen)
     BannerView banner;
     NoticeView notice;
+    // Stays at the top of the saved list until the user dismisses it: the saved promises' file
+    // was damaged or unreadable at start (names the copy kept aside). Plain text; "" when none.
+    std::string listNote;
 };
 
 class ViewModel {
@@ -234,6 +238,8 @@ public:
     void closeShareSheet();
     // The layer's own notice (until the core reports its own).
     void notify(std::string text);
+    // The user has read the list's note ("Entendi"): it goes away.
+    void dismissListNote();
 
     // What a named control's button says ("Salvar", "Minhas promessas"), "" when none.
     std::string label(std::string_view name) const;
@@ -258,6 +264,7 @@ private:
     bool personalising_ = false;
     std::string sheet_;
     NoticeView notice_;
+    std::string listNote_;
     std::uint64_t noticesSeen_ = 0;
     HeadlessShareSheet* sheetService_ = nullptr;
     HeadlessAds* ads_ = nullptr;

@@ -259,6 +259,12 @@ bool AppWindow::open() {
                 }
                 return true;
             }
+            if (command == "nota") {
+                // The saved list's note, read and dismissed as its button does.
+                if (argument != "entendi") error = "'nota' takes 'entendi'";
+                else vista_->dismissListNote();
+                return true;
+            }
             if (command == "sobre") {
                 if (argument != "on" && argument != "off") error = "'sobre' takes 'on' or 'off'";
                 else if (argument == "on") vista_->openAbout();

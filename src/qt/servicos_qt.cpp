@@ -52,11 +52,11 @@ void QtCapture::reset(std::shared_ptr<EventLog> events, std::string dataPath) {
     Reset(std::move(events), std::make_shared<FolderStorage>(std::move(dataPath)), nullptr);
 }
 
-bool QtCapture::WritePicture(const std::string& fullPath) {
+QtCapture::Write QtCapture::WritePicture(const std::string& fullPath) {
     // Drawn off-screen at a fixed size, whatever the window's; committed whole or not at all.
     const bool ok = render && writeSharePicture(render(), QString::fromStdString(fullPath));
     if (!ok) diagnostic("could not write the share image " + fullPath);
-    return ok;
+    return ok ? Write::Done : Write::Failed;
 }
 
 // ---- share sheet ----

@@ -56,7 +56,7 @@ public:
     std::function<QImage()> render;
 
 protected:
-    bool WritePicture(const std::string& path) override;
+    Write WritePicture(const std::string& path) override;
 };
 
 // The desktop's share sheet: the simulated one (which records the call and has the

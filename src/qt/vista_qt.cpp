@@ -195,6 +195,7 @@ void ViewAdapter::apply(Changes c) {
     if (c & kChangeSheet) emit sheetChanged();
     if (c & kChangeBackdrop) emit backdropChanged();
     if (c & kChangeThemes) emit themesChanged();
+    if (c & kChangeListNote) emit listNoteChanged();
     if (c & kChangeNotice) {
         emit noticeChanged();
         if (!view.notice.text.empty()) emit noticeShown(qs(view.notice.text));
@@ -219,6 +220,7 @@ int ViewAdapter::currentFont() const { return v().currentFont; }
 bool ViewAdapter::bannerShown() const { return v().banner.shown; }
 bool ViewAdapter::interstitial() const { return v().banner.interstitial; }
 QString ViewAdapter::notice() const { return qs(v().notice.text); }
+QString ViewAdapter::listNote() const { return qs(v().listNote); }
 QUrl ViewAdapter::sheetPicture() const { return v().sheetPicture.empty() ? QUrl() : QUrl::fromLocalFile(qs(v().sheetPicture)); }
 QUrl ViewAdapter::backdrop() const { return fileUrl(v().backdrop); }
 
@@ -290,6 +292,9 @@ void ViewAdapter::closeAbout() {
 }
 void ViewAdapter::closeShareSheet() {
     act(*this, view_, [](ViewModel& m) { return m.closeShareSheet(), true; });
+}
+void ViewAdapter::dismissListNote() {
+    act(*this, view_, [](ViewModel& m) { return m.dismissListNote(), true; });
 }
 
 }  // namespace promessas

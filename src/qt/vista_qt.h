@@ -86,6 +86,8 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY bannerChanged)
     Q_PROPERTY(bool interstitial READ interstitial NOTIFY bannerChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // The saved list's lasting note (plain text), "" when none.
+    Q_PROPERTY(QString listNote READ listNote NOTIFY listNoteChanged)
     Q_PROPERTY(QUrl sheetPicture READ sheetPicture NOTIFY sheetChanged)
     Q_PROPERTY(QUrl backdrop READ backdrop NOTIFY backdropChanged)
     // Menu theme buttons: {object, title, color, count}, the random button first.
@@ -121,6 +123,7 @@ public:
     bool bannerShown() const;
     bool interstitial() const;
     QString notice() const;
+    QString listNote() const;
     QUrl sheetPicture() const;
     QUrl backdrop() const;
     QVariantList themes() const;
@@ -145,6 +148,7 @@ public:
     Q_INVOKABLE void openAbout();
     Q_INVOKABLE void closeAbout();
     Q_INVOKABLE void closeShareSheet();
+    Q_INVOKABLE void dismissListNote();
 
 signals:
     void screenChanged();
@@ -158,6 +162,7 @@ signals:
     void noticeChanged();
     // A new notice to show briefly (also when its text repeats).
     void noticeShown(const QString& text);
+    void listNoteChanged();
     void sheetChanged();
     void backdropChanged();
     void themesChanged();

@@ -55,19 +55,19 @@ void ListaSalva::OnFirstFrame() {
                         "O arquivo das promessas salvas estava danificado e não pôde ser lido. Uma cópia dele foi "
                         "guardada como “" + std::filesystem::path(lido.copy).filename().string() +
                             "”, na pasta de dados, e a lista começou vazia.",
-                        lido.copy);
+                        lido.copy, true);
             break;
         case LoadOutcome::Status::Damaged:
             avisos.Post(NoticeKind::FileUnreadable,
                         "O arquivo das promessas salvas está danificado e não pôde ser guardado à parte. Ele foi "
                         "mantido como estava; o que você salvar agora não será gravado por cima dele.",
-                        saveLoad.path);
+                        saveLoad.path, true);
             break;
         case LoadOutcome::Status::Unreadable:
             avisos.Post(NoticeKind::FileUnreadable,
                         "Não foi possível ler as promessas salvas (" + lido.motivo + "). O arquivo foi mantido como "
                         "estava; o que você salvar agora não será gravado por cima dele.",
-                        saveLoad.path);
+                        saveLoad.path, true);
             break;
         case LoadOutcome::Status::Ok:
         case LoadOutcome::Status::Created: break;

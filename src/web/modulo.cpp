@@ -82,6 +82,7 @@ Json vistaParaPagina(const View& v, Changes groups) {
     if (groups & kChangeShare) j["share"] = cartao(v.share);
     if (groups & kChangeSheet) j["sheet"] = v.sheetPicture;
     if (groups & kChangeBackdrop) j["backdrop"] = v.backdrop;
+    if (groups & kChangeListNote) j["listNote"] = v.listNote;
     if (groups & kChangeThemes) {
         Json t = Json::array();
         for (auto& th : v.themes)
@@ -161,6 +162,7 @@ public:
     }
     void sobre(bool open) { open ? view_->openAbout() : view_->closeAbout(); }
     void fecharFolha() { view_->closeShareSheet(); }
+    void dispensarNota() { view_->dismissListNote(); }
     void avisar(const std::string& text) { view_->notify(text); }
 
     // The page finished drawing the share picture into the data folder.
@@ -260,6 +262,7 @@ EMSCRIPTEN_BINDINGS(promessas) {
         .function("voltar", &App::voltar)
         .function("sobre", &App::sobre)
         .function("fecharFolha", &App::fecharFolha)
+        .function("dispensarNota", &App::dispensarNota)
         .function("avisar", &App::avisar)
         .function("capturaDesenhada", &App::capturaDesenhada)
         .function("comando", &App::comando)

@@ -2,75 +2,17 @@
 
 namespace promessas {
 
-WebCapture::WebCapture(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage)
-    : events_(std::move(events)), storage_(std::move(storage)) {}
-
-std::string WebCapture::FullPath() const { return storage_->DataPath() + "/Screenshot.png"; }
-
-void WebCapture::CaptureScreenshot(std::function<void(ImagePtr)> callback) {
-    events_->record({{"service", "capture"}, {"call", "request"}, {"path", FullPath()}});
-    pending_.push_back({now_ + kLoadDelayTicks, false, std::move(callback)});
+HeadlessCapture::Write WebCapture::WritePicture(const std::string& path) {
+    if (!draw) return Write::Failed;
+    draw(path);
+    return Write::Later;
 }
 
-void WebCapture::OnEndOfFrame() {
-    // The picture is of the frame that asked: the page draws the share card as it is now.
-    bool any = false;
-    for (auto& p : pending_) any = any || !p.asked;
-    if (!any) return;
-    for (auto& p : pending_) p.asked = true;
-    ++drawings_;
-    drawing_ = true;
-    if (draw) {
-        draw(FullPath());
-    } else {
-        Drawn(false);
-    }
-}
-
-void WebCapture::Drawn(bool ok) {
-    finished_ = drawings_;
-    drawing_ = false;
-    drawnOk_ = ok;
-}
-
-void WebCapture::OnFrame(std::int64_t ticks) {
-    now_ = ticks;
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        const bool late = it->loadAt + kGiveUpTicks <= ticks;
-        if (it->asked && it->loadAt <= ticks && (!drawing_ || late)) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& p : due) {
-        const std::string path = FullPath();
-        ImagePtr image;
-        std::string why;
-        int w = 0, h = 0;
-        if (failing_) {
-            why = "loading was made to fail";
-        } else if (drawing_) {
-            why = "the page did not finish drawing the picture";
-        } else if (!drawnOk_) {
-            why = "the page could not draw the picture";
-        } else if (auto bytes = readWholeFile(path); !bytes) {
-            why = "the file cannot be read";
-        } else if (!pngSize(*bytes, w, h)) {
-            why = "the file is not a PNG";
-        } else {
-            image = std::make_shared<const CapturedImage>(CapturedImage{w, h, path});
-        }
-        if (image) {
-            events_->record({{"service", "capture"}, {"call", "loaded"}, {"path", path}});
-        } else {
-            events_->record({{"service", "capture"}, {"call", "failed"}, {"path", path}});
-            diagnostic("the screen capture " + path + " could not be loaded back: " + why);
-        }
-        if (p.callback) p.callback(image);
-    }
+std::optional<PngInfo> WebCapture::ReadPicture(const std::string& bytes, std::string* why) {
+    int w = 0, h = 0;
+    if (pngSize(bytes, w, h)) return PngInfo{w, h};
+    if (why) *why = "the file is not a PNG";
+    return std::nullopt;
 }
 
 void WebBridge::Call(const BridgeRef& target, const std::string& method, const std::vector<BridgeArg>& args) {

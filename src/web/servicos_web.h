@@ -11,40 +11,21 @@
 
 namespace promessas {
 
-// Asks the page for the picture when the requesting frame ends and hands it to the app one
-// second (60 frames) after the request, as the headless capture does. The page draws
-// asynchronously; a load that comes due before the page has written the file waits for it, up
-// to kGiveUpTicks more, then fails.
-class WebCapture : public ScreenCapture, public FrameListener {
+// The page draws the share picture (asked when the requesting frame ends) and reports through
+// Drawn() once the file is written; the load-back is the headless capture's.
+class WebCapture : public HeadlessCapture {
 public:
-    static constexpr std::int64_t kLoadDelayTicks = 60;
-    static constexpr std::int64_t kGiveUpTicks = 600;
-    WebCapture(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage);
-
-    void CaptureScreenshot(std::function<void(ImagePtr)> callback) override;
-    std::string FullPath() const override;
-    void OnFrame(std::int64_t ticks) override;
-    void OnEndOfFrame() override;
+    WebCapture(std::shared_ptr<EventLog> events, std::shared_ptr<Storage> storage)
+        : HeadlessCapture(std::move(events), std::move(storage), nullptr) {}
 
     // Called when a picture is wanted; the page calls Drawn() once the file is written.
     std::function<void(const std::string& path)> draw;
-    void Drawn(bool ok);
-    void SetFailing(bool fail) { failing_ = fail; }
+    void Drawn(bool ok) { PictureWritten(ok); }
 
-private:
-    struct Pending {
-        std::int64_t loadAt;
-        bool asked;
-        std::function<void(ImagePtr)> callback;
-    };
-    std::shared_ptr<EventLog> events_;
-    std::shared_ptr<Storage> storage_;
-    std::vector<Pending> pending_;
-    std::int64_t now_ = 0;
-    bool failing_ = false;
-    bool drawing_ = false;   // the page is drawing the picture now
-    bool drawnOk_ = false;   // the last drawing wrote the file
-    std::uint64_t drawings_ = 0, finished_ = 0;
+protected:
+    Write WritePicture(const std::string& path) override;
+    // The page's canvas wrote the file whole; its header is enough, no need to decode 1920x1080.
+    std::optional<PngInfo> ReadPicture(const std::string& bytes, std::string* why) override;
 };
 
 // The bridge records the intent as the headless one does, then hands the invitation's subject

@@ -55,5 +55,52 @@ TEST(ViewNotices, AFailedSaveIsToldAndADamagedFileKeptAsideIsNamed) {
     }
 }
 
+
+// A damaged save file kept aside is told on the list screen too, naming the copy, until the
+// user has read it; a damaged settings file is not the list's business.
+TEST(ViewNotices, ADamagedSaveFileLeavesANoteOnTheListUntilDismissed) {
+    const auto dir = testing::freshDir("nota");
+    std::ofstream(dir / "Promessas.txt") << "{ isto não é JSON";
+    std::ofstream(dir / "configuracoes.json") << "[ também não";
+    {
+        ::testing::internal::CaptureStderr();
+        testing::App app(1, dir);
+        ViewModel vm(*app.scene);
+        ::testing::internal::GetCapturedStderr();
+        vm.refresh();
+        const std::string note = vm.view().listNote;
+        EXPECT_NE(note.find("“Promessas.txt.corrompido”"), std::string::npos) << note;
+        EXPECT_EQ(note.find("configura"), std::string::npos) << note;
+        EXPECT_TRUE(std::filesystem::exists(dir / "Promessas.txt.corrompido"));
+
+        // It lasts: through a saved promise and on to the list screen.
+        ASSERT_EQ(vm.press("tema_amorDeus"), InputResult::Done);
+        ASSERT_EQ(vm.tap(), InputResult::Done);
+        vm.frame(90);
+        ASSERT_EQ(vm.press("btnSalvar"), InputResult::Done);
+        ASSERT_EQ(vm.press("btnLista"), InputResult::Done);
+        ASSERT_EQ(vm.view().screen, ScreenId::List);
+        EXPECT_EQ(vm.view().listNote, note);
+        EXPECT_EQ(vm.view().rows.size(), 1u);
+
+        Changes seen = 0;
+        vm.onChanged = [&](Changes c) { seen |= c; };
+        vm.dismissListNote();
+        EXPECT_EQ(seen, kChangeListNote);  // the earlier notice does not show again
+        EXPECT_EQ(vm.view().listNote, "");
+        EXPECT_EQ(vm.view().screen, ScreenId::List);
+        vm.frame(60);
+        EXPECT_EQ(vm.view().listNote, "");
+    }
+    // The next start finds a good file: no note.
+    {
+        testing::App app(1, dir);
+        ViewModel vm(*app.scene);
+        vm.refresh();
+        EXPECT_EQ(vm.view().listNote, "");
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace promessas

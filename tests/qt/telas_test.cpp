@@ -97,6 +97,34 @@ std::string stemOfGroup(int g) {
 
 const char* kCards[5] = {"pVermelha", "pLaranja", "pVerde", "pRoxa", "pAzul"};
 
+
+// A damaged save file at start: the list screen says which copy was kept, until "Entendi".
+TEST(Janela, TheListTellsOfADamagedSaveFileUntilTheUserHasReadIt) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/data"));
+    QFile damaged(tmp.path() + "/data/Promessas.txt");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{ isto não é JSON");
+    damaged.close();
+    const std::string script = "start\nclick tema_" + stemOfGroup(1) +
+                               "\ntap caixinha\nwait 1.2\nclick btnLista\nwait 3\nshot nota\nnota entendi\nwait 0.4\nshot lida\n";
+    Execucao r = runWindow(QString::fromStdString(script), tmp);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(tmp.path() + "/data/Promessas.txt.corrompido"));
+    // The note's own surface, counted over the top half of the list screen.
+    auto noteArea = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height() / 2; ++y)
+            for (int x = 0; x < img.width(); ++x) n += near(img.pixelColor(x, y), QColor(0x24, 0x32, 0x62), 2);
+        return n;
+    };
+    const QImage before = r.shot("nota"), after = r.shot("lida");
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_GT(noteArea(before), before.width() * 40) << "the note is drawn above the rows";
+    EXPECT_EQ(noteArea(after), 0) << "dismissed, it is gone";
+}
+
 }  // namespace
 
 TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {

@@ -93,4 +93,125 @@ TEST(Captura, ADamagedFileOrAForcedFailureGivesAnEmptyImage) {
     EXPECT_EQ(chamadas(eventos(app, "capture")), Json({"capture:request", "capture:failed", "capture:request", "capture:failed"}));
 }
 
+
+// A capture whose picture is written later, as a page that draws asynchronously writes it.
+class LaterCapture : public HeadlessCapture {
+public:
+    LaterCapture(std::shared_ptr<EventLog> events, const std::filesystem::path& dir)
+        : HeadlessCapture(std::move(events), std::make_shared<FolderStorage>(dir), nullptr) {}
+    int asked = 0;
+    bool reportAtOnce = false;  // the writer reports before WritePicture returns
+    // The writer finishes: writes a PNG of that width (or nothing) and reports.
+    void finish(bool ok, int width = 640) {
+        if (ok) writeFile(FullPath(), encodeSolidPng(width, 360, 1, 2, 3));
+        PictureWritten(ok);
+    }
+
+protected:
+    Write WritePicture(const std::string&) override {
+        ++asked;
+        if (reportAtOnce) finish(true, 320);
+        return Write::Later;
+    }
+};
+
+struct LaterFixture {
+    DataFolder folder;
+    std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+    LaterCapture capture{events, folder.dir};
+    std::vector<int> widths;  // of each image handed back; 0 for an empty one
+    std::int64_t tick = 0;
+    // Asks during the last frame run; returns the frame its load comes due.
+    std::int64_t request() {
+        capture.CaptureScreenshot([this](ImagePtr i) { widths.push_back(i ? i->width : 0); });
+        return tick - 1 + HeadlessCapture::kLoadDelayTicks;
+    }
+    // Runs frames up to and including `last`, each ending as frames do.
+    void runTo(std::int64_t last) {
+        for (; tick <= last; ++tick) {
+            capture.OnFrame(tick);
+            capture.OnEndOfFrame();
+        }
+    }
+    Json calls() { return chamadas(events->take()); }
+};
+
+TEST(CapturaAssincrona, AWriteFinishedInTimeLoadsASecondAfterTheRequestAndALateOneAsSoonAsItIsDone) {
+    LaterFixture f;
+    f.runTo(0);
+    f.request();
+    f.runTo(1);
+    EXPECT_EQ(f.capture.asked, 1);  // asked once, as the requesting frame ended
+    f.runTo(30);
+    f.capture.finish(true);
+    f.runTo(59);
+    EXPECT_TRUE(f.widths.empty());
+    f.runTo(61);
+    EXPECT_EQ(f.widths, std::vector<int>({640}));
+    EXPECT_EQ(f.calls(), Json({"capture:request", "capture:loaded"}));
+
+    // Due at 121, written at 300: waits for the write, then loads on the next frame.
+    EXPECT_EQ(f.request(), 121);
+    f.runTo(299);
+    EXPECT_EQ(f.widths.size(), 1u);
+    f.capture.finish(true, 800);
+    f.runTo(300);
+    EXPECT_EQ(f.widths, std::vector<int>({640, 800}));
+    EXPECT_EQ(f.calls(), Json({"capture:request", "capture:loaded"}));
+}
+
+TEST(CapturaAssincrona, AWriteThatNeverFinishesOrFailsGivesAnEmptyImageNeverTheOlderPicture) {
+    LaterFixture f;
+    f.runTo(0);
+    f.request();
+    f.runTo(1);
+    f.capture.finish(true);  // a good picture on disk from this first capture
+    f.runTo(61);
+    ASSERT_EQ(f.widths, std::vector<int>({640}));
+
+    // Never written: gives up kGiveUpTicks after it came due, not before.
+    const std::int64_t due = f.request();
+    f.runTo(due + HeadlessCapture::kGiveUpTicks - 1);
+    EXPECT_EQ(f.widths.size(), 1u);
+    f.runTo(due + HeadlessCapture::kGiveUpTicks);
+    EXPECT_EQ(f.widths, std::vector<int>({640, 0}));
+    // The late report is the abandoned write's: nothing else is handed out.
+    f.capture.finish(true);
+    f.runTo(f.tick + 100);
+    EXPECT_EQ(f.widths.size(), 2u);
+
+    f.request();
+    f.runTo(f.tick + 5);
+    f.capture.finish(false);  // the older file is still there
+    f.runTo(f.tick + 60);
+    EXPECT_EQ(f.widths, std::vector<int>({640, 0, 0}));
+    EXPECT_EQ(f.calls(), Json({"capture:request", "capture:loaded", "capture:request", "capture:failed", "capture:request",
+                               "capture:failed"}));
+}
+
+TEST(CapturaAssincrona, WritesFinishInOrderAndEachRequestTakesItsOwnWrite) {
+    LaterFixture f;
+    f.runTo(0);
+    f.request();
+    f.request();  // the same frame: one write for both
+    f.runTo(10);
+    f.request();  // a second write starts while the first is going
+    f.runTo(11);
+    EXPECT_EQ(f.capture.asked, 2);
+    f.capture.finish(true, 100);
+    f.runTo(60);
+    // The first two load on time although the second write is still going.
+    EXPECT_EQ(f.widths, std::vector<int>({100, 100}));
+    f.capture.finish(true, 200);
+    f.runTo(80);
+    EXPECT_EQ(f.widths, std::vector<int>({100, 100, 200}));
+
+    // A writer that reports before returning.
+    f.capture.reportAtOnce = true;
+    f.request();
+    f.runTo(f.tick + 60);
+    EXPECT_EQ(f.widths, std::vector<int>({100, 100, 200, 320}));
+    EXPECT_EQ(f.capture.asked, 3);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // Renders the web app's screens on an emulated phone to PNG files (for looking at them):
 //   node tests/web/capturas.mjs OUT_DIR
 import { mkdirSync } from 'node:fs';
-import { TELEFONE, abrirNavegador, novaPagina, tocar, esperarVista, sortear } from './apoio.mjs';
+import { TELEFONE, abrirNavegador, novaPagina, tocar, esperarVista, sortear, guardarArquivo } from './apoio.mjs';
 
 const saida = process.argv[2] || 'build-web/capturas';
 mkdirSync(saida, { recursive: true });
@@ -53,6 +53,15 @@ try {
   await tocar(p, 'btnSobre');
   await esperarVista(p, (v) => v.screen === 'about');
   await foto('10-sobre');
+  // A damaged save file at the next start: the list tells which copy was kept.
+  await guardarArquivo(p, 'Promessas.txt', '{"passagem": ["cortado');
+  await p.reload();
+  await p.evaluate(() => window.promessas.pronto);
+  await sortear(p, 'tema_aleatorio');
+  await tocar(p, 'btnLista');
+  await esperarVista(p, (v) => v.screen === 'list');
+  await p.waitForTimeout(2800);  // past the start's short notice
+  await foto('11-lista-nota');
   await ctx.close();
 } finally {
   await nav.fechar();

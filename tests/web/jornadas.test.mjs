@@ -189,7 +189,7 @@ test('after one visit the app starts with no network', async () => {
   });
 });
 
-test('a damaged stored save file is kept aside and the list starts empty', async () => {
+test('a damaged stored save file is kept aside, the list starts empty and says so until read', async () => {
   await contexto(TELEFONE, async (p) => {
     await esperarGuardado(p, (a) => 'configuracoes.json' in a || 'Promessas.txt' in a);
     await guardarArquivo(p, 'Promessas.txt', '{"passagem": ["cortado');
@@ -202,6 +202,16 @@ test('a damaged stored save file is kept aside and the list starts empty', async
     await tocar(p, 'btnLista');
     const v = await esperarVista(p, (x) => x.screen === 'list');
     assert.equal(v.rows.length, 0);
+    // The list's note names the copy, as plain text, until "Entendi".
+    const nota = p.locator('#nota-lista');
+    assert.ok(await nota.isVisible());
+    assert.match(await p.locator('#nota-lista-texto').textContent(), /“Promessas\.txt\.corrompido”/);
+    assert.equal(await p.locator('#nota-lista-texto *').count(), 0);
+    await p.getByRole('button', { name: 'Entendi' }).click();
+    assert.ok(await nota.isHidden());
+    assert.equal((await vista(p)).screen, 'list');
+    await tocar(p, 'btnOrdem');
+    assert.ok(await nota.isHidden());
     assert.equal(p.erros.length, erros);
   });
 });

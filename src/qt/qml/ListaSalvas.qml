@@ -59,6 +59,44 @@ FocusScope {
                 tamanhoTexto: 13
             }
         }
+        // A damaged save file was kept aside at start: told here, calmly, until the user has read it.
+        Rectangle {
+            objectName: "notaLista"
+            visible: Vista.listNote !== ""
+            width: parent.width
+            height: notaCorpo.height + 24
+            radius: 12
+            color: "#243262"
+            border.width: 1
+            border.color: "#6f82c4"
+            Column {
+                id: notaCorpo
+                x: 14; y: 12
+                width: parent.width - 28
+                spacing: 8
+                Text {
+                    width: parent.width
+                    text: Vista.listNote
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    color: Tema.texto
+                    font.pixelSize: 14
+                    lineHeight: 1.15
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                BotaoCena {
+                    objectName: "notaListaEntendi"
+                    anchors.right: parent.right
+                    acao: function() { Vista.dismissListNote(); return true }
+                    rotulo: "Entendi"
+                    Accessible.name: "Entendi, fechar o aviso"
+                    width: 120; height: 38
+                    cor: "#3b4a8a"
+                    tamanhoTexto: 13
+                }
+            }
+        }
     }
 
     ListView {

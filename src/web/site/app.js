@@ -11,7 +11,7 @@
   const NAO_GUARDAR = new Set(['Screenshot.png']);  // the share picture is made again at every share
   const GRUPOS = { Vermelho: 'Vermelho', Laranja: 'Laranja', Verde: 'Verde', Roxo: 'Roxo', Azul: 'Azul' };
   const CH = { tela: 1, controles: 2, cartao: 4, tema: 8, linhas: 16, contador: 32, escolhas: 64, banner: 128, aviso: 256,
-    partilha: 512, folha: 1024, fundoTela: 2048, temas: 4096, tudo: 8191 };
+    partilha: 512, folha: 1024, fundoTela: 2048, temas: 4096, notaLista: 8192, tudo: 16383 };
 
   const $ = (sel, el = document) => el.querySelector(sel);
   const $$ = (sel, el = document) => Array.from(el.querySelectorAll(sel));
@@ -290,6 +290,10 @@
       $('#intersticial').hidden = !v.banner.interstitial;
     }
     if (mudou & CH.aviso && v.notice && v.notice.text) avisar(v.notice.text);
+    if (mudou & CH.notaLista) {
+      $('#nota-lista-texto').textContent = v.listNote || '';
+      $('#nota-lista').hidden = !v.listNote;
+    }
     if (mudou & CH.fundoTela) $('#app').style.backgroundImage = v.backdrop ? `url("${url(v.backdrop)}")` : 'none';
   }
 
@@ -488,6 +492,7 @@
     else if (el.id === 'folha-fechar') { app.fecharFolha(); }
     else if (el.id === 'folha-compartilhar') { compartilharArquivo(); return; }
     else if (el.id === 'intersticial-fechar') { app.voltar(); }
+    else if (el.id === 'nota-lista-entendi') { app.dispensarNota(); }
     else if (n === 'btnSobre') { app.sobre(true); }
     else if (n === 'btnExportar') { exportar(); return; }
     else if (n === 'btnImportar') { $('#arquivo-importar').click(); return; }
