@@ -28,18 +28,20 @@ fi
 cmake -S . -B "$WEB/host" -DCMAKE_BUILD_TYPE=Release -DPROMESSAS_BUILD_QT=OFF >/dev/null
 available="$(cmake --build "$WEB/host" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')"
 targets=()
-for t in passagens promessas_fundos promessas_look_data icones_web; do
+for t in passagens promessas_fundos promessas_look_data icones_web menu_web; do
     grep -qx "$t" <<<"$available" && targets+=("$t")
 done
 cmake --build "$WEB/host" -j"$JOBS" --target "${targets[@]}" >/dev/null
 icon_tool=""
 [ -x "$WEB/host/bin/icones_web" ] && icon_tool="$WEB/host/bin/icones_web"
+menu_tool=""
+[ -x "$WEB/host/bin/menu_web" ] && menu_tool="$WEB/host/bin/menu_web"
 
 # WebAssembly: the same sources through Debian's emscripten, built for size.
 cmake -S . -B "$WEB/wasm" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DPROMESSAS_WERROR=ON \
     -DPROMESSAS_WEB_ASSETS="$WEB/host/share/promessas" -DPROMESSAS_WEB_SITE="$WEB/site" \
-    -DPROMESSAS_WEB_ICON_TOOL="$icon_tool" -DPROMESSAS_WEB_PASSAGENS="$WEB/host/share/promessas/passagens.json" >/dev/null
+    -DPROMESSAS_WEB_ICON_TOOL="$icon_tool" -DPROMESSAS_WEB_MENU_TOOL="$menu_tool" -DPROMESSAS_WEB_PASSAGENS="$WEB/host/share/promessas/passagens.json" >/dev/null
 cmake --build "$WEB/wasm" -j"$JOBS" --target promessas_site
 echo "web.sh: site in $WEB/site" >&2
 

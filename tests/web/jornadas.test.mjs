@@ -282,3 +282,44 @@ test('keyboard and mouse at desktop size; no horizontal scroll on a small phone'
     assert.deepEqual(pequenos, []);
   });
 });
+
+test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {
+  const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+  try {
+    const p = await ctx.newPage();
+    const erros = [];
+    p.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
+    p.on('pageerror', (e) => erros.push(e.message));
+    // Hold the scripts and the module back, so the presses come before anything has run.
+    let soltar;
+    const preso = new Promise((r) => { soltar = r; });
+    await p.route(/\/(app\.js|promessas-web\.(js|wasm))$/, async (rota) => { await preso; await rota.continue(); });
+    await p.goto(nav.base, { waitUntil: 'commit' });
+    await p.locator('[data-objeto="tema_amorDeus"]').waitFor();
+    const menu = await p.locator('#grupos [data-objeto^="tema_"]').count();
+    assert.equal(menu, 71, 'every theme is in the page as it arrives');
+    assert.equal(await p.locator('[data-objeto="tema_amorDeus"] .qtd').innerText(), '13');
+    // Two presses: the theme, then the box, which only exists once the theme has been acted on.
+    await botao(p, 'tema_amorDeus').click();
+    assert.equal(await botao(p, 'tema_amorDeus').evaluate((b) => b.classList.contains('aguardando')), true, 'shown as pressed');
+    await botao(p, 'btnSobre').click();
+    await p.evaluate(() => { document.querySelector('[data-objeto="tema_amor"]').marcado = true; });
+    soltar();
+    await p.waitForFunction(() => window.promessas);
+    await p.evaluate(() => window.promessas.pronto);
+    const v = await esperarVista(p, (x) => x.screen === 'box');
+    assert.equal(v.theme, 'Amor de Deus');
+    // "Sobre" is not shown on the box screen, so its queued press is refused, as a live one would be.
+    await p.waitForTimeout(200);
+    assert.equal((await vista(p)).screen, 'box');
+    assert.equal(await p.locator('.aguardando').count(), 0);
+    // The menu the page arrived with says what the scene says: it is kept, not rebuilt.
+    await tocar(p, 'btnVoltar');
+    await esperarVista(p, (x) => x.screen === 'menu');
+    assert.equal(await botao(p, 'tema_amor').evaluate((b) => b.marcado === true), true);
+    await sortear(p, 'tema_amor');
+    assert.deepEqual(erros, []);
+  } finally {
+    await ctx.close();
+  }
+});

@@ -67,19 +67,29 @@ try {
     await ctx.close();
     return ms;
   };
-  const app = [], botao = [];
+  // Besides "interactive" (a press acts at once), the time the real menu is painted: from then
+  // on a press is kept and replayed once the module runs.
+  const app = [], botao = [], pintado = [];
   for (let i = 0; i < RUNS; ++i) {
     botao.push(await medir(base + 'um-botao.html', () => new Promise((r) => {
       const ver = () => (window.pronto !== undefined && document.getElementById('b') ? r(window.pronto) : setTimeout(ver, 5)); ver();
     })));
-    app.push(await medir(base, () => new Promise((r) => {
-      const ver = () => (window.promessas ? window.promessas.pronto.then(() => r(performance.now())) : setTimeout(ver, 5)); ver();
-    })));
+    const [ms, fcp] = await medir(base, () => new Promise((r) => {
+      const ver = () => (window.promessas ? window.promessas.pronto.then(() => r([performance.now(),
+        performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN])) : setTimeout(ver, 5)); ver();
+    }));
+    app.push(ms);
+    pintado.push(fcp);
   }
   const mediana = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+  const faixa = (a) => a.map((x, i) => x / botao[i]).sort((x, y) => x - y).map((x) => Number(x.toFixed(2)));
   figuras.interativoMs = Math.round(mediana(app));
   figuras.umBotaoMs = Math.round(mediana(botao));
   figuras.razao = Number((mediana(app) / mediana(botao)).toFixed(2));
+  const r = faixa(app);
+  figuras.razaoMinMedianaMax = [r[0], r[Math.floor(r.length / 2)], r[r.length - 1]];
+  figuras.menuPintadoMs = Math.round(mediana(pintado));
+  figuras.razaoMenuPintado = Number((mediana(pintado) / mediana(botao)).toFixed(2));
 
 } finally {
   await navegador.close();

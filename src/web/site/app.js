@@ -17,8 +17,12 @@
   const $$ = (sel, el = document) => Array.from(el.querySelectorAll(sel));
   let modulo, app, banco, fontesIndice = [], zonaTexto = null;
   const estado = {};
-  let prontoResolver, prontoRejeitar;
-  const pronto = new Promise((res, rej) => { prontoResolver = res; prontoRejeitar = rej; });
+  // The page's head made the promise, so that it is there before this script has loaded.
+  let prontoResolver, prontoRejeitar, pronto;
+  if (window.promessasInicio) {
+    ({ res: prontoResolver, rej: prontoRejeitar } = window.promessasInicio);
+    pronto = window.promessas.pronto;
+  } else pronto = new Promise((res, rej) => { prontoResolver = res; prontoRejeitar = rej; });
 
   // ---- storage: one IndexedDB object store of whole files, one transaction per write ----
   function abrirBanco() {
@@ -129,6 +133,14 @@
   // ---- the screens ----
   function construirMenu() {
     const grupos = $('#grupos');
+    // The build wrote the menu into the page; it is kept while it says what the scene says.
+    if (grupos.hasAttribute('data-pronto')) {
+      grupos.removeAttribute('data-pronto');
+      const temas = (estado.themes || []).filter((t) => t.object !== 'tema_aleatorio');
+      const botoes = $$('button', grupos);
+      if (botoes.length === temas.length && temas.every((t, i) => botoes[i].dataset.objeto === t.object &&
+          botoes[i].firstChild.textContent === t.title && botoes[i].lastChild.textContent === String(t.count))) return;
+    }
     grupos.replaceChildren();
     const porCor = new Map();
     for (const t of estado.themes || []) {
@@ -497,10 +509,16 @@
     } else return;
     aplicar(app.mudancas());
   }
+  // Presses that arrive while the module is still starting wait here, shown as pressed, and
+  // are replayed in order once the scene runs; each then acts only if its object is active.
+  // "Interactive" (window.promessas.pronto) still means a press acts at once.
+  const esperando = window.promessasEsperando || [];
+  if (window.promessasGuardar) document.removeEventListener('click', window.promessasGuardar);
   document.addEventListener('click', (ev) => {
     const el = ev.target.closest('button');
-    if (!el || !app || el.hidden) return;
+    if (!el || el.hidden) return;
     ev.preventDefault();
+    if (!app) { esperando.push(el); el.classList.add('aguardando'); return; }
     acionar(el);
   });
   document.addEventListener('keydown', (ev) => {
@@ -555,10 +573,12 @@
     // Start-up runs in a few tasks rather than one long one, so the page stays responsive.
     const pausa = () => new Promise((r) => setTimeout(r, 0));
     await pausa();
-    app = new modulo.App();
+    // Presses keep waiting until the scene's first view is on the page.
+    const nova = new modulo.App();
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
-    app.iniciar(semente);
+    nova.iniciar(semente);
     await pausa();
+    app = nova;
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
@@ -567,6 +587,11 @@
     sincronizar();
     inicio = performance.now();
     requestAnimationFrame(quadro);
+    for (const el of esperando.splice(0)) {
+      el.classList.remove('aguardando');
+      // Acted on only if it could be pressed now: displayed, so its object is active.
+      if (el.isConnected && !el.hidden && el.getClientRects().length > 0) acionar(el);
+    }
     prontoResolver();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
@@ -585,7 +610,13 @@
       return r.out;
     },
   };
-  iniciar().catch((e) => { console.error(e); $('#carregando').textContent = 'Não foi possível iniciar o app.'; prontoRejeitar(e); });
+  iniciar().catch((e) => {
+    console.error(e);
+    for (const el of esperando.splice(0)) el.classList.remove('aguardando');
+    $('#carregando').textContent = 'Não foi possível iniciar o app.';
+    $('#carregando').hidden = false;
+    prontoRejeitar(e);
+  });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     const tinhaControlador = !!navigator.serviceWorker.controller;
