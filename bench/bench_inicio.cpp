@@ -2,6 +2,7 @@
 // the files that run opens (its lock, its script, the settings, the save file), started the same
 // way and alternated run by run. The ratio counters are
 // app/cat per pair of runs (min, median, max). Goal: median <= 1.5x, with 0 and 1,000 saved.
+#include "lista_exemplo.h"
 #include "bench/razoes.h"
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,15 +50,7 @@ void BM_StartAndFirstDump(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("promessas-bench-inicio-" + std::to_string(rng()));
     fs::create_directories(dir);
     const auto n = static_cast<std::size_t>(state.range(0));
-    SaveLoad s;
-    for (std::size_t i = 0; i < n; ++i) {
-        s.passagem.push_back("Porque Deus amou o mundo de tal maneira <b>SENHOR</b> \nverso " + std::to_string(i));
-        s.versiculo.push_back("(João 3:16)");
-        s.cor.push_back(i % 2 ? "Verde" : "Azul");
-        s.data.push_back("05/03/2024 - 14:07");
-    }
-    s.path = (dir / "Promessas.txt").string();
-    if (!s.Save()) std::abort();
+    if (!promessas::bench::storeCom(n, dir / "Promessas.txt").Save()) std::abort();
     const std::string script = (dir / "roteiro.txt").string();
     std::ofstream(script) << "start\ndump Aleatorio\n";
     const std::vector<std::string> app = {PROMESSAS_HEADLESS_BIN, "--data-dir", dir.string(), "--seed", "1", script};
@@ -66,7 +59,7 @@ void BM_StartAndFirstDump(benchmark::State& state) {
     // What such a run opens: its lock, its script, the settings and the save file (the catalogue,
     // the passages and the look lists are compiled in).
     const std::vector<std::string> cat = {"/bin/cat", (dir / "promessas.lock").string(), script,
-                                          (dir / "configuracoes.json").string(), s.path};
+                                          (dir / "configuracoes.json").string(), (dir / "Promessas.txt").string()};
 
     std::vector<double> ratios;
     double appTotal = 0, catTotal = 0;

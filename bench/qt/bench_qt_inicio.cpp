@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../lista_exemplo.h"
 #include "bench/razoes.h"
 
 #include "saved/save_load.h"
@@ -81,15 +82,7 @@ void BM_StartUp(benchmark::State& state) {
 // the minimal window.
 void BM_PeakMemoryListOpen(benchmark::State& state) {
     const fs::path dir = freshDir("memoria");
-    promessas::SaveLoad s;
-    for (int i = 0; i < 1000; ++i) {
-        s.passagem.push_back("Porque Deus amou o mundo de tal maneira <b>SENHOR</b> \nverso " + std::to_string(i));
-        s.versiculo.push_back("(João 3:16)");
-        s.cor.push_back(i % 2 ? "Verde" : "Azul");
-        s.data.push_back("05/03/2024 - 14:07");
-    }
-    s.path = (dir / "Promessas.txt").string();
-    if (!s.Save()) std::abort();
+    if (!promessas::bench::storeCom(1000, dir / "Promessas.txt").Save()) std::abort();
     const std::string script = (dir / "lista.txt").string();
     std::ofstream(script) << "start\nclick tema_amorDeus\ntap caixinha\nwait 1.1\nclick btnLista\nwait 0.2\n";
     const std::vector<std::string> app = {PROMESSAS_BIN, "--data-dir", dir.string(), "--seed", "1", "--script", script,
