@@ -34,19 +34,24 @@ public:
         ReferenceColorRole,
         DateColorRole,
     };
-    using QAbstractListModel::QAbstractListModel;
+    // The rows are the view model's own (a list of thousands is not copied): the model reads
+    // them through `source` and keeps only how many the views were told of.
+    using Source = std::function<const std::vector<RowView>*()>;
+    explicit RowsModel(Source source = {}, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return static_cast<int>(rows_.size()); }
-    // Takes the new rows, telling views only about the range that changed.
-    void update(const std::vector<RowView>& rows, RowsChange change);
-    void reset(const std::vector<RowView>& rows);
+    int count() const { return count_; }
+    // The source's rows changed by `change`: views hear only about the range that moved.
+    void update(RowsChange change);
+    void reset();
 signals:
     void countChanged();
 
 private:
-    std::vector<RowView> rows_;
+    int sourceSize() const;
+    Source source_;
+    int count_ = 0;
 };
 
 class ChoicesModel : public QAbstractListModel {

@@ -63,9 +63,23 @@ Window {
             Loader {
                 id: menuCarregado
                 objectName: "menuCarregado"
+                // Where the menu was scrolled, kept while it is released.
+                property real posicao: 0
                 anchors.fill: parent
                 asynchronous: true
                 source: "TelaMenu.qml"
+                // Released while the saved list is open: the list is the screen that needs the
+                // memory, and the menu is two steps away from it. It is built again in the
+                // background as soon as the list closes, before Voltar can lead to it.
+                active: ["list", "remove"].indexOf(Vista.base) < 0
+                // Put back only after a release: a new menu starts above its header.
+                property bool devolver: false
+                onActiveChanged: if (!active) devolver = true
+                onLoaded: if (devolver) item.posicao = posicao; else posicao = item.posicao
+                Connections {
+                    target: menuCarregado.item
+                    function onPosicaoChanged() { menuCarregado.posicao = menuCarregado.item.posicao }
+                }
                 // The same short fade as every other screen.
                 opacity: Vista.base === "menu" ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
@@ -108,7 +122,13 @@ Window {
             // Never over the share card: the capture takes what is on screen.
             visible: opacity > 0 && Vista.base !== "composing"
             Behavior on opacity { NumberAnimation { duration: 200 } }
-            Text { textFormat: Text.PlainText; id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+            // Made with the first notice: an empty label would still load its font for the first frame.
+            Loader {
+                id: avisoTexto
+                anchors.centerIn: parent
+                active: aviso.texto !== ""
+                sourceComponent: Text { textFormat: Text.PlainText; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+            }
             Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }
         }
     }
