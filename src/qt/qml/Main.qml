@@ -13,6 +13,9 @@ Window {
     title: "Promessas"
     color: Tema.fundoApp
 
+    // Set by the window once the first frame is shown: what that frame does not need waits for it.
+    property bool primeiroQuadro: false
+
     // Screens ask for a short confirmation through this.
     signal avisar(string texto)
 
@@ -41,9 +44,10 @@ Window {
         }
         Image {
             anchors.fill: parent
-            source: Vista.backdrop
+            // Decoded after the first frame, so it neither delays that frame nor competes with it.
+            source: janela.primeiroQuadro ? Vista.backdrop : ""
             fillMode: Image.PreserveAspectCrop
-            asynchronous: true  // the first frame does not wait for the picture
+            asynchronous: true
             // The file is already the shown size (N.png, or N@2x.png on a denser screen,
             // which Qt Quick picks only while sourceSize is unset): nothing larger is decoded.
             visible: source != ""
