@@ -91,7 +91,8 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay.
             Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0 }
         }
-        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove" }
+        // Built in the background, after the menu it replaces is gone, so its memory is reused.
+        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove"; asynchronous: true }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
