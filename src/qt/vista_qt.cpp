@@ -246,6 +246,15 @@ QVariantList ViewAdapter::themes() const {
 }
 bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }
 QString ViewAdapter::removing() const { return qs(v().removing); }
+QStringList ViewAdapter::fontFamilies() const {
+    QStringList l;
+    for (const ChoiceView& c : v().fonts) {
+        if (c.index < 0 || c.index > 10000) continue;  // a scene index, never a size to allocate
+        while (l.size() <= c.index) l << QString();
+        l[c.index] = qs(c.font);
+    }
+    return l;
+}
 QString ViewAdapter::label(const QString& control) const {
     ViewModel* m = view_();
     return m ? qs(m->label(control.toStdString())) : QString();

@@ -105,6 +105,8 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(ChoicesModel* solids READ solids CONSTANT)
     Q_PROPERTY(ChoicesModel* pictures READ pictures CONSTANT)
     Q_PROPERTY(ChoicesModel* fonts READ fonts CONSTANT)
+    // Each font choice's family by its index in the scene, "" where the list has none yet.
+    Q_PROPERTY(QStringList fontFamilies READ fontFamilies NOTIFY choicesChanged)
 public:
     // `view` gives the current view model (the driver makes a new one at every build).
     explicit ViewAdapter(std::function<ViewModel*()> view, QObject* parent = nullptr);
@@ -134,6 +136,7 @@ public:
     QVariantList themes() const;
     bool lowerMenuOpen() const;
     QString removing() const;
+    QStringList fontFamilies() const;
     RowsModel* rows() { return &rows_; }
     ChoicesModel* backgrounds() { return &backgrounds_; }
     ChoicesModel* fonts() { return &fonts_; }
