@@ -99,6 +99,30 @@ std::vector<std::pair<QString, QString>> longestPassages() {
 
 }  // namespace
 
+// The font sheet's rows are made when it first opens: each must show its family's name in
+// its own face from that first opening on, not blank rows.
+TEST(CartaoNaJanela, FontRowsShowTheirNamesTheFirstTimeTheSheetOpens) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    ASSERT_TRUE(j.vista()->press("tema_amorDeus"));
+    ASSERT_TRUE(j.vista()->tap());
+    j.frames(120);
+    esperar(300);
+    ASSERT_TRUE(j.vista()->press("btnPersonalizarFontes"));
+    j.frames(40);
+    esperar(300);
+    ASSERT_EQ(j.vista()->screen().toStdString(), "fonts");
+    int shown = 0;
+    for (QQuickItem* nome : porNome(j.w, QStringLiteral("nomeDaFonte"))) {
+        if (!nome->isVisible()) continue;
+        ++shown;
+        const QString text = nome->property("text").toString();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(nome->property("font").value<QFont>().family(), text);
+    }
+    EXPECT_GE(shown, 3);
+}
+
 TEST(CartaoNaJanela, TheLongestPassageOfEveryThemeFitsWithItsReference) {
     const auto passages = longestPassages();
     if (passages.empty()) GTEST_SKIP() << "passage texts not imported";

@@ -165,6 +165,7 @@ FocusScope {
                     conteudo: Item {
                         anchors.fill: parent
                         Text {
+                            objectName: "nomeDaFonte"
                             x: 14
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 60
