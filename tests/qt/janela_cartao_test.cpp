@@ -292,6 +292,18 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     v->press("btnLista");
     esperar(100);
     ASSERT_EQ(v->rows()->count(), 0);
+    // The file dialog is made on the first "Importar…", not with the list.
+    std::vector<QQuickItem*> escolha;
+    for (int i = 0; i < 50 && (escolha = porNome(outra.w, QStringLiteral("escolherArquivo"))).empty(); ++i) esperar();
+    ASSERT_EQ(escolha.size(), 1u);
+    EXPECT_FALSE(escolha[0]->property("active").toBool());
+    ASSERT_TRUE(QMetaObject::invokeMethod(escolha[0], "abrir"));
+    auto* dialogo = escolha[0]->property("item").value<QObject*>();
+    ASSERT_TRUE(dialogo);
+    EXPECT_EQ(dialogo->property("title").toString(), QStringLiteral("Importar promessas"));
+    EXPECT_TRUE(dialogo->property("visible").toBool());
+    QMetaObject::invokeMethod(dialogo, "close");
+    esperar(50);
     EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
     esperar(50);
     EXPECT_EQ(v->rows()->count(), 1);

@@ -199,6 +199,7 @@ FocusScope {
     // The file dialog's module is large and seldom used: it loads on the first import.
     Loader {
         id: escolherArquivo
+        objectName: "escolherArquivo"
         function abrir() {
             active = true;  // synchronous: the dialog exists after this line
             if (item) item.open();
