@@ -144,7 +144,7 @@ void escreverTexto(Escritor& w, const std::string& s) {
 // Writes the whole store; `escoar` takes what the buffer holds whenever it grows past a chunk.
 template <class Escoar>
 void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
-    constexpr std::size_t kPedaco = 64 * 1024;
+    constexpr std::size_t kPedaco = 256 * 1024;
     Escritor w(buf);
     w.SetIndent(' ', 4);
     w.StartObject();
