@@ -159,7 +159,7 @@ int writeAll(int fd, const char* p, std::size_t n) {
 
 void FileSink::Written(std::size_t n) {
     written_ += n;
-#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+#if defined(__linux__)
     // A large file is handed to the disk a piece at a time while the rest is still being
     // produced, so the final sync waits only for the last piece. Durability still rests on that
     // sync; this only starts the writes sooner.

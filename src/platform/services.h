@@ -230,9 +230,10 @@ private:
     int fd_;
     int error_ = 0;
     std::size_t used_ = 0;
-    // Bytes written so far, and up to where the disk was already asked to write them.
-    std::uint64_t written_ = 0;
-    std::uint64_t started_ = 0;
+    std::uint64_t written_ = 0;  // bytes written so far
+#if defined(__linux__)
+    std::uint64_t started_ = 0;  // up to where the disk was already asked to write them
+#endif
     char buffer_[64 * 1024];
 };
 
