@@ -209,17 +209,21 @@ WriteResult writeFileAtomically(const fs::path& path, const std::function<void(F
     };
     const fs::path target = resolveLinks(path);
     if (target.empty()) return failed(ELOOP, "follow link", {});
-    std::error_code ec;
-    if (target.has_parent_path() && !fs::exists(target.parent_path(), ec))
-        fs::create_directories(target.parent_path(), ec);
-
     // An existing file keeps its permissions; a new one gets what the umask allows.
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
 
     // The process id in the name tells a later start whether the writer is still alive.
-    std::string tmp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    const std::string pattern = target.string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    std::string tmp = pattern;
     int fd = ::mkstemp(tmp.data());
+    if (fd < 0 && errno == ENOENT && target.has_parent_path()) {
+        // The folder is missing (only ever on a first write): make it and try once more.
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        tmp = pattern;
+        fd = ::mkstemp(tmp.data());
+    }
     if (fd < 0) return failed(errno, "create", {});
     FileSink sink(fd);
     produce(sink);
