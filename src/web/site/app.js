@@ -25,6 +25,8 @@
 
   // ---- storage: one IndexedDB object store of whole files, one transaction per write ----
   function abrirBanco() {
+    // The page's head opened it; a page without that script opens it here.
+    if (window.promessasBanco) return window.promessasBanco;
     return new Promise((res, rej) => {
       const r = indexedDB.open('promessas', 1);
       r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
@@ -570,16 +572,16 @@
   }
 
   async function iniciar() {
-    const [mod, db] = await Promise.all([
+    const [mod, guardados] = await Promise.all([
       PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
-      abrirBanco(),
+      abrirBanco().then((db) => { banco = db; return lerTudo(); }),
     ]);
-    modulo = mod; banco = db;
+    modulo = mod;
     const FS = modulo.FS;
     // The App lays out the module's file system (the data folder among it); the stored files go
     // into it before the scene starts.
     const nova = new modulo.App();
-    for (const [nome, bytes] of await lerTudo()) {
+    for (const [nome, bytes] of guardados) {
       if (typeof nome !== 'string' || nome.includes('/') || nome.startsWith('.')) continue;
       FS.writeFile(DADOS + '/' + nome, bytes);
       const st = FS.stat(DADOS + '/' + nome);
