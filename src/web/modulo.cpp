@@ -103,7 +103,8 @@ Json vistaParaPagina(const View& v, Changes groups) {
     if (groups & kChangeThemes) {
         Json t = Json::array();
         for (auto& th : v.themes)
-            t.push_back(Json{{"object", th.object}, {"title", th.title}, {"color", th.color}, {"count", th.count}});
+            t.push_back(Json{{"object", th.object}, {"title", th.title}, {"color", th.color}, {"count", th.count},
+                             {"group", th.color.empty() ? std::string() : groupTitle(th.color)}});
         j["themes"] = t;
     }
     return j;

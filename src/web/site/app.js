@@ -8,7 +8,6 @@
   // its content folder (where the pictures' paths point) in /promessas/share/promessas.
   const DADOS = '/dados', CONTEUDO = '/promessas/share/promessas';
   const NAO_GUARDAR = new Set(['Screenshot.png']);  // the share picture is made again at every share
-  const GRUPOS = { Vermelho: 'Vermelho', Laranja: 'Laranja', Verde: 'Verde', Roxo: 'Roxo', Azul: 'Azul' };
   const CH = { tela: 1, controles: 2, cartao: 4, tema: 8, linhas: 16, contador: 32, escolhas: 64, banner: 128, aviso: 256,
     partilha: 512, folha: 1024, fundoTela: 2048, temas: 4096, notaLista: 8192, tudo: 16383 };
 
@@ -148,7 +147,7 @@
       if (t.object === 'tema_aleatorio') continue;
       if (!porCor.has(t.color)) {
         const sec = document.createElement('section'); sec.className = 'grupo';
-        const h = document.createElement('h2'); h.className = 'g-' + t.color; h.textContent = GRUPOS[t.color] || t.color;
+        const h = document.createElement('h2'); h.className = 'g-' + t.color; h.textContent = t.group || t.color;
         const ul = document.createElement('div'); ul.className = 'temas';
         sec.append(h, ul); grupos.appendChild(sec); porCor.set(t.color, ul);
       }
