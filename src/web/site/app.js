@@ -23,25 +23,8 @@
   } else pronto = new Promise((res, rej) => { prontoResolver = res; prontoRejeitar = rej; });
 
   // ---- storage: one IndexedDB object store of whole files, one transaction per write ----
-  function abrirBanco() {
-    // The page's head opened it; a page without that script opens it here.
-    if (window.promessasBanco) return window.promessasBanco;
-    return new Promise((res, rej) => {
-      const r = indexedDB.open('promessas', 1);
-      r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
-      r.onsuccess = () => res(r.result);
-      r.onerror = () => rej(r.error);
-    });
-  }
-  function lerTudo() {
-    return new Promise((res, rej) => {
-      const t = banco.transaction('arquivos', 'readonly'), s = t.objectStore('arquivos'), out = new Map();
-      const c = s.openCursor();
-      c.onsuccess = () => { const k = c.result; if (k) { out.set(k.key, k.value); k.continue(); } };
-      t.oncomplete = () => res(out);
-      t.onerror = () => rej(t.error);
-    });
-  }
+  // The page's head opened the database and read the stored files (window.promessasBanco,
+  // window.promessasArquivos).
   const gravados = new Map();  // name -> "mtime:size" of what IndexedDB holds
   let gravando = Promise.resolve();
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
@@ -573,7 +556,7 @@
   async function iniciar() {
     const [mod, guardados] = await Promise.all([
       PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
-      abrirBanco().then((db) => { banco = db; return lerTudo(); }),
+      window.promessasBanco.then((db) => { banco = db; return window.promessasArquivos; }),
     ]);
     modulo = mod;
     const FS = modulo.FS;
