@@ -8,7 +8,7 @@ import { chromium } from 'playwright-core';
 import { statSync, readFileSync, mkdtempSync } from 'node:fs';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { tmpdir } from 'node:os';
+import { tmpdir, loadavg, cpus } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { SITE, CHROMIUM, TELEFONE } from './apoio.mjs';
@@ -27,7 +27,8 @@ const UM_BOTAO = '<!doctype html><html lang="pt-BR"><head><meta charset="utf-8">
 const servidor = await servir(SITE, 0, '127.0.0.1', { '/um-botao.html': UM_BOTAO });
 const base = `http://127.0.0.1:${servidor.address().port}/`;
 const navegador = await chromium.launch({ executablePath: CHROMIUM, args: ['--disable-background-networking', '--disable-component-update'] });
-const figuras = {};
+// The machine's load beside the figures: other work on it slows both pages, not always alike.
+const figuras = { cargaAntes: Number(loadavg()[0].toFixed(2)), processadores: cpus().length };
 try {
   // First visit: everything the page and its service worker fetch, as sent (compressed).
   {
@@ -151,6 +152,7 @@ try {
     return o;
   };
   figuras.rodadas = RUNS;
+  figuras.cargaDepois = Number(loadavg()[0].toFixed(2));
   figuras.primeiraVisita = resumo(pv);
   figuras.visitaRepetida = resumo(rv);
   figuras.primeiraVisitaSemAquecimento = resumo(sem);
