@@ -17,15 +17,21 @@ Item {
         border.color: "#d6cfbd"
         Accessible.role: Accessible.StaticText
         Accessible.name: "Anúncio de demonstração"
-        Row {
+        // Made when the banner first shows (its load takes a moment), not for the first frame.
+        property bool mostrada: false
+        onVisibleChanged: if (visible) mostrada = true
+        Loader {
             anchors.centerIn: parent
-            spacing: 10
-            Rectangle {
-                width: 30; height: 18; radius: 4; color: "#e0b000"
-                anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+            active: faixa.visible || faixa.mostrada
+            sourceComponent: Row {
+                spacing: 10
+                Rectangle {
+                    width: 30; height: 18; radius: 4; color: "#e0b000"
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+                }
+                Text { textFormat: Text.PlainText; text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
             }
-            Text { textFormat: Text.PlainText; text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
