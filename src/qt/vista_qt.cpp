@@ -238,10 +238,25 @@ QString ViewAdapter::listNote() const { return qs(v().listNote); }
 QUrl ViewAdapter::sheetPicture() const { return v().sheetPicture.empty() ? QUrl() : QUrl::fromLocalFile(qs(v().sheetPicture)); }
 QUrl ViewAdapter::backdrop() const { return fileUrl(v().backdrop); }
 
+namespace {
+QVariantMap themeMap(const ThemeView& t) {
+    return {{"object", qs(t.object)}, {"title", qs(t.title)}, {"color", qs(t.color)}, {"count", qs(t.count)}};
+}
+}  // namespace
+
 QVariantList ViewAdapter::themes() const {
     QVariantList l;
     for (const ThemeView& t : v().themes)
-        l << QVariantMap{{"object", qs(t.object)}, {"title", qs(t.title)}, {"color", qs(t.color)}, {"count", qs(t.count)}};
+        l << themeMap(t);
+    return l;
+}
+
+QVariantList ViewAdapter::themesIn(const QString& color) const {
+    const std::string wanted = color.toStdString();
+    QVariantList l;
+    for (const ThemeView& t : v().themes)
+        if (t.color == wanted)
+            l << themeMap(t);
     return l;
 }
 bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }

@@ -156,7 +156,8 @@ Item {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: Vista.themes.filter(function(t) { return t.color === grupo.modelData })
+                    // Taken again when the themes change (read once for that), built once per group.
+                    model: Vista.themes.length >= 0 ? Vista.themesIn(grupo.modelData) : []
                     delegate: BotaoCena {
                         id: botaoTema
                         required property var modelData
