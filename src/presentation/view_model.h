@@ -257,6 +257,7 @@ private:
     // Takes the core's pending notices; true when one became the notice shown.
     bool takeCoreNotices();
     View read();
+    void updateRows(std::vector<RowView>& rows, const std::vector<const SceneObject*>& objects);
     Scene& scene_;
     View view_;
     RowsChange rowsChange_;
