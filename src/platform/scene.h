@@ -17,8 +17,21 @@ namespace promessas {
 class Scene;
 class SceneObject;
 
+// Scene objects and components are made and freed by the hundred thousand (the rows of a long
+// saved list). They come from slabs of same-sized blocks, with no heap header and rounding each,
+// and a freed block is handed to the next object of its size (a rebuilt list reuses the old
+// rows' memory).
+namespace scene_memory {
+void* allocate(std::size_t size);
+void release(void* block, std::size_t size) noexcept;
+// One stored copy of each object name: copies of a template share their names.
+const std::string* intern(std::string_view name);
+}  // namespace scene_memory
+
 class Component {
 public:
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size); }
     virtual ~Component() = default;
     virtual std::string_view TypeName() const = 0;
     // Copies the component with its field values, for copies of a template object.
@@ -65,13 +78,16 @@ public:
 
 class SceneObject {
 public:
-    SceneObject(Scene& scene, std::string name);
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size); }
+
+    SceneObject(Scene& scene, std::string_view name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string_view n) { name_ = scene_memory::intern(n); }
     bool active() const { return active_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
@@ -83,7 +99,7 @@ public:
     std::size_t childCount() const { return children_.size(); }
     SceneObject* child(std::size_t i) const;  // nullptr when out of range
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
-    SceneObject* AddChild(std::string name);
+    SceneObject* AddChild(std::string_view name);
     SceneObject* FindChild(std::string_view name) const;  // direct child by name
 
     template <class T, class... Args>
@@ -105,10 +121,11 @@ public:
 
 private:
     friend class Scene;
+    SceneObject(Scene& scene, const std::string* interned);  // a copy's object, named as its original
     void attach(std::unique_ptr<Component> c);
 
     Scene* scene_;
-    std::string name_;
+    const std::string* name_;  // interned
     bool active_ = true;
     bool destroyed_ = false;
     Vec3 scale_{};
