@@ -54,7 +54,7 @@ void Button::Press() {
     try {
         handler(*object(), argument);
     } catch (const std::exception& e) {
-        diagnostic("the handler " + handlerName + " failed: " + e.what());
+        diagnostic("the handler " + handlerName.str() + " failed: " + e.what());
     }
 }
 
@@ -345,7 +345,7 @@ void Scene::stopRoutinesUnder(SceneObject& object) {
 }
 
 // Takes an object out of its parent's children, handing over its ownership.
-static std::unique_ptr<SceneObject> detach(std::vector<std::unique_ptr<SceneObject>>& siblings, SceneObject* object) {
+static std::unique_ptr<SceneObject> detach(SceneObject::Children& siblings, SceneObject* object) {
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
     if (it == siblings.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);

@@ -26,7 +26,42 @@ void* allocate(std::size_t size);
 void release(void* block, std::size_t size) noexcept;
 // One stored copy of each object name: copies of a template share their names.
 const std::string* intern(std::string_view name);
+
+// For the small arrays of an object (its children, its components).
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(scene_memory::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { scene_memory::release(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept { return true; }
+};
 }  // namespace scene_memory
+
+// A text stored once for every holder of the same text: the handler names and labels of a
+// template's buttons are shared by all its copies. Reads as the std::string it holds.
+class SharedText {
+public:
+    SharedText() : text_(scene_memory::intern({})) {}
+    SharedText(std::string_view s) : text_(scene_memory::intern(s)) {}
+    SharedText(const std::string& s) : text_(scene_memory::intern(s)) {}
+    SharedText(const char* s) : text_(scene_memory::intern(s)) {}
+    operator const std::string&() const { return *text_; }
+    const std::string& str() const { return *text_; }
+    bool empty() const { return text_->empty(); }
+    std::size_t size() const { return text_->size(); }
+    std::string substr(std::size_t from, std::size_t n = std::string::npos) const { return text_->substr(from, n); }
+    friend bool operator==(const SharedText& a, const SharedText& b) { return a.text_ == b.text_; }
+    friend bool operator==(const SharedText& a, std::string_view b) { return *a.text_ == b; }
+    friend bool operator==(const SharedText& a, const char* b) { return *a.text_ == b; }
+    friend bool operator==(const SharedText& a, const std::string& b) { return *a.text_ == b; }
+
+private:
+    const std::string* text_;
+};
 
 class Component {
 public:
@@ -96,9 +131,11 @@ public:
     bool destroyed() const { return destroyed_; }
 
     SceneObject* parent() const { return parent_; }
+    using Children = std::vector<std::unique_ptr<SceneObject>, scene_memory::Allocator<std::unique_ptr<SceneObject>>>;
+    using Components = std::vector<std::unique_ptr<Component>, scene_memory::Allocator<std::unique_ptr<Component>>>;
     std::size_t childCount() const { return children_.size(); }
     SceneObject* child(std::size_t i) const;  // nullptr when out of range
-    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    const Children& children() const { return children_; }
     SceneObject* AddChild(std::string_view name);
     SceneObject* FindChild(std::string_view name) const;  // direct child by name
 
@@ -115,7 +152,7 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const Components& components() const { return components_; }
 
     Scene& scene() const { return *scene_; }
 
@@ -130,8 +167,8 @@ private:
     bool destroyed_ = false;
     Vec3 scale_{};
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    Children children_;
+    Components components_;
 };
 
 // Shows or hides a bound object; an empty binding does nothing.
@@ -209,9 +246,9 @@ public:
     static constexpr std::string_view kType = "Button";
     using Handler = std::function<void(SceneObject& self, const std::string& argument)>;
     bool IsAppComponent() const override { return false; }
-    std::string handlerName;  // for diagnostics and the window's accessible names
-    std::string argument;
-    std::string label;        // what a user reads on it (window)
+    SharedText handlerName;  // for diagnostics and the window's accessible names
+    SharedText argument;
+    SharedText label;        // what a user reads on it (window)
     Handler handler;
     void Press();
 };

@@ -608,7 +608,7 @@ BackResult ViewModel::back() {
 std::string ViewModel::label(std::string_view name) const {
     const SceneObject* o = scene_.Find(name);
     const Button* b = o ? o->Get<Button>() : nullptr;
-    return b ? b->label : std::string();
+    return b ? b->label.str() : std::string();
 }
 
 void ViewModel::openAbout() {
