@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <exception>
 #include <iostream>
 #include <mutex>
@@ -54,7 +57,7 @@ void Button::Press() {
     try {
         handler(*object(), argument);
     } catch (const std::exception& e) {
-        diagnostic("the handler " + handlerName.str() + " failed: " + e.what());
+        diagnostic("the handler " + handlerName + " failed: " + e.what());
     }
 }
 
@@ -161,6 +164,22 @@ const std::string* intern(std::string_view name) {
 }
 
 }  // namespace scene_memory
+
+// A text's block: its header, then its characters, from the scene's blocks.
+SharedText::Block* SharedText::make(std::string_view s) {
+    if (s.empty()) return nullptr;
+    if (s.size() > UINT32_MAX) throw std::length_error("text too long");
+    void* raw = scene_memory::allocate(sizeof(Block) + s.size());
+    auto* b = new (raw) Block{{1}, static_cast<std::uint32_t>(s.size())};
+    std::memcpy(static_cast<char*>(raw) + sizeof(Block), s.data(), s.size());
+    return b;
+}
+
+void SharedText::release(Block* b) noexcept {
+    const std::size_t bytes = sizeof(Block) + b->size;
+    b->~Block();
+    scene_memory::release(b, bytes);
+}
 
 // ---- SceneObject ----
 

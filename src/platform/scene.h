@@ -41,28 +41,6 @@ struct Allocator {
 };
 }  // namespace scene_memory
 
-// A text stored once for every holder of the same text: the handler names and labels of a
-// template's buttons are shared by all its copies. Reads as the std::string it holds.
-class SharedText {
-public:
-    SharedText() : text_(scene_memory::intern({})) {}
-    SharedText(std::string_view s) : text_(scene_memory::intern(s)) {}
-    SharedText(const std::string& s) : text_(scene_memory::intern(s)) {}
-    SharedText(const char* s) : text_(scene_memory::intern(s)) {}
-    operator const std::string&() const { return *text_; }
-    const std::string& str() const { return *text_; }
-    bool empty() const { return text_->empty(); }
-    std::size_t size() const { return text_->size(); }
-    std::string substr(std::size_t from, std::size_t n = std::string::npos) const { return text_->substr(from, n); }
-    friend bool operator==(const SharedText& a, const SharedText& b) { return a.text_ == b.text_; }
-    friend bool operator==(const SharedText& a, std::string_view b) { return *a.text_ == b; }
-    friend bool operator==(const SharedText& a, const char* b) { return *a.text_ == b; }
-    friend bool operator==(const SharedText& a, const std::string& b) { return *a.text_ == b; }
-
-private:
-    const std::string* text_;
-};
-
 class Component {
 public:
     static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
@@ -181,7 +159,7 @@ class TextLabel : public ComponentOf<TextLabel> {
 public:
     static constexpr std::string_view kType = "TextLabel";
     bool IsAppComponent() const override { return false; }
-    std::string text;
+    SharedText text;
     Color color{0, 0, 0, 255};
     FontPtr font;
     // Bold and line breaks are rendered only where this is set (the passages); any other

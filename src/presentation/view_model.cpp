@@ -212,20 +212,28 @@ void ViewModel::updateRows(std::vector<RowView>& rows, const std::vector<const S
     const std::size_t n = objects.size(), m = rows.size();
     std::size_t first = 0;
     std::optional<RowView> pending;  // the first row that differed, kept rather than read twice
+    // An equal row still takes the new one's place: it holds the texts the scene holds now,
+    // and the old texts go.
     while (first < n && first < m) {
         RowView r = rowOf(objects[first]);
         if (r != rows[first]) {
             pending = std::move(r);
             break;
         }
+        rows[first] = std::move(r);
         ++first;
     }
     std::size_t tail = 0;
     while (tail < m - first && tail < n - first) {
+        RowView& old = rows[m - 1 - tail];
         if (pending && n - 1 - tail == first) {
-            if (*pending != rows[m - 1 - tail]) break;
-        } else if (rowOf(objects[n - 1 - tail]) != rows[m - 1 - tail]) {
-            break;
+            if (*pending != old) break;
+            old = std::move(*pending);
+            pending.reset();
+        } else {
+            RowView r = rowOf(objects[n - 1 - tail]);
+            if (r != old) break;
+            old = std::move(r);
         }
         ++tail;
     }
