@@ -74,9 +74,10 @@ private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* object_ = nullptr;
-    bool created_ = false;
-    bool started_ = false;
-    std::uint64_t sequence_ = 0;
+    // One word for the three: a list's rows hold hundreds of thousands of components.
+    std::uint64_t sequence_ : 62 = 0;
+    std::uint64_t created_ : 1 = 0;
+    std::uint64_t started_ : 1 = 0;
 };
 
 // Implements the boilerplate of a component type from its copy constructor and kType.
