@@ -90,7 +90,7 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-constexpr std::size_t kGrain = 16;            // block sizes are multiples of this
+constexpr std::size_t kGrain = 8;             // block sizes and alignment
 constexpr std::size_t kLargest = 512;         // larger objects come from the heap
 constexpr std::size_t kSlab = 64 * 1024;      // blocks are carved from slabs of this size
 
@@ -114,9 +114,9 @@ Pools& pools() {
 
 }  // namespace
 
-void* allocate(std::size_t size) {
-    if (!kPooled || size > kLargest) return ::operator new(size);
-    const std::size_t cls = (size + kGrain - 1) / kGrain;
+void* allocate(std::size_t size, std::size_t alignment) {
+    if (!kPooled || size > kLargest || alignment > kGrain) return ::operator new(size);
+    const std::size_t cls = std::max<std::size_t>(1, (size + kGrain - 1) / kGrain);
     const std::size_t bytes = cls * kGrain;
     Pools& p = pools();
     std::lock_guard<std::mutex> hold(p.lock);
@@ -143,13 +143,13 @@ void* allocate(std::size_t size) {
     return b;
 }
 
-void release(void* block, std::size_t size) noexcept {
+void release(void* block, std::size_t size, std::size_t alignment) noexcept {
     if (!block) return;
-    if (!kPooled || size > kLargest) {
+    if (!kPooled || size > kLargest || alignment > kGrain) {
         ::operator delete(block);
         return;
     }
-    const std::size_t cls = (size + kGrain - 1) / kGrain;
+    const std::size_t cls = std::max<std::size_t>(1, (size + kGrain - 1) / kGrain);
     Pools& p = pools();
     std::lock_guard<std::mutex> hold(p.lock);
     auto* b = static_cast<FreeBlock*>(block);
@@ -169,7 +169,7 @@ const std::string* intern(std::string_view name) {
 SharedText::Block* SharedText::make(std::string_view s) {
     if (s.empty()) return nullptr;
     if (s.size() > UINT32_MAX) throw std::length_error("text too long");
-    void* raw = scene_memory::allocate(sizeof(Block) + s.size());
+    void* raw = scene_memory::allocate(sizeof(Block) + s.size(), alignof(Block));
     auto* b = new (raw) Block{{1}, static_cast<std::uint32_t>(s.size())};
     std::memcpy(static_cast<char*>(raw) + sizeof(Block), s.data(), s.size());
     return b;
@@ -178,7 +178,7 @@ SharedText::Block* SharedText::make(std::string_view s) {
 void SharedText::release(Block* b) noexcept {
     const std::size_t bytes = sizeof(Block) + b->size;
     b->~Block();
-    scene_memory::release(b, bytes);
+    scene_memory::release(b, bytes, alignof(Block));
 }
 
 // ---- SceneObject ----

@@ -1,6 +1,7 @@
 #pragma once
 // A small retained scene tree: objects with a name, an active flag, a scale, ordered children
 // and attached components, plus the lifecycle a component framework gives its components.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ class SceneObject;
 // and a freed block is handed to the next object of its size (a rebuilt list reuses the old
 // rows' memory).
 namespace scene_memory {
-void* allocate(std::size_t size);
-void release(void* block, std::size_t size) noexcept;
+// Blocks are aligned to 8 bytes; what needs more comes from the heap.
+void* allocate(std::size_t size, std::size_t alignment);
+void release(void* block, std::size_t size, std::size_t alignment) noexcept;
 // One stored copy of each object name: copies of a template share their names.
 const std::string* intern(std::string_view name);
 
@@ -34,8 +36,8 @@ struct Allocator {
     Allocator() = default;
     template <class U>
     Allocator(const Allocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(scene_memory::allocate(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { scene_memory::release(p, n * sizeof(T)); }
+    T* allocate(std::size_t n) { return static_cast<T*>(scene_memory::allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { scene_memory::release(p, n * sizeof(T), alignof(T)); }
     template <class U>
     bool operator==(const Allocator<U>&) const noexcept { return true; }
 };
@@ -43,8 +45,11 @@ struct Allocator {
 
 class Component {
 public:
-    static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size); }
+    // A type made through ComponentOf says its own alignment; any other takes the strictest.
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size, alignof(std::max_align_t)); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        scene_memory::release(block, size, alignof(std::max_align_t));
+    }
     virtual ~Component() = default;
     virtual std::string_view TypeName() const = 0;
     // Copies the component with its field values, for copies of a template object.
@@ -84,6 +89,8 @@ private:
 template <class T>
 class ComponentOf : public Component {
 public:
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size, alignof(T)); }
+    static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size, alignof(T)); }
     std::string_view TypeName() const override { return T::kType; }
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
@@ -92,8 +99,10 @@ public:
 
 class SceneObject {
 public:
-    static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size); }
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size, alignof(SceneObject)); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        scene_memory::release(block, size, alignof(SceneObject));
+    }
 
     SceneObject(Scene& scene, std::string_view name);
     ~SceneObject();
