@@ -1,9 +1,13 @@
 #pragma once
 // A small retained scene tree: objects with a name, an active flag, a scale, ordered children
 // and attached components, plus the lifecycle a component framework gives its components.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -29,17 +33,59 @@ void release(void* block, std::size_t size, std::size_t alignment) noexcept;
 // One stored copy of each object name: copies of a template share their names.
 const std::string* intern(std::string_view name);
 
-// For the small arrays of an object (its children, its components).
+// The small arrays of an object (its children, its components): a vector of move-only
+// elements in 16 bytes rather than 24, its storage from the scene's blocks.
 template <class T>
-struct Allocator {
-    using value_type = T;
-    Allocator() = default;
-    template <class U>
-    Allocator(const Allocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(scene_memory::allocate(n * sizeof(T), alignof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { scene_memory::release(p, n * sizeof(T), alignof(T)); }
-    template <class U>
-    bool operator==(const Allocator<U>&) const noexcept { return true; }
+class Array {
+public:
+    Array() = default;
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+    ~Array() { reset(); }
+
+    T* begin() const { return data_; }
+    T* end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) const { return data_[i]; }
+    T& back() const { return data_[size_ - 1]; }
+
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        if (n > UINT32_MAX) throw std::length_error("too many elements");
+        T* fresh = static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
+        for (std::uint32_t i = 0; i < size_; ++i) {
+            new (fresh + i) T(std::move(data_[i]));
+            data_[i].~T();
+        }
+        if (data_) release(data_, capacity_ * sizeof(T), alignof(T));
+        data_ = fresh;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    void push_back(T&& v) {
+        if (size_ == capacity_) reserve(capacity_ ? 2 * static_cast<std::size_t>(capacity_) : 1);
+        new (data_ + size_) T(std::move(v));
+        ++size_;
+    }
+    // Removes [from, to), keeping the order of the rest.
+    T* erase(T* from, T* to) {
+        T* out = std::move(to, end(), from);
+        for (T* p = out; p != end(); ++p) p->~T();
+        size_ = static_cast<std::uint32_t>(out - data_);
+        return from;
+    }
+    T* erase(T* at) { return erase(at, at + 1); }
+
+private:
+    void reset() {
+        for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~T();
+        if (data_) release(data_, capacity_ * sizeof(T), alignof(T));
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
 };
 }  // namespace scene_memory
 
@@ -119,8 +165,8 @@ public:
     bool destroyed() const { return destroyed_; }
 
     SceneObject* parent() const { return parent_; }
-    using Children = std::vector<std::unique_ptr<SceneObject>, scene_memory::Allocator<std::unique_ptr<SceneObject>>>;
-    using Components = std::vector<std::unique_ptr<Component>, scene_memory::Allocator<std::unique_ptr<Component>>>;
+    using Children = scene_memory::Array<std::unique_ptr<SceneObject>>;
+    using Components = scene_memory::Array<std::unique_ptr<Component>>;
     std::size_t childCount() const { return children_.size(); }
     SceneObject* child(std::size_t i) const;  // nullptr when out of range
     const Children& children() const { return children_; }
