@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -217,10 +218,10 @@ public:
     bool IsAppComponent() const override { return false; }
     SharedText text;
     Color color{0, 0, 0, 255};
-    FontPtr font;
     // Bold and line breaks are rendered only where this is set (the passages); any other
-    // label shows its text as the characters it is.
+    // label shows its text as the characters it is. (Beside the colour, where it costs nothing.)
     bool richText = false;
+    FontPtr font;
 };
 
 class Image : public ComponentOf<Image> {
@@ -279,11 +280,23 @@ class Button : public ComponentOf<Button> {
 public:
     static constexpr std::string_view kType = "Button";
     using Handler = std::function<void(SceneObject& self, const std::string& argument)>;
+    // The handler, shared by the copies of a template's button rather than copied into each.
+    class SharedHandler {
+    public:
+        SharedHandler() = default;
+        template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SharedHandler>>>
+        SharedHandler(F&& f) : fn_(std::make_shared<const Handler>(std::forward<F>(f))) {}
+        explicit operator bool() const { return fn_ && *fn_; }
+        void operator()(SceneObject& self, const std::string& argument) const { (*fn_)(self, argument); }
+
+    private:
+        std::shared_ptr<const Handler> fn_;
+    };
     bool IsAppComponent() const override { return false; }
     SharedText handlerName;  // for diagnostics and the window's accessible names
     SharedText argument;
     SharedText label;        // what a user reads on it (window)
-    Handler handler;
+    SharedHandler handler;
     void Press();
 };
 
