@@ -297,7 +297,11 @@ void Scene::runCreationFrom(std::size_t from) {
         if (c->object_->destroyed() || c->created_) continue;
         c->created_ = true;
         runCallback(c, &Component::OnCreate, "at creation");
-        if (!c->object_->destroyed()) toFirstFrame_.push_back(c);
+        if (c->object_->destroyed()) continue;
+        if (c->HasFirstFrame())
+            toFirstFrame_.push_back(c);
+        else
+            c->started_ = true;
     }
 }
 

@@ -108,6 +108,9 @@ public:
     virtual void OnDestroyed() {}
     // Lower runs earlier among the callbacks of one stage (the catalogue fills before the menu counts).
     virtual int ExecutionOrder() const { return 0; }
+    // False when the type keeps the empty OnFirstFrame: it waits for no frame (most of a
+    // long list's components, which would otherwise queue by the hundred thousand).
+    virtual bool HasFirstFrame() const { return true; }
 
     // Fields as the driver prints them (`fields TYPE`, `components` of a dump).
     virtual Json Fields() const { return Json::object(); }
@@ -139,6 +142,7 @@ public:
     static void* operator new(std::size_t size) { return scene_memory::allocate(size, alignof(T)); }
     static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size, alignof(T)); }
     std::string_view TypeName() const override { return T::kType; }
+    bool HasFirstFrame() const override { return !std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>; }
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
