@@ -394,7 +394,8 @@ void Scene::retire(const std::vector<SceneObject*>& subtrees) {
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         if (o.destroyed_) return;
         o.destroyed_ = true;
-        for (auto& c : o.components_) comps.push_back(c.get());
+        for (auto& c : o.components_)
+            if (c->HasOnDestroyed()) comps.push_back(c.get());
         for (auto& ch : o.children_) mark(*ch);
     };
     for (SceneObject* o : subtrees) mark(*o);

@@ -111,6 +111,8 @@ public:
     // False when the type keeps the empty OnFirstFrame: it waits for no frame (most of a
     // long list's components, which would otherwise queue by the hundred thousand).
     virtual bool HasFirstFrame() const { return true; }
+    // False when the type keeps the empty OnDestroyed: nothing to call when it goes.
+    virtual bool HasOnDestroyed() const { return true; }
 
     // Fields as the driver prints them (`fields TYPE`, `components` of a dump).
     virtual Json Fields() const { return Json::object(); }
@@ -143,6 +145,7 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size, alignof(T)); }
     std::string_view TypeName() const override { return T::kType; }
     bool HasFirstFrame() const override { return !std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>; }
+    bool HasOnDestroyed() const override { return !std::is_same_v<decltype(&T::OnDestroyed), void (Component::*)()>; }
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
