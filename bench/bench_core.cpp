@@ -37,8 +37,10 @@ void BM_Floor_CopyCatalogueText(benchmark::State& state) {
     scene.Frame(0);
     std::vector<std::vector<std::string>> source;
     for (auto& t : temas()) {
-        source.push_back(*Promessa::instance->Passagens(t.stem));
-        source.push_back(*Promessa::instance->Referencias(t.stem));
+        const auto* l = Promessa::instance->Passagens(t.stem);
+        const auto* v = Promessa::instance->Referencias(t.stem);
+        source.emplace_back(l->begin(), l->end());
+        source.emplace_back(v->begin(), v->end());
     }
     for (auto _ : state) {
         auto copy = source;

@@ -9,7 +9,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT} ${OUT}/conteudo ${OUT}/fontes ${OUT}/icones)
 
 # The page and the module.
-foreach(_f estilo.css app.js manifest.webmanifest)
+foreach(_f app.js calor.js manifest.webmanifest)
   file(COPY_FILE ${SITE_SOURCE}/${_f} ${OUT}/${_f} ONLY_IF_DIFFERENT)
 endforeach()
 # The menu's groups are fixed facts of the catalogue: written into the page by the host's tool,
@@ -26,12 +26,19 @@ if(MENU_TOOL AND EXISTS "${MENU_TOOL}")
 else()
   message(WARNING "montar_site: no menu tool; the page builds its menu once the module has started")
 endif()
+# The style sheet goes into the page: the first paint waits for it, and so needs no second request.
+file(READ ${SITE_SOURCE}/estilo.css _estilo)
+string(REPLACE "<link rel=\"stylesheet\" href=\"estilo.css\">" "<style>\n${_estilo}</style>" _pagina "${_pagina}")
 file(WRITE ${OUT}/index.html.tmp "${_pagina}")
 file(COPY_FILE ${OUT}/index.html.tmp ${OUT}/index.html ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}/index.html.tmp)
-foreach(_f promessas-web.js promessas-web.wasm)
-  file(COPY_FILE ${MODULE_DIR}/${_f} ${OUT}/${_f} ONLY_IF_DIFFERENT)
-endforeach()
+file(COPY_FILE ${MODULE_DIR}/promessas-web.wasm ${OUT}/promessas-web.wasm ONLY_IF_DIFFERENT)
+# The loader's functions nearly all run at start: the comment has V8 compile them all while the
+# file streams in, off the page's thread, rather than each on its first call.
+file(READ ${MODULE_DIR}/promessas-web.js _carregador)
+file(WRITE ${OUT}/promessas-web.js.tmp "//# allFunctionsCalledOnLoad\n${_carregador}")
+file(COPY_FILE ${OUT}/promessas-web.js.tmp ${OUT}/promessas-web.js ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}/promessas-web.js.tmp)
 
 # Content: the host build's copy where there is one, else the data folder's look files.
 # The passage texts and the look lists are compiled into the module; the page reads the text
@@ -109,7 +116,7 @@ else()
 endif()
 
 # The service worker: the shell it precaches and a version that changes with any of it.
-set(_shell index.html estilo.css app.js manifest.webmanifest promessas-web.js promessas-web.wasm fontes/indice.json
+set(_shell index.html app.js calor.js manifest.webmanifest promessas-web.js promessas-web.wasm fontes/indice.json
   icones/icone-192.png icones/icone-512.png icones/icone-maskable-512.png)
 foreach(_f IN LISTS _conteudo)
   if(EXISTS ${OUT}/conteudo/${_f})

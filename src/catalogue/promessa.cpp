@@ -15,8 +15,8 @@ std::string& passageFileOverride() {
 
 struct ListMembers {
     std::string_view stem;
-    std::vector<std::string> Promessa::*l;
-    std::vector<std::string> Promessa::*v;
+    std::vector<std::string_view> Promessa::*l;
+    std::vector<std::string_view> Promessa::*v;
 };
 
 // In catalogue order, like gerado::kTemasGerados: both come from the same generated list.
@@ -65,26 +65,29 @@ void Promessa::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 
-std::vector<std::string>* Promessa::passagens(std::string_view stem) {
+std::vector<std::string_view>* Promessa::passagens(std::string_view stem) {
     for (auto& m : members())
         if (m.stem == stem) return &(this->*m.l);
     return nullptr;
 }
-std::vector<std::string>* Promessa::referencias(std::string_view stem) {
+std::vector<std::string_view>* Promessa::referencias(std::string_view stem) {
     for (auto& m : members())
         if (m.stem == stem) return &(this->*m.v);
     return nullptr;
 }
-const std::vector<std::string>* Promessa::Passagens(std::string_view stem) const {
+const std::vector<std::string_view>* Promessa::Passagens(std::string_view stem) const {
     return const_cast<Promessa*>(this)->passagens(stem);
 }
-const std::vector<std::string>* Promessa::Referencias(std::string_view stem) const {
+const std::vector<std::string_view>* Promessa::Referencias(std::string_view stem) const {
     return const_cast<Promessa*>(this)->referencias(stem);
 }
 
 void Promessa::CarregaPromessas() {
     const std::string file = arquivoDePassagens();
     const Json texts = file.empty() ? Json::object() : loadPassages(file);
+    // Added to, never replaced: lists filled earlier may still view the texts already kept.
+    if (!textosDoArquivo_) textosDoArquivo_ = std::make_shared<std::deque<std::string>>();
+    std::deque<std::string>* lidos = textosDoArquivo_.get();
     int missing = 0;
     for (std::size_t t = 0; t < gerado::kTemas; ++t) {
         const gerado::TemaGerado& tema = gerado::kTemasGerados[t];
@@ -96,15 +99,14 @@ void Promessa::CarregaPromessas() {
         l.reserve(tema.quantas);
         v.reserve(tema.quantas);
         for (std::size_t i = 0; i < tema.quantas; ++i) {
-            // Made in place from the compiled table: one allocation a text, no copy through a temporary.
             if (file.empty())
-                l.emplace_back(gerado::kPassagens[tema.primeira + i]);
+                l.push_back(gerado::kPassagens[tema.primeira + i]);
             else if (list && i < list->size() && (*list)[i].is_string())
-                l.push_back((*list)[i].get<std::string>());
+                l.push_back(lidos->emplace_back((*list)[i].get<std::string>()));
             else
                 l.emplace_back();
             if (l.back().empty()) ++missing;
-            v.emplace_back(gerado::kReferencias[tema.primeira + i]);
+            v.push_back(gerado::kReferencias[tema.primeira + i]);
         }
     }
     // Said once per run of the program: a missing text still shows its reference.

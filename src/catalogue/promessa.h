@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,14 +11,16 @@
 namespace promessas {
 
 // The catalogue: every theme's passage texts and references, filled once before the first frame.
+// The lists view the tables compiled into the program (or, for texts read from a passage file,
+// the copies this component keeps), so filling them copies no text.
 class Promessa : public ComponentOf<Promessa> {
 public:
     static constexpr std::string_view kType = "Promessa";
     static Promessa* instance;
 
 #define PROMESSAS_DECLARE_LISTS(stem) \
-    std::vector<std::string> l_##stem; \
-    std::vector<std::string> v_##stem;
+    std::vector<std::string_view> l_##stem; \
+    std::vector<std::string_view> v_##stem;
     PROMESSAS_STEMS(PROMESSAS_DECLARE_LISTS)
 #undef PROMESSAS_DECLARE_LISTS
 
@@ -27,8 +31,8 @@ public:
     Json Fields() const override;
 
     // The theme's lists by stem; nullptr for an unknown stem.
-    const std::vector<std::string>* Passagens(std::string_view stem) const;
-    const std::vector<std::string>* Referencias(std::string_view stem) const;
+    const std::vector<std::string_view>* Passagens(std::string_view stem) const;
+    const std::vector<std::string_view>* Referencias(std::string_view stem) const;
 
     // Where the passage texts come from; tests point it elsewhere.
     static std::string arquivoDePassagens();
@@ -36,8 +40,11 @@ public:
 
 private:
     void CarregaPromessas();
-    std::vector<std::string>* passagens(std::string_view stem);
-    std::vector<std::string>* referencias(std::string_view stem);
+    std::vector<std::string_view>* passagens(std::string_view stem);
+    std::vector<std::string_view>* referencias(std::string_view stem);
+
+    // Texts read from a passage file, which the lists view; shared with copies of this component.
+    std::shared_ptr<std::deque<std::string>> textosDoArquivo_;
 };
 
 }  // namespace promessas

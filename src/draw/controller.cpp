@@ -94,10 +94,10 @@ void Controller::Btn_Voltar() {
 
 namespace {
 // Writes promise i of a theme onto the card and into the current draw.
-void escreverPromessa(Controller& c, SceneObject* card, const std::vector<std::string>& l,
-                      const std::vector<std::string>& v, std::size_t i) {
-    const std::string& passagem = l[i];
-    const std::string& referencia = i < v.size() ? v[i] : std::string();
+void escreverPromessa(Controller& c, SceneObject* card, const std::vector<std::string_view>& l,
+                      const std::vector<std::string_view>& v, std::size_t i) {
+    const std::string_view passagem = l[i];
+    const std::string_view referencia = i < v.size() ? v[i] : std::string_view();
     if (auto* t = childLabel(card, 0)) t->text = passagem;
     if (auto* t = childLabel(card, 1)) t->text = referencia;
     c.pal = passagem;

@@ -108,10 +108,13 @@ ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
     } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
         r.status = ReadResult::Status::TooLarge;
     } else {
-        r.bytes.resize(static_cast<std::size_t>(st.st_size));
+        // Room for one byte more than the size, to notice a file that grows while it is read,
+        // and for the padding a reader may add after the text, so neither moves the buffer.
+        const auto size = static_cast<std::size_t>(st.st_size);
+        r.bytes.reserve(size + kReadPadding);
+        r.bytes.resize(size + 1);
         std::size_t got = 0;
         for (;;) {
-            // One byte more than the size, to notice a file that grows while it is read.
             if (got == r.bytes.size()) {
                 if (got > limit) {
                     r.status = ReadResult::Status::TooLarge;
@@ -154,10 +157,25 @@ int writeAll(int fd, const char* p, std::size_t n) {
 
 }  // namespace
 
+void FileSink::Written(std::size_t n) {
+    written_ += n;
+#if defined(__linux__)
+    // A large file is handed to the disk a piece at a time while the rest is still being
+    // produced, so the final sync waits only for the last piece. Durability still rests on that
+    // sync; this only starts the writes sooner.
+    constexpr std::uint64_t kPedaco = 512 * 1024;
+    if (error_ == 0 && written_ - started_ >= kPedaco) {
+        ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+    }
+#endif
+}
+
 void FileSink::Write(const char* p, std::size_t n) {
     if (used_ + n > sizeof buffer_) Flush();
     if (n >= sizeof buffer_) {
         if (error_ == 0) error_ = writeAll(fd_, p, n);
+        Written(n);
         return;
     }
     std::memcpy(buffer_ + used_, p, n);
@@ -166,6 +184,7 @@ void FileSink::Write(const char* p, std::size_t n) {
 
 void FileSink::Flush() {
     if (error_ == 0) error_ = writeAll(fd_, buffer_, used_);
+    Written(used_);
     used_ = 0;
 }
 
@@ -190,17 +209,21 @@ WriteResult writeFileAtomically(const fs::path& path, const std::function<void(F
     };
     const fs::path target = resolveLinks(path);
     if (target.empty()) return failed(ELOOP, "follow link", {});
-    std::error_code ec;
-    if (target.has_parent_path() && !fs::exists(target.parent_path(), ec))
-        fs::create_directories(target.parent_path(), ec);
-
     // An existing file keeps its permissions; a new one gets what the umask allows.
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
 
     // The process id in the name tells a later start whether the writer is still alive.
-    std::string tmp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    const std::string pattern = target.string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    std::string tmp = pattern;
     int fd = ::mkstemp(tmp.data());
+    if (fd < 0 && errno == ENOENT && target.has_parent_path()) {
+        // The folder is missing (only ever on a first write): make it and try once more.
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        tmp = pattern;
+        fd = ::mkstemp(tmp.data());
+    }
     if (fd < 0) return failed(errno, "create", {});
     FileSink sink(fd);
     produce(sink);

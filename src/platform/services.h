@@ -225,9 +225,15 @@ public:
     int error() const { return error_; }
 
 private:
+    void Written(std::size_t n);
+
     int fd_;
     int error_ = 0;
     std::size_t used_ = 0;
+    std::uint64_t written_ = 0;  // bytes written so far
+#if defined(__linux__)
+    std::uint64_t started_ = 0;  // up to where the disk was already asked to write them
+#endif
     char buffer_[64 * 1024];
 };
 
@@ -260,6 +266,8 @@ struct ReadResult {
 };
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 constexpr std::size_t kReadLimit = 256u << 20;
+// Spare capacity after the bytes read, for a reader that pads the text (the save file's adds 16).
+constexpr std::size_t kReadPadding = 64;
 ReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit = kReadLimit);
 
 // Moves a damaged file to `<file>.corrompido`, or `.corrompido.N` with the first N not yet used,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "catalogue/catalogo.h"
 #include "catalogue/menu.h"
@@ -40,6 +41,16 @@ bool keepsPersonalisation(std::string_view name) {
 Json colorJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
 }  // namespace
+
+std::string groupTitle(std::string_view color) {
+    static constexpr std::pair<std::string_view, std::string_view> kTitles[] = {
+        {"Vermelho", "Grupo vermelho"}, {"Laranja", "Grupo laranja"}, {"Verde", "Grupo verde"},
+        {"Roxo", "Grupo roxo"},         {"Azul", "Grupo azul"},
+    };
+    for (const auto& [key, title] : kTitles)
+        if (key == color) return std::string(title);
+    return std::string(color);
+}
 
 std::string_view screenName(ScreenId s) {
     switch (s) {

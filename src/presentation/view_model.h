@@ -98,6 +98,10 @@ struct ChoiceView {
     friend bool operator==(const ChoiceView&, const ChoiceView&) = default;
 };
 
+// The menu's heading over a group of themes, by its colour key ("Vermelho" -> "Grupo vermelho"),
+// as the window shows it; an unknown key is its own heading.
+std::string groupTitle(std::string_view color);
+
 // A theme button of the menu.
 struct ThemeView {
     std::string object;  // "tema_amorDeus", "tema_aleatorio"

@@ -13,6 +13,10 @@
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -36,10 +40,71 @@ constexpr std::vector<std::string> SaveLoad::*kCampos[4] = {&SaveLoad::passagem,
 // writer copies bytes as they are) and no control character whose \u escape has a hex letter
 // (the writer spells those in capitals, every file so far in small letters, and its vector scan
 // lets 0x1A-0x1F through unescaped). With `controles` false, only UTF-8 validity is checked.
+// Checks one character at `p` and steps over it; false when it is not valid UTF-8 (or, with
+// `controles`, a control character the writer would not give back as the file has it).
+bool unCaractere(const unsigned char*& p, const unsigned char* fim, bool controles) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+        if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
+        ++p;
+        return true;
+    }
+    int extra;
+    std::uint32_t cp, minimo;
+    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F, minimo = 0x80;
+    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F, minimo = 0x800;
+    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07, minimo = 0x10000;
+    else return false;
+    if (fim - p <= extra) return false;
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    p += extra + 1;
+    return true;
+}
+
+// True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
+// writer copies bytes as they are) and no control character whose \u escape has a hex letter
+// (the writer spells those in capitals, every file so far in small letters, and its vector scan
+// lets 0x1A-0x1F through unescaped). With `controles` false, only UTF-8 validity is checked.
 bool utf8(std::string_view s, bool controles) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* fim = p + s.size();
     while (p < fim) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time. Portuguese text is ASCII with two-byte letters in between, so a
+        // block of only those is checked at once: every lead byte C2-DF is followed by exactly the
+        // continuation bytes. Anything else (longer sequences, controls) is checked one by one.
+        if (fim - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned alto = static_cast<unsigned>(_mm_movemask_epi8(v));
+            // Signed compares: bytes from 0x80 are negative.
+            const unsigned controle =
+                controles ? static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))))) & ~alto
+                          : 0u;
+            if (controle == 0) {
+                if (alto == 0) {
+                    p += 16;
+                    continue;
+                }
+                const unsigned inicio = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                    _mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1))), _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))))));
+                const unsigned seguinte =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))));
+                if ((inicio | seguinte) == alto && ((inicio << 1) & 0xFFFFu) == seguinte) {
+                    // A lead byte at the end: its letter is checked with the next block.
+                    p += (inicio & 0x8000u) ? 15 : 16;
+                    continue;
+                }
+            }
+            for (const auto* fimDoBloco = p + 16; p < fimDoBloco;)
+                if (!unCaractere(p, fim, controles)) return false;
+            continue;
+        }
+#else
         // Eight bytes at a time up to the first one that is not plain ASCII (or, with
         // `controles`, a control character).
         if (fim - p >= 8) {
@@ -53,26 +118,10 @@ bool utf8(std::string_view s, bool controles) {
                 continue;
             }
             if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(ruins) / 8;
+            if (p == fim) break;
         }
-        const unsigned c = *p;
-        if (c < 0x80) {
-            if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
-            ++p;
-            continue;
-        }
-        int extra;
-        std::uint32_t cp, minimo;
-        if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F, minimo = 0x80;
-        else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F, minimo = 0x800;
-        else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07, minimo = 0x10000;
-        else return false;
-        if (fim - p <= extra) return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        p += extra + 1;
+#endif
+        if (!unCaractere(p, fim, controles)) return false;
     }
     return true;
 }
@@ -95,7 +144,7 @@ void escreverTexto(Escritor& w, const std::string& s) {
 // Writes the whole store; `escoar` takes what the buffer holds whenever it grows past a chunk.
 template <class Escoar>
 void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
-    constexpr std::size_t kPedaco = 64 * 1024;
+    constexpr std::size_t kPedaco = 256 * 1024;
     Escritor w(buf);
     w.SetIndent(' ', 4);
     w.StartObject();
@@ -196,8 +245,16 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     }
     bool StartObject() { return abre(true); }
     bool EndObject(rapidjson::SizeType) { return fecha(); }
-    bool StartArray() { return abre(false); }
-    bool EndArray(rapidjson::SizeType) { return fecha(); }
+    // The four lists are as long as each other: once one is read, the next ones take its length.
+    std::size_t maisLonga = 0;
+    bool StartArray() {
+        if (profundidade == 1 && membro == Membro::Lista) listas[lista]->reserve(maisLonga);
+        return abre(false);
+    }
+    bool EndArray(rapidjson::SizeType n) {
+        if (profundidade == 2 && membro == Membro::Lista) maisLonga = std::max<std::size_t>(maisLonga, n);
+        return fecha();
+    }
     bool Key(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade != 1) return true;
         // A name is written back by the library's own escaping, which must give it back the same.

@@ -5,7 +5,10 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +28,20 @@ using emscripten::val;
 namespace {
 
 constexpr const char* kDataDir = "/dados";
+constexpr const char* kProgram = "/promessas/bin/promessas-web";
+constexpr const char* kContentDir = "/promessas/share/promessas";
+
+// The file system is laid out as a desktop install, so the core finds its content folder as on
+// desktop (beside the program named by /proc/self/exe): the program in /promessas/bin, the
+// content folder (where the pictures' paths point) in /promessas/share/promessas, the data
+// folder in /dados. Done once per module instance; a second App finds it there.
+void montarArquivos() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* d : {kDataDir, "/promessas/bin", kContentDir, "/proc/self"}) fs::create_directories(d, ec);
+    if (!fs::exists(kProgram, ec)) std::ofstream{kProgram};
+    if (!fs::is_symlink("/proc/self/exe", ec)) ::symlink(kProgram, "/proc/self/exe");
+}
 
 Json cor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
@@ -86,7 +103,8 @@ Json vistaParaPagina(const View& v, Changes groups) {
     if (groups & kChangeThemes) {
         Json t = Json::array();
         for (auto& th : v.themes)
-            t.push_back(Json{{"object", th.object}, {"title", th.title}, {"color", th.color}, {"count", th.count}});
+            t.push_back(Json{{"object", th.object}, {"title", th.title}, {"color", th.color}, {"count", th.count},
+                             {"group", th.color.empty() ? std::string() : groupTitle(th.color)}});
         j["themes"] = t;
     }
     return j;
@@ -98,6 +116,7 @@ public:
         // The toolchain's file system starts with a umask of 0777, which would make every file
         // the core creates unreadable to itself; a desktop's usual mask instead.
         ::umask(022);
+        montarArquivos();
         // The driver's own view, so that its `vista` and the page see one state.
         driver_.onSceneBuilt = [this] {
             view_ = driver_.view();

@@ -14,7 +14,8 @@ const TIPOS = {
 };
 const COMPRIMIR = new Set(['.html', '.js', '.mjs', '.css', '.json', '.txt', '.webmanifest', '.wasm', '.svg', '.ttf', '.otf']);
 
-// `extras`: pages served beside the site ({'/caminho.html': 'text'}), for measurements.
+// `extras`: files served beside (or instead of) the site's ({'/caminho.html': 'text'}, typed by their
+// extension), for measurements.
 // The server counts the bytes of the bodies it sends in `server.enviados`.
 export function servir(raiz, porta = 0, host = '127.0.0.1', extras = {}) {
   const base = resolve(raiz);
@@ -25,7 +26,8 @@ export function servir(raiz, porta = 0, host = '127.0.0.1', extras = {}) {
       if (Object.hasOwn(extras, caminho)) {
         const corpo = Buffer.from(extras[caminho]);
         server.enviados += corpo.length;
-        res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Content-Length': corpo.length }).end(corpo);
+        const tipo = TIPOS[extname(caminho).toLowerCase()] || TIPOS['.html'];
+        res.writeHead(200, { 'Content-Type': tipo, 'Cache-Control': 'no-cache', 'Content-Length': corpo.length }).end(corpo);
         return;
       }
       if (caminho.endsWith('/')) caminho += 'index.html';

@@ -481,5 +481,18 @@ TEST(ViewNotices, AFailedSaveShowsTheCoreNoticeInsteadOfTheConfirmation) {
     EXPECT_FALSE(r.vm.view().lastWriteFailed);
 }
 
+// The menu's group headings: one pt-BR heading per colour of the live menu, in the menu's order.
+TEST(ViewGroups, EveryColourOfTheMenuHasItsHeading) {
+    LiveApp r;
+    std::vector<std::string> headings;
+    for (const auto& t : r.vm.view().themes) {
+        if (t.color.empty()) continue;
+        const std::string h = groupTitle(t.color);
+        if (headings.empty() || headings.back() != h) headings.push_back(h);
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"Grupo vermelho", "Grupo laranja", "Grupo verde", "Grupo roxo", "Grupo azul"}));
+    EXPECT_EQ(groupTitle("Dourado"), "Dourado");
+}
+
 }  // namespace
 }  // namespace promessas

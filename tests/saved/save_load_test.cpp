@@ -88,6 +88,43 @@ TEST(SaveLoadFormato, WritesTheSameBytesAsADocumentDump) {
     EXPECT_EQ(s.Texto(), esperado);
 }
 
+// Byte sequences of every kind placed at every offset in and across the sixteen-byte blocks the
+// UTF-8 check takes at once, inside accented text (the usual case the blocks are checked for).
+std::vector<std::string> sequenciasEmTextoAcentuado() {
+    std::vector<std::string> out;
+    for (const char* seq : {"\xC3\x28", "\xED\xA0\x80", "\xE2\x82", "\xC0\xAF", "\xC1\xBF", "\xC3", "\xA9", "\xFF",
+                            "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x90\x80\x80", "\xC2\x80", "\xDF\xBF", "\x1B", "\x0B"}) {
+        for (std::size_t pos = 0; pos < 34; ++pos) {
+            std::string t;
+            while (t.size() < pos) t += t.size() + 2 <= pos ? "\xC3\xA9" : "a";
+            out.push_back(t + seq + "\xC3\xA7\xC3\xA3o da promessa \xC3\xA9 longa");
+            out.push_back(t + seq);  // at the very end
+        }
+    }
+    return out;
+}
+
+TEST(SaveLoadFormato, WritesTheSameBytesAsADocumentDumpWhereverASequenceFalls) {
+    SaveLoad s;
+    for (const auto& t : sequenciasEmTextoAcentuado()) s.passagem.push_back(t), s.versiculo.push_back(t), s.cor.push_back("Azul"), s.data.push_back(t);
+    s.path = "/pasta/Promessas.txt";
+    EXPECT_EQ(s.Texto(), s.ToJson().dump(4, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+TEST(SaveLoadDanificado, InvalidUtf8IsFoundWhereverItFalls) {
+    for (const auto& t : sequenciasEmTextoAcentuado()) {
+        if (t.find_first_of("\x1B\x0B") != std::string::npos) continue;  // not a UTF-8 question
+        const std::string texto = "{\"passagem\": [\"" + t + "\"], \"versiculo\": [\"\"], \"cor\": [\"\"], \"data\": [\"\"]}";
+        const bool valido = !Json::parse(texto, nullptr, false).is_discarded();
+        SaveLoad s;
+        const LeituraSalva lido = SaveLoad::Ler(texto, s);
+        SCOPED_TRACE(::testing::PrintToString(t));
+        EXPECT_EQ(lido.estado, valido ? LeituraSalva::Estado::Ok : LeituraSalva::Estado::Corrompido);
+        if (valido) EXPECT_EQ(s.passagem, std::vector<std::string>{t});
+        else EXPECT_EQ(lido.motivo, "is not valid UTF-8");
+    }
+}
+
 // Every accepted shape loads the same lists; "path" is recomputed and rewritten.
 TEST(SaveLoadFormato, AcceptsOneLineReindentedBomAndForeignPath) {
     for (const char* nome : {"uma_linha.txt", "reindentado.txt", "bom.txt"}) {

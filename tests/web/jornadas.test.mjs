@@ -323,3 +323,25 @@ test('the menu is on the page before the module; presses made meanwhile are repl
     await ctx.close();
   }
 });
+
+test('without its warm-up worker the page compiles and starts the module itself', async () => {
+  for (const falha of ['sem-arquivo', 'sem-worker']) {
+    const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+    try {
+      if (falha === 'sem-worker') await ctx.addInitScript(() => { delete window.Worker; });
+      else await ctx.route(/\/calor\.js$/, (rota) => rota.fulfill({ status: 404, contentType: 'text/plain', body: '404' }));
+      const p = await ctx.newPage();
+      const erros = [];
+      p.on('console', (m) => { if (m.type() === 'error' && !/404/.test(m.text())) erros.push(m.text()); });
+      p.on('pageerror', (e) => erros.push(e.message));
+      await p.goto(nav.base);
+      await Promise.race([p.evaluate(() => window.promessas.pronto),
+        new Promise((_, rej) => setTimeout(() => rej(new Error(`${falha}: the app never became interactive`)), 15000))]);
+      assert.equal((await vista(p)).screen, 'menu', falha);
+      await sortear(p, 'tema_amorDeus');
+      assert.deepEqual(erros, [], falha);
+    } finally {
+      await ctx.close();
+    }
+  }
+});

@@ -39,8 +39,8 @@ std::string menuHtml(const View& v) {
         if (t.color != open) {
             if (!open.empty()) html << "</div></section>\n";
             open = t.color;
-            const std::string c = escaped(t.color);
-            html << "<section class=\"grupo\"><h2 class=\"g-" << c << "\">" << c << "</h2><div class=\"temas\">";
+            html << "<section class=\"grupo\"><h2 class=\"g-" << escaped(t.color) << "\">" << escaped(groupTitle(t.color))
+                 << "</h2><div class=\"temas\">";
         }
         html << "<button type=\"button\" class=\"tema g-" << escaped(t.color) << "\" data-objeto=\"" << escaped(t.object)
              << "\"><span>" << escaped(t.title) << "</span><span class=\"qtd\">" << escaped(t.count) << "</span></button>";

@@ -1,3 +1,4 @@
+//# allFunctionsCalledOnLoad
 // The page: lays out what the presentation layer's view says and sends the user's input back.
 // Storage (IndexedDB), the share picture (canvas), the invitation and the installable shell are
 // the browser's side; every decision about what is shown and what a tap does is the core's.
@@ -5,11 +6,8 @@
 (() => {
   // The module's file system is laid out as a desktop install: the program in /promessas/bin,
   // its content folder (where the pictures' paths point) in /promessas/share/promessas.
-  const DADOS = '/dados', PROGRAMA = '/promessas/bin/promessas-web', CONTEUDO = '/promessas/share/promessas';
-  // The look lists are compiled in too; the page reads the text zone and the credit.
-  const CONTEUDO_ARQUIVOS = ['fundos.json', 'creditos.txt'];
+  const DADOS = '/dados', CONTEUDO = '/promessas/share/promessas';
   const NAO_GUARDAR = new Set(['Screenshot.png']);  // the share picture is made again at every share
-  const GRUPOS = { Vermelho: 'Vermelho', Laranja: 'Laranja', Verde: 'Verde', Roxo: 'Roxo', Azul: 'Azul' };
   const CH = { tela: 1, controles: 2, cartao: 4, tema: 8, linhas: 16, contador: 32, escolhas: 64, banner: 128, aviso: 256,
     partilha: 512, folha: 1024, fundoTela: 2048, temas: 4096, notaLista: 8192, tudo: 16383 };
 
@@ -25,23 +23,8 @@
   } else pronto = new Promise((res, rej) => { prontoResolver = res; prontoRejeitar = rej; });
 
   // ---- storage: one IndexedDB object store of whole files, one transaction per write ----
-  function abrirBanco() {
-    return new Promise((res, rej) => {
-      const r = indexedDB.open('promessas', 1);
-      r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
-      r.onsuccess = () => res(r.result);
-      r.onerror = () => rej(r.error);
-    });
-  }
-  function lerTudo() {
-    return new Promise((res, rej) => {
-      const t = banco.transaction('arquivos', 'readonly'), s = t.objectStore('arquivos'), out = new Map();
-      const c = s.openCursor();
-      c.onsuccess = () => { const k = c.result; if (k) { out.set(k.key, k.value); k.continue(); } };
-      t.oncomplete = () => res(out);
-      t.onerror = () => rej(t.error);
-    });
-  }
+  // The page's head opened the database and read the stored files (window.promessasBanco,
+  // window.promessasArquivos).
   const gravados = new Map();  // name -> "mtime:size" of what IndexedDB holds
   let gravando = Promise.resolve();
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
@@ -147,7 +130,7 @@
       if (t.object === 'tema_aleatorio') continue;
       if (!porCor.has(t.color)) {
         const sec = document.createElement('section'); sec.className = 'grupo';
-        const h = document.createElement('h2'); h.className = 'g-' + t.color; h.textContent = GRUPOS[t.color] || t.color;
+        const h = document.createElement('h2'); h.className = 'g-' + t.color; h.textContent = t.group || t.color;
         const ul = document.createElement('div'); ul.className = 'temas';
         sec.append(h, ul); grupos.appendChild(sec); porCor.set(t.color, ul);
       }
@@ -227,9 +210,13 @@
     const v = estado;
     if (mudou & CH.temas) construirMenu();
     if (mudou & CH.linhas) construirLinhas();
-    // The personalisation lists (257 buttons) are built when first opened, not at start.
+    // The personalisation lists (257 buttons) are read and built when a choice screen shows them.
     if (mudou & CH.escolhas) escolhasVelhas = true;
-    if (escolhasVelhas && (v.base === 'backgrounds' || v.base === 'fonts')) { escolhasVelhas = false; construirEscolhas(); }
+    if (escolhasVelhas && (v.base === 'backgrounds' || v.base === 'fonts')) {
+      escolhasVelhas = false;
+      Object.assign(estado, JSON.parse(app.vista(CH.escolhas)));
+      construirEscolhas();
+    }
     const tela = v.screen, base = v.base;
     if (mudou & (CH.tela | CH.controles | CH.temas | CH.linhas | CH.escolhas)) {
       const ativos = new Set(v.controls || []);
@@ -259,7 +246,8 @@
       $('#folha').hidden = tela !== 'sheet';
       for (const b of $$('[data-objeto="linha"] button')) b.hidden = !naLista;
       $('#dica-caixinha').hidden = base !== 'box';
-      if (tela !== telaAnterior) { historico(tela); focar(tela); telaAnterior = tela; }
+      // The first screen keeps the focus and scroll the page has (the menu was there before the app ran).
+      if (tela !== telaAnterior) { historico(tela); if (telaAnterior !== null) focar(tela); telaAnterior = tela; }
     }
     if (mudou & (CH.cartao | CH.tela)) {
       const cartao = $('#cartao');
@@ -482,7 +470,7 @@
   // ---- input ----
   function aplicar(mudou) {
     if (!mudou) return;
-    Object.assign(estado, JSON.parse(app.vista(mudou)));
+    Object.assign(estado, JSON.parse(app.vista(mudou & ~CH.escolhas)));
     mostrar(mudou);
     sincronizar();
   }
@@ -541,40 +529,50 @@
   }
 
   // ---- start ----
+  // The module compiled by the page's head (see index.html); fetched and compiled here if that failed.
+  function instanciar(imports, receber) {
+    const aqui = () => WebAssembly.instantiateStreaming(fetch('promessas-web.wasm'), imports)
+      .catch(() => fetch('promessas-web.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports)))
+      .then((r) => receber(r.instance, r.module));
+    const feito = window.promessasWasm
+      ? window.promessasWasm.then((m) => WebAssembly.instantiate(m, imports).then((i) => receber(i, m)), aqui)
+      : aqui();
+    feito.catch(falhar);
+    return {};
+  }
+
+  // The text zone of the share picture and the Bible text's credit: read by the page only, after
+  // the start.
+  function lerConteudo() {
+    fetch('conteudo/fundos.json').then((r) => r.json()).then((f) => {
+      const m = f.zona_texto && Number(f.zona_texto.margem);
+      if (m > 0 && m < 0.4) zonaTexto = { x: m, y: m };
+    }).catch(() => { /* default margins */ });
+    const credito = (t) => { $('#creditos').textContent = t; };
+    fetch('conteudo/creditos.txt').then((r) => { if (!r.ok) throw new Error(String(r.status)); return r.text(); })
+      .then((t) => credito(t.trim()), () => credito('Texto bíblico: Bíblia Livre (BLIVRE), licença CC BY 3.0 BR.'));
+  }
+
   async function iniciar() {
-    const [mod, db, ...conteudo] = await Promise.all([
-      PromessasModulo({ locateFile: (f) => f, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
-      abrirBanco(),
-      ...CONTEUDO_ARQUIVOS.map((n) => fetch('conteudo/' + n).then((r) => r.ok ? r.arrayBuffer() : null, () => null)),
+    const [mod, guardados] = await Promise.all([
+      PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
+      window.promessasBanco.then((db) => { banco = db; return window.promessasArquivos; }),
     ]);
-    modulo = mod; banco = db;
+    modulo = mod;
     const FS = modulo.FS;
-    FS.mkdir(DADOS);
-    for (const d of ['/promessas', '/promessas/bin', '/promessas/share', CONTEUDO]) FS.mkdir(d);
-    FS.writeFile(PROGRAMA, '');
-    try { FS.mkdir('/proc/self'); } catch { /* there already */ }
-    FS.symlink(PROGRAMA, '/proc/self/exe');
-    CONTEUDO_ARQUIVOS.forEach((n, i) => { if (conteudo[i]) FS.writeFile(CONTEUDO + '/' + n, new Uint8Array(conteudo[i])); });
-    for (const [nome, bytes] of await lerTudo()) {
+    // The App lays out the module's file system (the data folder among it); the stored files go
+    // into it before the scene starts.
+    const nova = new modulo.App();
+    for (const [nome, bytes] of guardados) {
       if (typeof nome !== 'string' || nome.includes('/') || nome.startsWith('.')) continue;
       FS.writeFile(DADOS + '/' + nome, bytes);
       const st = FS.stat(DADOS + '/' + nome);
       gravados.set(nome, st.mtime.getTime() + ':' + st.size);
     }
-    try {
-      const f = JSON.parse(new TextDecoder().decode(FS.readFile(CONTEUDO + '/fundos.json')));
-      const m = f.zona_texto && Number(f.zona_texto.margem);
-      if (m > 0 && m < 0.4) zonaTexto = { x: m, y: m };
-    } catch { /* default margins */ }
-    try {
-      const cred = new TextDecoder().decode(FS.readFile(CONTEUDO + '/creditos.txt'));
-      $('#creditos').textContent = cred.trim();
-    } catch { $('#creditos').textContent = 'Texto bíblico: Bíblia Livre (BLIVRE), licença CC BY 3.0 BR.'; }
     // Start-up runs in a few tasks rather than one long one, so the page stays responsive.
     const pausa = () => new Promise((r) => setTimeout(r, 0));
     await pausa();
     // Presses keep waiting until the scene's first view is on the page.
-    const nova = new modulo.App();
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
     nova.iniciar(semente);
     await pausa();
@@ -582,7 +580,7 @@
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
-    Object.assign(estado, JSON.parse(app.vista(CH.tudo)));
+    Object.assign(estado, JSON.parse(app.vista(CH.tudo & ~CH.escolhas)));
     mostrar(CH.tudo);
     sincronizar();
     inicio = performance.now();
@@ -593,6 +591,7 @@
       if (el.isConnected && !el.hidden && el.getClientRects().length > 0) acionar(el);
     }
     prontoResolver();
+    lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     $('#arquivo-importar').addEventListener('change', (ev) => { importar(ev.target.files[0]); ev.target.value = ''; });
@@ -610,13 +609,17 @@
       return r.out;
     },
   };
-  iniciar().catch((e) => {
+  let falhou = false;
+  function falhar(e) {
+    if (falhou) return;
+    falhou = true;
     console.error(e);
     for (const el of esperando.splice(0)) el.classList.remove('aguardando');
     $('#carregando').textContent = 'Não foi possível iniciar o app.';
     $('#carregando').hidden = false;
     prontoRejeitar(e);
-  });
+  }
+  iniciar().catch(falhar);
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     const tinhaControlador = !!navigator.serviceWorker.controller;
