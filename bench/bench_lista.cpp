@@ -7,8 +7,8 @@
 // BM_Reopen: a fresh run opens the list, goes back and opens it again. Goal: reopen <= 1.2x the
 // first opening.
 // BM_PeakMemory: peak resident memory of promessas-headless opening the list once, and
-// opening it, going back and opening it again. Goals: reopen <= 1.1x first open; the whole run
-// <= 4x the save file's size.
+// opening it, going back and opening it again (and, for reference, never opening it). Goals:
+// reopen <= 1.1x first open; the whole run <= 4x the save file's size.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -190,8 +190,11 @@ void BM_PeakMemory(benchmark::State& state) {
     salvarLista(n, dir);
     const double tamanho = static_cast<double>(fs::file_size(dir / "Promessas.txt"));
     const std::string ate = "start\nclick tema_amorDeus\ntap caixinha\nwait 1.1\n";
-    std::vector<double> reabrir, execucao, uma, duas;
+    std::vector<double> reabrir, execucao, uma, duas, semLista;
     for (auto _ : state) {
+        // What loading the store alone takes (the list never opened): the share of the peak
+        // that is not the rows'.
+        semLista.push_back(static_cast<double>(picoDeUmaExecucao(dir, ate)) / 1024.0);
         const long a = picoDeUmaExecucao(dir, ate + "click btnLista\n");
         const long b = picoDeUmaExecucao(dir, ate + "click btnLista\nclick btnVoltarLista\nclick btnLista\n");
         uma.push_back(static_cast<double>(a) / 1024.0);
@@ -200,6 +203,7 @@ void BM_PeakMemory(benchmark::State& state) {
         execucao.push_back(static_cast<double>(b) * 1024.0 / tamanho);
     }
     state.counters["file_mib"] = tamanho / 1048576.0;
+    promessas::bench::ratioCounters(state, semLista, "list_unopened_mib");
     promessas::bench::ratioCounters(state, uma, "first_open_mib");
     promessas::bench::ratioCounters(state, duas, "reopen_run_mib");
     promessas::bench::ratioCounters(state, reabrir, "reopen_over_first");
