@@ -165,13 +165,12 @@ void BM_Reopen(benchmark::State& state) {
     promessas::bench::ratioCounters(state, r, "reopen_over_first");
 }
 
-// Peak resident memory of one headless run (KiB), from the kernel's account of the child.
-long picoDeUmaExecucao(const fs::path& dir, const std::string& script) {
-    const fs::path arquivo = dir / "roteiro.txt";
-    std::ofstream(arquivo) << script;
-    const std::string bin = PROMESSAS_HEADLESS_BIN, d = dir.string(), a = arquivo.string();
-    std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--data-dir"),
-                               const_cast<char*>(d.c_str()), const_cast<char*>(a.c_str()), nullptr};
+// Runs argv, its output to /dev/null; its peak resident memory (KiB) from the kernel's account.
+// A process started by posix_spawn shares its parent's memory until it executes the program,
+// and the kernel keeps that memory's peak in the child's account: what starts the run must
+// itself be small, or its own peak is reported as the run's.
+long picoDoFilho(std::vector<char*> argv) {
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
     posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
@@ -180,8 +179,28 @@ long picoDeUmaExecucao(const fs::path& dir, const std::string& script) {
     posix_spawn_file_actions_destroy(&io);
     int status = 0;
     rusage uso{};
-    if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return uso.ru_maxrss;
+}
+
+// Peak resident memory of one headless run (KiB). The run is started by a fresh copy of this
+// program (see main), which is small, never by this process, whose own peak (the scenes built
+// by the other benchmarks) would be counted otherwise.
+long picoDeUmaExecucao(const fs::path& dir, const std::string& script) {
+    const fs::path arquivo = dir / "roteiro.txt";
+    std::ofstream(arquivo) << script;
+    const fs::path resposta = dir / "pico.txt";
+    const std::string self = fs::read_symlink("/proc/self/exe").string(), bin = PROMESSAS_HEADLESS_BIN,
+                      d = dir.string(), a = arquivo.string(), r = resposta.string();
+    std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>("--pico-de"),
+                               const_cast<char*>(r.c_str()), const_cast<char*>(bin.c_str()),
+                               const_cast<char*>("--data-dir"), const_cast<char*>(d.c_str()),
+                               const_cast<char*>(a.c_str())};
+    if (picoDoFilho(argv) < 0) std::abort();
+    long kib = -1;
+    std::ifstream(resposta) >> kib;
+    if (kib <= 0) std::abort();
+    return kib;
 }
 
 void BM_PeakMemory(benchmark::State& state) {
@@ -219,4 +238,15 @@ BENCHMARK(BM_PeakMemory)->Arg(100000)->Iterations(3)->Unit(benchmark::kMilliseco
 }  // namespace
 }  // namespace promessas
 
-BENCHMARK_MAIN();
+// `bench_lista --pico-de FILE PROGRAM ARGS…` runs PROGRAM and writes its peak (KiB) to FILE.
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string_view(argv[1]) == "--pico-de") {
+        const long kib = promessas::picoDoFilho(std::vector<char*>(argv + 3, argv + argc));
+        std::ofstream(argv[2]) << kib;
+        return kib > 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
