@@ -190,8 +190,15 @@ public:
     }
     template <class T>
     T* Get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (auto& c : components_) {
+            if constexpr (requires { T::kType; }) {
+                // Each component type names itself once (kType, unique), so its name tells a T:
+                // cheaper than a run-time type search, which a long list pays on every row.
+                if (c->TypeName() == T::kType) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
         return nullptr;
     }
     const Components& components() const { return components_; }
