@@ -391,14 +391,21 @@ void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
 void Scene::retire(const std::vector<SceneObject*>& subtrees) {
     std::vector<Component*> comps;
     // An object already marked (a duplicate, or inside an earlier subtree) is not taken twice.
-    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-        if (o.destroyed_) return;
-        o.destroyed_ = true;
-        for (auto& c : o.components_)
-            if (c->HasOnDestroyed()) comps.push_back(c.get());
-        for (auto& ch : o.children_) mark(*ch);
-    };
-    for (SceneObject* o : subtrees) mark(*o);
+    // Depth first, each object before its children, with a stack of its own (a long list is
+    // hundreds of thousands of objects).
+    std::vector<SceneObject*> stack;
+    for (SceneObject* top : subtrees) {
+        stack.push_back(top);
+        while (!stack.empty()) {
+            SceneObject& o = *stack.back();
+            stack.pop_back();
+            if (o.destroyed_) continue;
+            o.destroyed_ = true;
+            for (auto& c : o.components_)
+                if (c->HasOnDestroyed()) comps.push_back(c.get());
+            for (std::size_t i = o.children_.size(); i > 0; --i) stack.push_back(o.children_[i - 1].get());
+        }
+    }
     // Every object of the subtrees is marked now, so one look at an owner's own flag tells.
     for (auto& r : routines_) {
         if (!r.owner || !r.owner->object_->destroyed_) continue;

@@ -134,7 +134,7 @@ void ListaSalva::CarregaLista() {
             const auto pos = static_cast<std::int32_t>(i);
             const std::string& cor = elemento(saveLoad.cor, i);
             const TextosDaLinha* antigo = antigoCom(saveLoad.passagem[i]);
-            if (auto* t = childLabel(row, 1)) t->text = texto(antigo ? &antigo->passagem : nullptr, saveLoad.passagem[i]);
+            if (auto* t = childLabel(row, 1)) t->text = antigo ? antigo->passagem : SharedText(saveLoad.passagem[i]);
             if (auto* t = childLabel(row, 2)) t->text = texto(antigo ? &antigo->versiculo : nullptr, elemento(saveLoad.versiculo, i));
             if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
