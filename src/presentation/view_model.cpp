@@ -626,8 +626,11 @@ BackResult ViewModel::back() {
 
 std::string ViewModel::label(std::string_view name) const {
     const SceneObject* o = scene_.Find(name);
-    const Button* b = o ? o->Get<Button>() : nullptr;
-    return b ? b->label.str() : std::string();
+    if (!o) return {};
+    if (const Button* b = o->Get<Button>()) return b->label;
+    // A fixed text of a screen, such as the remove dialog's title.
+    if (const TextLabel* t = o->Get<TextLabel>()) return t->text;
+    return {};
 }
 
 void ViewModel::openAbout() {

@@ -246,7 +246,8 @@ public:
     // The user has read the list's note ("Entendi"): it goes away.
     void dismissListNote();
 
-    // What a named control's button says ("Salvar", "Minhas promessas"), "" when none.
+    // What a named control's button or fixed label says ("Salvar", "Remover esta promessa?"),
+    // "" when none.
     std::string label(std::string_view name) const;
 
     // For the driver's `vista`: the view as one JSON object.

@@ -303,16 +303,6 @@ bool AppWindow::open() {
         std::cerr << "promessas: the window's screens have no window\n";
         return false;
     }
-    // The icon is decoded on a worker thread and set when ready: the first frame never waits for it.
-    if (const QUrl icon = info_->icon(); !icon.isEmpty()) {
-        QThreadPool::globalInstance()->start([file = icon.toLocalFile(), w = QPointer<QQuickWindow>(window_)] {
-            QImage image(file);
-            if (image.isNull()) return;
-            QMetaObject::invokeMethod(qApp, [w, image] {
-                if (w) w->setIcon(QIcon(QPixmap::fromImage(image)));
-            }, Qt::QueuedConnection);
-        });
-    }
     screen_->setWindow(window_);
 
     if (options_.exitWhenMenuShown) {
@@ -332,6 +322,8 @@ bool AppWindow::open() {
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             return;
         }
+        window_->setProperty("primeiroQuadro", true);
+        loadIcon();
         if (scripted)
             QTimer::singleShot(0, this, &AppWindow::runNextLine);
         else if (!options_.manualClock) {
@@ -341,6 +333,20 @@ bool AppWindow::open() {
     });
     window_->show();
     return true;
+}
+
+void AppWindow::loadIcon() {
+    // Decoded on a worker thread once the first frame is shown, and set when ready: the first
+    // frame neither waits for it nor shares the processor with it.
+    if (const QUrl icon = info_->icon(); !icon.isEmpty()) {
+        QThreadPool::globalInstance()->start([file = icon.toLocalFile(), w = QPointer<QQuickWindow>(window_)] {
+            QImage image(file);
+            if (image.isNull()) return;
+            QMetaObject::invokeMethod(qApp, [w, image] {
+                if (w) w->setIcon(QIcon(QPixmap::fromImage(image)));
+            }, Qt::QueuedConnection);
+        });
+    }
 }
 
 void AppWindow::tick() {

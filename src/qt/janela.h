@@ -85,6 +85,7 @@ public:
 
 private:
     Services makeServices();
+    void loadIcon();
     void tick();
     void runFrames(std::int64_t ticks);
     void runNextLine();

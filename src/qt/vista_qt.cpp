@@ -44,11 +44,21 @@ QVariantMap cardMap(const CardView& c) {
 
 // ---- rows ----
 
+RowsModel::RowsModel(Source source, QObject* parent) : QAbstractListModel(parent), source_(std::move(source)) {}
+
+int RowsModel::sourceSize() const {
+    const std::vector<RowView>* rows = source_ ? source_() : nullptr;
+    return rows ? static_cast<int>(rows->size()) : 0;
+}
+
 int RowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant RowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-    const RowView& r = rows_[static_cast<std::size_t>(index.row())];
+    const std::vector<RowView>* rows = source_ ? source_() : nullptr;
+    if (!rows || !index.isValid() || index.row() < 0 || index.row() >= count() ||
+        index.row() >= static_cast<int>(rows->size()))
+        return {};
+    const RowView& r = (*rows)[static_cast<std::size_t>(index.row())];
     switch (role) {
         case RowIndexRole: return r.index;
         case PassageRole: return qs(textoParaExibir(r.passage));
@@ -71,34 +81,34 @@ QHash<int, QByteArray> RowsModel::roleNames() const {
             {DateColorRole, "dateColor"}};
 }
 
-void RowsModel::reset(const std::vector<RowView>& rows) {
-    const bool moved = rows.size() != rows_.size();
+void RowsModel::reset() {
+    const int n = sourceSize();
+    const bool moved = n != count_;
     beginResetModel();
-    rows_ = rows;
+    count_ = n;
     endResetModel();
     if (moved) emit countChanged();
 }
 
-void RowsModel::update(const std::vector<RowView>& rows, RowsChange c) {
+void RowsModel::update(RowsChange c) {
     const int n = count();
     if (c.first < 0 || c.removed < 0 || c.inserted < 0 || c.first + c.removed > n ||
-        n - c.removed + c.inserted != static_cast<int>(rows.size())) {
-        reset(rows);
+        n - c.removed + c.inserted != sourceSize()) {
+        reset();
         return;
     }
     if (c.removed == c.inserted) {
-        rows_ = rows;
         if (c.removed > 0) emit dataChanged(index(c.first), index(c.first + c.removed - 1));
         return;
     }
     if (c.removed > 0) {
         beginRemoveRows({}, c.first, c.first + c.removed - 1);
-        rows_.erase(rows_.begin() + c.first, rows_.begin() + c.first + c.removed);
+        count_ -= c.removed;
         endRemoveRows();
     }
     if (c.inserted > 0) {
         beginInsertRows({}, c.first, c.first + c.inserted - 1);
-        rows_.insert(rows_.begin() + c.first, rows.begin() + c.first, rows.begin() + c.first + c.inserted);
+        count_ += c.inserted;
         endInsertRows();
     }
     emit countChanged();
@@ -149,7 +159,11 @@ void ChoicesModel::update(const std::vector<ChoiceView>& choices) {
 
 // ---- adapter ----
 
-ViewAdapter::ViewAdapter(std::function<ViewModel*()> view, QObject* parent) : QObject(parent), view_(std::move(view)) {}
+ViewAdapter::ViewAdapter(std::function<ViewModel*()> view, QObject* parent)
+    : QObject(parent), view_(std::move(view)), rows_([this]() -> const std::vector<RowView>* {
+          ViewModel* m = view_();
+          return m ? &m->view().rows : nullptr;
+      }) {}
 
 const View& ViewAdapter::v() const {
     ViewModel* m = view_();
@@ -162,7 +176,7 @@ void ViewAdapter::rebuilt() {
         m->onChanged = [this](Changes c) { apply(c); };
         m->refresh();
     }
-    rows_.reset(v().rows);
+    rows_.reset();
     apply(kChangeAll & ~kChangeRows);
 }
 
@@ -174,7 +188,7 @@ void ViewAdapter::apply(Changes c) {
     const View& view = v();
     if (c & kChangeRows) {
         ViewModel* m = view_();
-        rows_.update(view.rows, m ? m->rowsChange() : RowsChange{0, rows_.count(), static_cast<int>(view.rows.size())});
+        rows_.update(m ? m->rowsChange() : RowsChange{0, rows_.count(), static_cast<int>(view.rows.size())});
     }
     if (c & kChangeChoices) {
         backgrounds_.update(view.backgrounds);
@@ -232,6 +246,15 @@ QVariantList ViewAdapter::themes() const {
 }
 bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }
 QString ViewAdapter::removing() const { return qs(v().removing); }
+QStringList ViewAdapter::fontFamilies() const {
+    QStringList l;
+    for (const ChoiceView& c : v().fonts) {
+        if (c.index < 0 || c.index > 10000) continue;  // a scene index, never a size to allocate
+        while (l.size() <= c.index) l << QString();
+        l[c.index] = qs(c.font);
+    }
+    return l;
+}
 QString ViewAdapter::label(const QString& control) const {
     ViewModel* m = view_();
     return m ? qs(m->label(control.toStdString())) : QString();

@@ -34,19 +34,24 @@ public:
         ReferenceColorRole,
         DateColorRole,
     };
-    using QAbstractListModel::QAbstractListModel;
+    // The rows are the view model's own (a list of thousands is not copied): the model reads
+    // them through `source` and keeps only how many the views were told of.
+    using Source = std::function<const std::vector<RowView>*()>;
+    explicit RowsModel(Source source = {}, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return static_cast<int>(rows_.size()); }
-    // Takes the new rows, telling views only about the range that changed.
-    void update(const std::vector<RowView>& rows, RowsChange change);
-    void reset(const std::vector<RowView>& rows);
+    int count() const { return count_; }
+    // The source's rows changed by `change`: views hear only about the range that moved.
+    void update(RowsChange change);
+    void reset();
 signals:
     void countChanged();
 
 private:
-    std::vector<RowView> rows_;
+    int sourceSize() const;
+    Source source_;
+    int count_ = 0;
 };
 
 class ChoicesModel : public QAbstractListModel {
@@ -100,6 +105,8 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(ChoicesModel* solids READ solids CONSTANT)
     Q_PROPERTY(ChoicesModel* pictures READ pictures CONSTANT)
     Q_PROPERTY(ChoicesModel* fonts READ fonts CONSTANT)
+    // Each font choice's family by its index in the scene, "" where the list has none yet.
+    Q_PROPERTY(QStringList fontFamilies READ fontFamilies NOTIFY choicesChanged)
 public:
     // `view` gives the current view model (the driver makes a new one at every build).
     explicit ViewAdapter(std::function<ViewModel*()> view, QObject* parent = nullptr);
@@ -129,6 +136,7 @@ public:
     QVariantList themes() const;
     bool lowerMenuOpen() const;
     QString removing() const;
+    QStringList fontFamilies() const;
     RowsModel* rows() { return &rows_; }
     ChoicesModel* backgrounds() { return &backgrounds_; }
     ChoicesModel* fonts() { return &fonts_; }

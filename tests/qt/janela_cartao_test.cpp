@@ -99,6 +99,30 @@ std::vector<std::pair<QString, QString>> longestPassages() {
 
 }  // namespace
 
+// The font sheet's rows are made when it first opens: each must show its family's name in
+// its own face from that first opening on, not blank rows.
+TEST(CartaoNaJanela, FontRowsShowTheirNamesTheFirstTimeTheSheetOpens) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    ASSERT_TRUE(j.vista()->press("tema_amorDeus"));
+    ASSERT_TRUE(j.vista()->tap());
+    j.frames(120);
+    esperar(300);
+    ASSERT_TRUE(j.vista()->press("btnPersonalizarFontes"));
+    j.frames(40);
+    esperar(300);
+    ASSERT_EQ(j.vista()->screen().toStdString(), "fonts");
+    int shown = 0;
+    for (QQuickItem* nome : porNome(j.w, QStringLiteral("nomeDaFonte"))) {
+        if (!nome->isVisible()) continue;
+        ++shown;
+        const QString text = nome->property("text").toString();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(nome->property("font").value<QFont>().family(), text);
+    }
+    EXPECT_GE(shown, 3);
+}
+
 TEST(CartaoNaJanela, TheLongestPassageOfEveryThemeFitsWithItsReference) {
     const auto passages = longestPassages();
     if (passages.empty()) GTEST_SKIP() << "passage texts not imported";
@@ -268,6 +292,18 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     v->press("btnLista");
     esperar(100);
     ASSERT_EQ(v->rows()->count(), 0);
+    // The file dialog is made on the first "Importar…", not with the list.
+    std::vector<QQuickItem*> escolha;
+    for (int i = 0; i < 50 && (escolha = porNome(outra.w, QStringLiteral("escolherArquivo"))).empty(); ++i) esperar();
+    ASSERT_EQ(escolha.size(), 1u);
+    EXPECT_FALSE(escolha[0]->property("active").toBool());
+    ASSERT_TRUE(QMetaObject::invokeMethod(escolha[0], "abrir"));
+    auto* dialogo = escolha[0]->property("item").value<QObject*>();
+    ASSERT_TRUE(dialogo);
+    EXPECT_EQ(dialogo->property("title").toString(), QStringLiteral("Importar promessas"));
+    EXPECT_TRUE(dialogo->property("visible").toBool());
+    QMetaObject::invokeMethod(dialogo, "close");
+    esperar(50);
     EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
     esperar(50);
     EXPECT_EQ(v->rows()->count(), 1);

@@ -190,19 +190,22 @@ TEST(ModelosDaVista, RowsAndChoicesReportOnlyWhatMoved) {
         r.passage = "p" + std::to_string(i);
         return r;
     };
-    RowsModel rows;
-    rows.reset({row(2), row(1), row(0)});
+    std::vector<RowView> held = {row(2), row(1), row(0)};
+    RowsModel rows([&] { return &held; });
+    rows.reset();
     int removed = 0, inserted = 0, resets = 0, changed = 0;
     QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
     QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
     QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    rows.update({row(2), row(0)}, RowsChange{1, 1, 0});
+    held = {row(2), row(0)};
+    rows.update(RowsChange{1, 1, 0});
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(inserted, 0);
     EXPECT_EQ(resets, 0);
     ASSERT_EQ(rows.count(), 2);
     EXPECT_EQ(rows.data(rows.index(1), RowsModel::RowIndexRole).toInt(), 0);
-    rows.update({row(5)}, RowsChange{0, 1, 1});  // does not fit two rows: start again
+    held = {row(5)};
+    rows.update(RowsChange{0, 1, 1});  // does not fit two rows: start again
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(rows.data(rows.index(0), RowsModel::RowIndexRole).toInt(), 5);
 

@@ -12,7 +12,6 @@
 #include "headless/driver.h"
 #include "platform/scene.h"
 #include "qt/janela.h"
-#include "qt/ponte_cena.h"
 
 using namespace promessas;
 
@@ -52,14 +51,18 @@ TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
     ASSERT_EQ(menu->property("status").toInt(), 1);
     pump(100);
 
-    SceneBridge& cena = app.bridge();
-    ASSERT_TRUE(cena.shown("painelMenu"));
+    // Shown as the scene has it: active in the hierarchy.
+    auto shown = [&app](const char* name) {
+        const SceneObject* o = app.driver().scene()->Find(name);
+        return o && o->activeInHierarchy();
+    };
+    ASSERT_TRUE(shown("painelMenu"));
     // The first stop of Tab is the random theme; Enter selects it.
     key(w, Qt::Key_Tab);
     ASSERT_TRUE(w->activeFocusItem());
     key(w, Qt::Key_Return);
-    EXPECT_TRUE(cena.shown("painelPromessas"));
-    EXPECT_FALSE(cena.shown("painelMenu"));
+    EXPECT_TRUE(shown("painelPromessas"));
+    EXPECT_FALSE(shown("painelMenu"));
     pump(100);
 
     // The box takes the focus with the panel; Enter opens it.
@@ -75,8 +78,8 @@ TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
 
     // Escape goes back to the menu.
     key(w, Qt::Key_Escape);
-    EXPECT_TRUE(cena.shown("painelMenu"));
-    EXPECT_FALSE(cena.shown("painelPromessas"));
+    EXPECT_TRUE(shown("painelMenu"));
+    EXPECT_FALSE(shown("painelPromessas"));
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {

@@ -17,40 +17,51 @@ Item {
         border.color: "#d6cfbd"
         Accessible.role: Accessible.StaticText
         Accessible.name: "Anúncio de demonstração"
-        Row {
+        // Made when the banner first shows (its load takes a moment), not for the first frame.
+        property bool mostrada: false
+        onVisibleChanged: if (visible) mostrada = true
+        Loader {
             anchors.centerIn: parent
-            spacing: 10
-            Rectangle {
-                width: 30; height: 18; radius: 4; color: "#e0b000"
-                anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+            active: faixa.visible || faixa.mostrada
+            sourceComponent: Row {
+                spacing: 10
+                Rectangle {
+                    width: 30; height: 18; radius: 4; color: "#e0b000"
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+                }
+                Text { textFormat: Text.PlainText; text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
             }
-            Text { textFormat: Text.PlainText; text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 
-    FocusScope {
+    // Made only while an interstitial shows: its texts and fonts cost the first frame otherwise.
+    Loader {
         id: intersticial
         anchors.fill: parent
-        visible: Anuncios.interstitialVisible
-        onVisibleChanged: if (visible) fechar.forceActiveFocus()
-        Rectangle { anchors.fill: parent; color: "#f0101020" }
-        MouseArea { anchors.fill: parent }
-        Column {
-            anchors.centerIn: parent
-            spacing: 14
-            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
-            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
-        }
-        Botao {
-            id: fechar
-            width: 120; height: 44
-            anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 16
-            nome: "Fechar anúncio"
-            focoAoClicar: false
-            onAtivado: Vista.back()  // the view closes the interstitial first
-            Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#666" : "#444"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
+        active: Anuncios.interstitialVisible
+        sourceComponent: Component {
+            FocusScope {
+                Component.onCompleted: fechar.forceActiveFocus()
+                Rectangle { anchors.fill: parent; color: "#f0101020" }
+                MouseArea { anchors.fill: parent }
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 14
+                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
+                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
+                }
+                Botao {
+                    id: fechar
+                    width: 120; height: 44
+                    anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 16
+                    nome: "Fechar anúncio"
+                    focoAoClicar: false
+                    onAtivado: Vista.back()  // the view closes the interstitial first
+                    Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#666" : "#444"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕  Fechar"; color: "white"; font.pixelSize: 15; font.bold: true }
+                }
+            }
         }
     }
 }

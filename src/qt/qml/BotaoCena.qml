@@ -50,13 +50,17 @@ Botao {
         x: root.aEsquerda ? 14 : (root.width - width) / 2
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
-        Text {
-            textFormat: Text.PlainText
-            visible: root.icone !== ""
-            text: root.icone
-            color: root.corTexto
-            font.pixelSize: root.tamanhoTexto + 3
+        // Made only for buttons that have an icon: most of the menu's have none.
+        Loader {
+            active: root.icone !== ""
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Text {
+                textFormat: Text.PlainText
+                text: root.icone
+                color: root.corTexto
+                font.pixelSize: root.tamanhoTexto + 3
+            }
         }
         Text {
             textFormat: Text.PlainText
@@ -76,22 +80,25 @@ Botao {
     }
     Item { id: extra; anchors.fill: parent }
     // The focus ring, only after keyboard use: dark outside and light inside, so it shows on
-    // the yellow random button, white rows and dark surfaces alike.
-    Rectangle {
+    // the yellow random button, white rows and dark surfaces alike. Made while it shows, as
+    // a hidden ring still costs its drawing.
+    Loader {
         anchors.fill: parent
         anchors.margins: -4
-        radius: Tema.raio + 4
-        color: "transparent"
-        border.width: 2
-        border.color: "#1b1f3a"
-        visible: root.activeFocus && Aparencia.teclado
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 2
-            radius: Tema.raio + 2
+        active: root.activeFocus && Aparencia.teclado
+        sourceComponent: Rectangle {
+            radius: Tema.raio + 4
             color: "transparent"
             border.width: 2
-            border.color: "#ffffff"
+            border.color: "#1b1f3a"
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 2
+                radius: Tema.raio + 2
+                color: "transparent"
+                border.width: 2
+                border.color: "#ffffff"
+            }
         }
     }
 }

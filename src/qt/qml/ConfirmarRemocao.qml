@@ -24,7 +24,19 @@ FocusScope {
             width: parent.width - 40
             x: 20; y: 20
             spacing: 14
-            TextoCena { objeto: "tituloRemover"; width: parent.width; font.pixelSize: 19; font.bold: true; usarFonteDaCena: false }
+            Text {
+                width: parent.width
+                text: Vista.label("tituloRemover")
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Tema.texto
+                font.family: Tema.fonte
+                font.pixelSize: 19
+                font.bold: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             Text {
                 width: parent.width
                 text: Vista.removing

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Promessas
 
 // The saved list: counter, order toggle, ways back and the virtualised rows.
@@ -31,7 +30,7 @@ FocusScope {
         Row {
             spacing: 8
             BotaoCena { acao: function() { return Arquivos.exportar() !== "" }; icone: "⤓"; rotulo: "Exportar"; width: 124; height: 38; cor: "#2e3766"; tamanhoTexto: 13; Accessible.name: "Exportar a lista para um arquivo" }
-            BotaoCena { acao: function() { escolherArquivo.open(); return true }; icone: "⤒"; rotulo: "Importar…"; width: 124; height: 38; cor: "#2e3766"; tamanhoTexto: 13; Accessible.name: "Importar promessas de um arquivo" }
+            BotaoCena { acao: function() { escolherArquivo.abrir(); return true }; icone: "⤒"; rotulo: "Importar…"; width: 124; height: 38; cor: "#2e3766"; tamanhoTexto: 13; Accessible.name: "Importar promessas de um arquivo" }
         }
         Item {
             width: parent.width
@@ -197,10 +196,15 @@ FocusScope {
         }
     }
 
-    FileDialog {
+    // The file dialog's module is large and seldom used: it loads on the first import.
+    Loader {
         id: escolherArquivo
-        title: "Importar promessas"
-        nameFilters: ["Listas de promessas (*.txt *.json)", "Todos os arquivos (*)"]
-        onAccepted: Arquivos.importar(selectedFile)
+        objectName: "escolherArquivo"
+        function abrir() {
+            active = true;  // synchronous: the dialog exists after this line
+            if (item) item.open();
+        }
+        active: false
+        source: "EscolherArquivo.qml"
     }
 }

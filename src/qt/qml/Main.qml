@@ -13,6 +13,9 @@ Window {
     title: "Promessas"
     color: Tema.fundoApp
 
+    // Set by the window once the first frame is shown: what that frame does not need waits for it.
+    property bool primeiroQuadro: false
+
     // Screens ask for a short confirmation through this.
     signal avisar(string texto)
 
@@ -41,9 +44,10 @@ Window {
         }
         Image {
             anchors.fill: parent
-            source: Vista.backdrop
+            // Decoded after the first frame, so it neither delays that frame nor competes with it.
+            source: janela.primeiroQuadro ? Vista.backdrop : ""
             fillMode: Image.PreserveAspectCrop
-            asynchronous: true  // the first frame does not wait for the picture
+            asynchronous: true
             // The file is already the shown size (N.png, or N@2x.png on a denser screen,
             // which Qt Quick picks only while sourceSize is unset): nothing larger is decoded.
             visible: source != ""
@@ -63,9 +67,23 @@ Window {
             Loader {
                 id: menuCarregado
                 objectName: "menuCarregado"
+                // Where the menu was scrolled, kept while it is released.
+                property real posicao: 0
                 anchors.fill: parent
                 asynchronous: true
                 source: "TelaMenu.qml"
+                // Released while the saved list is open: the list is the screen that needs the
+                // memory, and the menu is two steps away from it. It is built again in the
+                // background as soon as the list closes, before Voltar can lead to it.
+                active: ["list", "remove"].indexOf(Vista.base) < 0
+                // Put back only after a release: a new menu starts above its header.
+                property bool devolver: false
+                onActiveChanged: if (!active) devolver = true
+                onLoaded: if (devolver) item.posicao = posicao; else posicao = item.posicao
+                Connections {
+                    target: menuCarregado.item
+                    function onPosicaoChanged() { menuCarregado.posicao = menuCarregado.item.posicao }
+                }
                 // The same short fade as every other screen.
                 opacity: Vista.base === "menu" ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
@@ -73,7 +91,8 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay.
             Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0 }
         }
-        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove" }
+        // Built in the background, after the menu it replaces is gone, so its memory is reused.
+        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove"; asynchronous: true }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
@@ -108,7 +127,13 @@ Window {
             // Never over the share card: the capture takes what is on screen.
             visible: opacity > 0 && Vista.base !== "composing"
             Behavior on opacity { NumberAnimation { duration: 200 } }
-            Text { textFormat: Text.PlainText; id: avisoTexto; anchors.centerIn: parent; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+            // Made with the first notice: an empty label would still load its font for the first frame.
+            Loader {
+                id: avisoTexto
+                anchors.centerIn: parent
+                active: aviso.texto !== ""
+                sourceComponent: Text { textFormat: Text.PlainText; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+            }
             Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }
         }
     }

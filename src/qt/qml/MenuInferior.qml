@@ -4,7 +4,6 @@ import Promessas
 // The lower menu: slides in on "menu"; save, list and share, then the personalisation openers.
 Item {
     id: menu
-    readonly property int rev: Cena.revision
     // Only with a card out, so no button leads to a card not yet drawn.
     readonly property bool aberto: Vista.lowerMenuOpen && Vista.screen !== "box"
     // Saved: the button's place keeps a quiet mark, so the row never re-centres.

@@ -137,8 +137,7 @@ FocusScope {
             delegate: Column {
                 id: linhaFonte
                 required property var modelData
-                readonly property string path: "localInstanciarFontes/#" + modelData.index
-                readonly property string familia: Cena.fontFamily(path + "/#0", tela.rev)
+                readonly property string familia: Vista.fontFamilies[modelData.index] || ""
                 readonly property bool atual: Vista.currentFont === modelData.index
                 width: listaFontes.width
                 spacing: 4
@@ -166,6 +165,7 @@ FocusScope {
                     conteudo: Item {
                         anchors.fill: parent
                         Text {
+                            objectName: "nomeDaFonte"
                             x: 14
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 60

@@ -9,6 +9,8 @@ Item {
         Vista.openAbout();
     }
     visible: Vista.base === "menu"
+    // The scroll position, so the window can put it back when the menu is built again.
+    property alias posicao: flick.contentY
     // The random button's count: the catalogue total.
     readonly property string total: Vista.themes.length > 0 ? Vista.themes[0].count : ""
 
