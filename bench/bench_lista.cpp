@@ -7,8 +7,8 @@
 // BM_Reopen: a fresh run opens the list, goes back and opens it again. Goal: reopen <= 1.2x the
 // first opening.
 // BM_PeakMemory: peak resident memory of promessas-headless opening the list once, and
-// opening it, going back and opening it again. Goals: reopen <= 1.1x first open; the whole run
-// <= 4x the save file's size.
+// opening it, going back and opening it again (and, for reference, never opening it). Goals:
+// reopen <= 1.1x first open; the whole run <= 4x the save file's size.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -165,13 +165,12 @@ void BM_Reopen(benchmark::State& state) {
     promessas::bench::ratioCounters(state, r, "reopen_over_first");
 }
 
-// Peak resident memory of one headless run (KiB), from the kernel's account of the child.
-long picoDeUmaExecucao(const fs::path& dir, const std::string& script) {
-    const fs::path arquivo = dir / "roteiro.txt";
-    std::ofstream(arquivo) << script;
-    const std::string bin = PROMESSAS_HEADLESS_BIN, d = dir.string(), a = arquivo.string();
-    std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--data-dir"),
-                               const_cast<char*>(d.c_str()), const_cast<char*>(a.c_str()), nullptr};
+// Runs argv, its output to /dev/null; its peak resident memory (KiB) from the kernel's account.
+// A process started by posix_spawn shares its parent's memory until it executes the program,
+// and the kernel keeps that memory's peak in the child's account: what starts the run must
+// itself be small, or its own peak is reported as the run's.
+long picoDoFilho(std::vector<char*> argv) {
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
     posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
@@ -180,8 +179,28 @@ long picoDeUmaExecucao(const fs::path& dir, const std::string& script) {
     posix_spawn_file_actions_destroy(&io);
     int status = 0;
     rusage uso{};
-    if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return uso.ru_maxrss;
+}
+
+// Peak resident memory of one headless run (KiB). The run is started by a fresh copy of this
+// program (see main), which is small, never by this process, whose own peak (the scenes built
+// by the other benchmarks) would be counted otherwise.
+long picoDeUmaExecucao(const fs::path& dir, const std::string& script) {
+    const fs::path arquivo = dir / "roteiro.txt";
+    std::ofstream(arquivo) << script;
+    const fs::path resposta = dir / "pico.txt";
+    const std::string self = fs::read_symlink("/proc/self/exe").string(), bin = PROMESSAS_HEADLESS_BIN,
+                      d = dir.string(), a = arquivo.string(), r = resposta.string();
+    std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>("--pico-de"),
+                               const_cast<char*>(r.c_str()), const_cast<char*>(bin.c_str()),
+                               const_cast<char*>("--data-dir"), const_cast<char*>(d.c_str()),
+                               const_cast<char*>(a.c_str())};
+    if (picoDoFilho(argv) < 0) std::abort();
+    long kib = -1;
+    std::ifstream(resposta) >> kib;
+    if (kib <= 0) std::abort();
+    return kib;
 }
 
 void BM_PeakMemory(benchmark::State& state) {
@@ -190,8 +209,11 @@ void BM_PeakMemory(benchmark::State& state) {
     salvarLista(n, dir);
     const double tamanho = static_cast<double>(fs::file_size(dir / "Promessas.txt"));
     const std::string ate = "start\nclick tema_amorDeus\ntap caixinha\nwait 1.1\n";
-    std::vector<double> reabrir, execucao, uma, duas;
+    std::vector<double> reabrir, execucao, uma, duas, semLista;
     for (auto _ : state) {
+        // What loading the store alone takes (the list never opened): the share of the peak
+        // that is not the rows'.
+        semLista.push_back(static_cast<double>(picoDeUmaExecucao(dir, ate)) / 1024.0);
         const long a = picoDeUmaExecucao(dir, ate + "click btnLista\n");
         const long b = picoDeUmaExecucao(dir, ate + "click btnLista\nclick btnVoltarLista\nclick btnLista\n");
         uma.push_back(static_cast<double>(a) / 1024.0);
@@ -200,6 +222,7 @@ void BM_PeakMemory(benchmark::State& state) {
         execucao.push_back(static_cast<double>(b) * 1024.0 / tamanho);
     }
     state.counters["file_mib"] = tamanho / 1048576.0;
+    promessas::bench::ratioCounters(state, semLista, "list_unopened_mib");
     promessas::bench::ratioCounters(state, uma, "first_open_mib");
     promessas::bench::ratioCounters(state, duas, "reopen_run_mib");
     promessas::bench::ratioCounters(state, reabrir, "reopen_over_first");
@@ -215,4 +238,15 @@ BENCHMARK(BM_PeakMemory)->Arg(100000)->Iterations(3)->Unit(benchmark::kMilliseco
 }  // namespace
 }  // namespace promessas
 
-BENCHMARK_MAIN();
+// `bench_lista --pico-de FILE PROGRAM ARGS…` runs PROGRAM and writes its peak (KiB) to FILE.
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string_view(argv[1]) == "--pico-de") {
+        const long kib = promessas::picoDoFilho(std::vector<char*>(argv + 3, argv + argc));
+        std::ofstream(argv[2]) << kib;
+        return kib > 0 ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

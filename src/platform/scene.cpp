@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace promessas {
 
@@ -66,9 +71,120 @@ void TapArea::Tap() {
     }
 }
 
+// ---- Memory of objects and components ----
+
+namespace scene_memory {
+namespace {
+
+// Under the address sanitizer every block comes from the heap, so that a use after free of an
+// object or a component is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kGrain = 8;             // block sizes and alignment
+constexpr std::size_t kLargest = 512;         // larger objects come from the heap
+constexpr std::size_t kSlab = 64 * 1024;      // blocks are carved from slabs of this size
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Pools {
+    std::mutex lock;
+    FreeBlock* free[kLargest / kGrain + 1] = {};
+    char* slab = nullptr;  // the slab being carved
+    std::size_t left = 0;  // bytes of it not carved yet
+    std::unordered_set<std::string> names;
+};
+
+// Never destroyed: objects of static scenes may be freed after the end of main.
+Pools& pools() {
+    static Pools* p = new Pools;
+    return *p;
+}
+
+}  // namespace
+
+void* allocate(std::size_t size, std::size_t alignment) {
+    if (!kPooled || size > kLargest || alignment > kGrain) return ::operator new(size);
+    const std::size_t cls = std::max<std::size_t>(1, (size + kGrain - 1) / kGrain);
+    const std::size_t bytes = cls * kGrain;
+    Pools& p = pools();
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (FreeBlock* b = p.free[cls]) {
+        p.free[cls] = b->next;
+        return b;
+    }
+    if (p.left < bytes) {
+        // What is left of the old slab goes to the free lists of the sizes it can still hold.
+        while (p.left >= kGrain) {
+            const std::size_t piece = std::min(p.left, kLargest) / kGrain;
+            auto* b = reinterpret_cast<FreeBlock*>(p.slab);
+            b->next = p.free[piece];
+            p.free[piece] = b;
+            p.slab += piece * kGrain;
+            p.left -= piece * kGrain;
+        }
+        p.slab = static_cast<char*>(::operator new(kSlab));
+        p.left = kSlab;
+    }
+    void* b = p.slab;
+    p.slab += bytes;
+    p.left -= bytes;
+    return b;
+}
+
+void release(void* block, std::size_t size, std::size_t alignment) noexcept {
+    if (!block) return;
+    if (!kPooled || size > kLargest || alignment > kGrain) {
+        ::operator delete(block);
+        return;
+    }
+    const std::size_t cls = std::max<std::size_t>(1, (size + kGrain - 1) / kGrain);
+    Pools& p = pools();
+    std::lock_guard<std::mutex> hold(p.lock);
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = p.free[cls];
+    p.free[cls] = b;
+}
+
+const std::string* intern(std::string_view name) {
+    Pools& p = pools();
+    std::lock_guard<std::mutex> hold(p.lock);
+    return &*p.names.emplace(name).first;
+}
+
+}  // namespace scene_memory
+
+// A text's block: its header, then its characters, from the scene's blocks.
+SharedText::Block* SharedText::make(std::string_view s) {
+    if (s.empty()) return nullptr;
+    if (s.size() > UINT32_MAX) throw std::length_error("text too long");
+    void* raw = scene_memory::allocate(sizeof(Block) + s.size(), alignof(Block));
+    auto* b = new (raw) Block{{1}, static_cast<std::uint32_t>(s.size())};
+    std::memcpy(static_cast<char*>(raw) + sizeof(Block), s.data(), s.size());
+    return b;
+}
+
+void SharedText::release(Block* b) noexcept {
+    const std::size_t bytes = sizeof(Block) + b->size;
+    b->~Block();
+    scene_memory::release(b, bytes, alignof(Block));
+}
+
 // ---- SceneObject ----
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, std::string_view name) : scene_(&scene), name_(scene_memory::intern(name)) {}
+SceneObject::SceneObject(Scene& scene, const std::string* interned) : scene_(&scene), name_(interned) {}
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {
@@ -96,8 +212,8 @@ SceneObject* SceneObject::child(std::size_t i) const {
     return i < children_.size() ? children_[i].get() : nullptr;
 }
 
-SceneObject* SceneObject::AddChild(std::string name) {
-    auto o = std::make_unique<SceneObject>(*scene_, std::move(name));
+SceneObject* SceneObject::AddChild(std::string_view name) {
+    auto o = std::make_unique<SceneObject>(*scene_, name);
     o->parent_ = this;
     children_.push_back(std::move(o));
     return children_.back().get();
@@ -105,7 +221,7 @@ SceneObject* SceneObject::AddChild(std::string name) {
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (auto& c : children_)
-        if (c->name_ == name) return c.get();
+        if (*c->name_ == name) return c.get();
     return nullptr;
 }
 
@@ -181,7 +297,11 @@ void Scene::runCreationFrom(std::size_t from) {
         if (c->object_->destroyed() || c->created_) continue;
         c->created_ = true;
         runCallback(c, &Component::OnCreate, "at creation");
-        if (!c->object_->destroyed()) toFirstFrame_.push_back(c);
+        if (c->object_->destroyed()) continue;
+        if (c->HasFirstFrame())
+            toFirstFrame_.push_back(c);
+        else
+            c->started_ = true;
     }
 }
 
@@ -248,7 +368,7 @@ void Scene::stopRoutinesUnder(SceneObject& object) {
 }
 
 // Takes an object out of its parent's children, handing over its ownership.
-static std::unique_ptr<SceneObject> detach(std::vector<std::unique_ptr<SceneObject>>& siblings, SceneObject* object) {
+static std::unique_ptr<SceneObject> detach(SceneObject::Children& siblings, SceneObject* object) {
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
     if (it == siblings.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
@@ -271,13 +391,21 @@ void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
 void Scene::retire(const std::vector<SceneObject*>& subtrees) {
     std::vector<Component*> comps;
     // An object already marked (a duplicate, or inside an earlier subtree) is not taken twice.
-    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-        if (o.destroyed_) return;
-        o.destroyed_ = true;
-        for (auto& c : o.components_) comps.push_back(c.get());
-        for (auto& ch : o.children_) mark(*ch);
-    };
-    for (SceneObject* o : subtrees) mark(*o);
+    // Depth first, each object before its children, with a stack of its own (a long list is
+    // hundreds of thousands of objects).
+    std::vector<SceneObject*> stack;
+    for (SceneObject* top : subtrees) {
+        stack.push_back(top);
+        while (!stack.empty()) {
+            SceneObject& o = *stack.back();
+            stack.pop_back();
+            if (o.destroyed_) continue;
+            o.destroyed_ = true;
+            for (auto& c : o.components_)
+                if (c->HasOnDestroyed()) comps.push_back(c.get());
+            for (std::size_t i = o.children_.size(); i > 0; --i) stack.push_back(o.children_[i - 1].get());
+        }
+    }
     // Every object of the subtrees is marked now, so one look at an owner's own flag tells.
     for (auto& r : routines_) {
         if (!r.owner || !r.owner->object_->destroyed_) continue;
@@ -375,14 +503,23 @@ SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent)
     std::function<void(const SceneObject&, SceneObject&)> copyInto = [&](const SceneObject& from, SceneObject& to) {
         to.active_ = from.active_;
         to.scale_ = from.scale_;
+        // Exactly as many as the original has: a copy is rarely changed, and slack times many
+        // rows adds up.
+        to.components_.reserve(from.components_.size());
+        to.children_.reserve(from.children_.size());
         for (auto& c : from.components_) to.attach(c->Clone());
-        for (auto& ch : from.children_) copyInto(*ch, *to.AddChild(ch->name_));
+        for (auto& ch : from.children_) {
+            std::unique_ptr<SceneObject> o(new SceneObject(*this, ch->name_));
+            o->parent_ = &to;
+            to.children_.push_back(std::move(o));
+            copyInto(*ch, *to.children_.back());
+        }
     };
     // Nothing that waited before the copy can have become due by it, so only the copy's own
     // components are looked at: a long list is built in linear time.
     const std::size_t before = toCreate_.size();
     const bool onlyTheCopy = before == settled_;
-    SceneObject* copy = parent.AddChild(original.name_);
+    SceneObject* copy = parent.AddChild(original.name());
     copyInto(original, *copy);
     runCreationFrom(onlyTheCopy ? before : 0);
     return copy;

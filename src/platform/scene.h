@@ -1,10 +1,16 @@
 #pragma once
 // A small retained scene tree: objects with a name, an active flag, a scale, ordered children
 // and attached components, plus the lifecycle a component framework gives its components.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -17,8 +23,80 @@ namespace promessas {
 class Scene;
 class SceneObject;
 
+// Scene objects and components are made and freed by the hundred thousand (the rows of a long
+// saved list). They come from slabs of same-sized blocks, with no heap header and rounding each,
+// and a freed block is handed to the next object of its size (a rebuilt list reuses the old
+// rows' memory).
+namespace scene_memory {
+// Blocks are aligned to 8 bytes; what needs more comes from the heap.
+void* allocate(std::size_t size, std::size_t alignment);
+void release(void* block, std::size_t size, std::size_t alignment) noexcept;
+// One stored copy of each object name: copies of a template share their names.
+const std::string* intern(std::string_view name);
+
+// The small arrays of an object (its children, its components): a vector of move-only
+// elements in 16 bytes rather than 24, its storage from the scene's blocks.
+template <class T>
+class Array {
+public:
+    Array() = default;
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+    ~Array() { reset(); }
+
+    T* begin() const { return data_; }
+    T* end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) const { return data_[i]; }
+    T& back() const { return data_[size_ - 1]; }
+
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        if (n > UINT32_MAX) throw std::length_error("too many elements");
+        T* fresh = static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
+        for (std::uint32_t i = 0; i < size_; ++i) {
+            new (fresh + i) T(std::move(data_[i]));
+            data_[i].~T();
+        }
+        if (data_) release(data_, capacity_ * sizeof(T), alignof(T));
+        data_ = fresh;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    void push_back(T&& v) {
+        if (size_ == capacity_) reserve(capacity_ ? 2 * static_cast<std::size_t>(capacity_) : 1);
+        new (data_ + size_) T(std::move(v));
+        ++size_;
+    }
+    // Removes [from, to), keeping the order of the rest.
+    T* erase(T* from, T* to) {
+        T* out = std::move(to, end(), from);
+        for (T* p = out; p != end(); ++p) p->~T();
+        size_ = static_cast<std::uint32_t>(out - data_);
+        return from;
+    }
+    T* erase(T* at) { return erase(at, at + 1); }
+
+private:
+    void reset() {
+        for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~T();
+        if (data_) release(data_, capacity_ * sizeof(T), alignof(T));
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+}  // namespace scene_memory
+
 class Component {
 public:
+    // A type made through ComponentOf says its own alignment; any other takes the strictest.
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size, alignof(std::max_align_t)); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        scene_memory::release(block, size, alignof(std::max_align_t));
+    }
     virtual ~Component() = default;
     virtual std::string_view TypeName() const = 0;
     // Copies the component with its field values, for copies of a template object.
@@ -30,6 +108,11 @@ public:
     virtual void OnDestroyed() {}
     // Lower runs earlier among the callbacks of one stage (the catalogue fills before the menu counts).
     virtual int ExecutionOrder() const { return 0; }
+    // False when the type keeps the empty OnFirstFrame: it waits for no frame (most of a
+    // long list's components, which would otherwise queue by the hundred thousand).
+    virtual bool HasFirstFrame() const { return true; }
+    // False when the type keeps the empty OnDestroyed: nothing to call when it goes.
+    virtual bool HasOnDestroyed() const { return true; }
 
     // Fields as the driver prints them (`fields TYPE`, `components` of a dump).
     virtual Json Fields() const { return Json::object(); }
@@ -48,16 +131,21 @@ private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* object_ = nullptr;
-    bool created_ = false;
-    bool started_ = false;
-    std::uint64_t sequence_ = 0;
+    // One word for the three: a list's rows hold hundreds of thousands of components.
+    std::uint64_t sequence_ : 62 = 0;
+    std::uint64_t created_ : 1 = 0;
+    std::uint64_t started_ : 1 = 0;
 };
 
 // Implements the boilerplate of a component type from its copy constructor and kType.
 template <class T>
 class ComponentOf : public Component {
 public:
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size, alignof(T)); }
+    static void operator delete(void* block, std::size_t size) noexcept { scene_memory::release(block, size, alignof(T)); }
     std::string_view TypeName() const override { return T::kType; }
+    bool HasFirstFrame() const override { return !std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>; }
+    bool HasOnDestroyed() const override { return !std::is_same_v<decltype(&T::OnDestroyed), void (Component::*)()>; }
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
@@ -65,13 +153,18 @@ public:
 
 class SceneObject {
 public:
-    SceneObject(Scene& scene, std::string name);
+    static void* operator new(std::size_t size) { return scene_memory::allocate(size, alignof(SceneObject)); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        scene_memory::release(block, size, alignof(SceneObject));
+    }
+
+    SceneObject(Scene& scene, std::string_view name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string_view n) { name_ = scene_memory::intern(n); }
     bool active() const { return active_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
@@ -80,10 +173,12 @@ public:
     bool destroyed() const { return destroyed_; }
 
     SceneObject* parent() const { return parent_; }
+    using Children = scene_memory::Array<std::unique_ptr<SceneObject>>;
+    using Components = scene_memory::Array<std::unique_ptr<Component>>;
     std::size_t childCount() const { return children_.size(); }
     SceneObject* child(std::size_t i) const;  // nullptr when out of range
-    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
-    SceneObject* AddChild(std::string name);
+    const Children& children() const { return children_; }
+    SceneObject* AddChild(std::string_view name);
     SceneObject* FindChild(std::string_view name) const;  // direct child by name
 
     template <class T, class... Args>
@@ -95,26 +190,34 @@ public:
     }
     template <class T>
     T* Get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (auto& c : components_) {
+            if constexpr (requires { T::kType; }) {
+                // Each component type names itself once (kType, unique), so its name tells a T:
+                // cheaper than a run-time type search, which a long list pays on every row.
+                if (c->TypeName() == T::kType) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const Components& components() const { return components_; }
 
     Scene& scene() const { return *scene_; }
 
 private:
     friend class Scene;
+    SceneObject(Scene& scene, const std::string* interned);  // a copy's object, named as its original
     void attach(std::unique_ptr<Component> c);
 
     Scene* scene_;
-    std::string name_;
+    const std::string* name_;  // interned
     bool active_ = true;
     bool destroyed_ = false;
     Vec3 scale_{};
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    Children children_;
+    Components components_;
 };
 
 // Shows or hides a bound object; an empty binding does nothing.
@@ -127,12 +230,12 @@ class TextLabel : public ComponentOf<TextLabel> {
 public:
     static constexpr std::string_view kType = "TextLabel";
     bool IsAppComponent() const override { return false; }
-    std::string text;
+    SharedText text;
     Color color{0, 0, 0, 255};
-    FontPtr font;
     // Bold and line breaks are rendered only where this is set (the passages); any other
-    // label shows its text as the characters it is.
+    // label shows its text as the characters it is. (Beside the colour, where it costs nothing.)
     bool richText = false;
+    FontPtr font;
 };
 
 class Image : public ComponentOf<Image> {
@@ -191,11 +294,23 @@ class Button : public ComponentOf<Button> {
 public:
     static constexpr std::string_view kType = "Button";
     using Handler = std::function<void(SceneObject& self, const std::string& argument)>;
+    // The handler, shared by the copies of a template's button rather than copied into each.
+    class SharedHandler {
+    public:
+        SharedHandler() = default;
+        template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SharedHandler>>>
+        SharedHandler(F&& f) : fn_(std::make_shared<const Handler>(std::forward<F>(f))) {}
+        explicit operator bool() const { return fn_ && *fn_; }
+        void operator()(SceneObject& self, const std::string& argument) const { (*fn_)(self, argument); }
+
+    private:
+        std::shared_ptr<const Handler> fn_;
+    };
     bool IsAppComponent() const override { return false; }
-    std::string handlerName;  // for diagnostics and the window's accessible names
-    std::string argument;
-    std::string label;        // what a user reads on it (window)
-    Handler handler;
+    SharedText handlerName;  // for diagnostics and the window's accessible names
+    SharedText argument;
+    SharedText label;        // what a user reads on it (window)
+    SharedHandler handler;
     void Press();
 };
 

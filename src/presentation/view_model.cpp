@@ -87,11 +87,10 @@ struct ViewModel::Cache {
     std::vector<const SceneObject*> rowObjects;
     std::uint64_t rowRebuilds = 0;  // a rebuilt row may reuse a freed row's address
     bool rowsReversed = false;
-    // The rows themselves live once, in the view: the view last stored holds those of
-    // rowObjects (rowsInView), and a read that finds them unchanged leaves them there for
-    // refresh to move over (keepRows).
+    // The rows themselves live once, in the view: read() takes the view's rows over and
+    // updates them in place (rowsInView: they are those of rowObjects).
     bool rowsInView = false;
-    bool keepRows = false;
+    bool rowsChanged = false;  // the last read changed them (rowsChange_ says how)
     std::size_t backgroundCopies = 0, fontCopies = 0;
 };
 
@@ -196,9 +195,84 @@ CardView cardOf(const SceneObject* card, std::string_view color, const TextLabel
 
 }  // namespace
 
+namespace {
+
+RowView rowOf(const SceneObject* row) {
+    RowView r;
+    const SceneObject* buttons = row->child(3);
+    const SceneObject* share = buttons ? buttons->child(0) : nullptr;
+    if (auto* bc = share ? share->Get<BtnCompartilhar>() : nullptr) {
+        r.index = bc->posicao;
+        r.color = bc->cor;
+    }
+    if (const SceneObject* bg = row->child(0))
+        if (auto* img = bg->Get<Image>()) r.background = img->color;
+    if (auto* t = labelOf(row, 1)) r.passage = t->text, r.passageColor = t->color;
+    if (auto* t = labelOf(row, 2)) r.reference = t->text, r.referenceColor = t->color;
+    if (auto* t = labelOf(row, 4)) r.date = t->text, r.dateColor = t->color;
+    return r;
+}
+
+}  // namespace
+
+// Rows that read the same as before stay as they are: the longest common run at the front,
+// then at the back. Only the rows between are replaced, and the old ones among them are freed
+// before the new ones are read, so a rebuilt list of many rows (reopening it) never holds two
+// generations of rows.
+void ViewModel::updateRows(std::vector<RowView>& rows, const std::vector<const SceneObject*>& objects) {
+    const std::size_t n = objects.size(), m = rows.size();
+    std::size_t first = 0;
+    std::optional<RowView> pending;  // the first row that differed, kept rather than read twice
+    // An equal row still takes the new one's place: it holds the texts the scene holds now,
+    // and the old texts go.
+    while (first < n && first < m) {
+        RowView r = rowOf(objects[first]);
+        if (r != rows[first]) {
+            pending = std::move(r);
+            break;
+        }
+        rows[first] = std::move(r);
+        ++first;
+    }
+    std::size_t tail = 0;
+    while (tail < m - first && tail < n - first) {
+        RowView& old = rows[m - 1 - tail];
+        if (pending && n - 1 - tail == first) {
+            if (*pending != old) break;
+            old = std::move(*pending);
+            pending.reset();
+        } else {
+            RowView r = rowOf(objects[n - 1 - tail]);
+            if (r != old) break;
+            old = std::move(r);
+        }
+        ++tail;
+    }
+    const std::size_t removed = m - first - tail, inserted = n - first - tail;
+    rowsChange_ = RowsChange{static_cast<int>(first), static_cast<int>(removed), static_cast<int>(inserted)};
+    cache_->rowsChanged = removed > 0 || inserted > 0;
+    if (!cache_->rowsChanged) return;
+    // The old rows in between go first, then the new ones are read into their place.
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(first + removed));
+    if (rows.empty()) std::vector<RowView>().swap(rows);  // its array too, before a new one is made
+    if (n == 0) return;
+    std::vector<RowView> middle;
+    middle.reserve(inserted);
+    for (std::size_t k = first; k < first + inserted; ++k) {
+        if (pending && k == first)
+            middle.push_back(std::move(*pending));
+        else
+            middle.push_back(rowOf(objects[k]));
+    }
+    if (rows.empty())
+        rows.swap(middle);  // a list opened for the first time: no second array of rows
+    else
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(middle.begin()),
+                    std::make_move_iterator(middle.end()));
+}
+
 View ViewModel::read() {
     Cache& c = *cache_;
-    c.keepRows = false;
     View v;
     Controller* ctl = c.controller;
 
@@ -243,7 +317,9 @@ View ViewModel::read() {
                 break;
             }
 
-    // Saved rows, in screen order.
+    // Saved rows, in screen order, updated in place in the rows last shown (see updateRows).
+    v.rows = std::move(view_.rows);
+    c.rowsChanged = false;
     if (ctl && ctl->listaAdicionada) {
         SceneObject* list = ctl->listaAdicionada;
         std::vector<const SceneObject*> objects;
@@ -253,33 +329,22 @@ View ViewModel::read() {
         const bool reversed = layout && layout->reversed;
         const std::uint64_t rebuilds = c.lista ? c.lista->rebuilds : 0;
         if (objects != c.rowObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds || !c.rowsInView) {
-            v.rows.reserve(objects.size());
-            for (std::size_t k = 0; k < objects.size(); ++k) {
-                const SceneObject* row = objects[reversed ? objects.size() - 1 - k : k];
-                RowView r;
-                const SceneObject* buttons = row->child(3);
-                const SceneObject* share = buttons ? buttons->child(0) : nullptr;
-                if (auto* bc = share ? share->Get<BtnCompartilhar>() : nullptr) {
-                    r.index = bc->posicao;
-                    r.color = bc->cor;
-                }
-                if (const SceneObject* bg = row->child(0))
-                    if (auto* img = bg->Get<Image>()) r.background = img->color;
-                if (auto* t = labelOf(row, 1)) r.passage = t->text, r.passageColor = t->color;
-                if (auto* t = labelOf(row, 2)) r.reference = t->text, r.referenceColor = t->color;
-                if (auto* t = labelOf(row, 4)) r.date = t->text, r.dateColor = t->color;
-                v.rows.push_back(std::move(r));
-            }
+            if (reversed) std::reverse(objects.begin(), objects.end());
+            updateRows(v.rows, objects);
+            if (reversed) std::reverse(objects.begin(), objects.end());
             c.rowObjects = std::move(objects);
             c.rowsReversed = reversed;
             c.rowRebuilds = rebuilds;
-        } else {
-            c.keepRows = true;
         }
         c.rowsInView = true;
         v.newestFirst = reversed;
     } else {
         c.rowsInView = false;
+        if (!v.rows.empty()) {
+            rowsChange_ = RowsChange{0, static_cast<int>(v.rows.size()), 0};
+            c.rowsChanged = true;
+            std::vector<RowView>().swap(v.rows);
+        }
     }
     if (c.lista && c.lista->qtd_promessas) v.counter = c.lista->qtd_promessas->text;
     v.lastWriteFailed = c.lista && !c.lista->ultimaGravacao();
@@ -369,19 +434,6 @@ View ViewModel::read() {
     return v;
 }
 
-namespace {
-
-RowsChange diffRows(const std::vector<RowView>& a, const std::vector<RowView>& b) {
-    std::size_t first = 0;
-    while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
-    std::size_t tail = 0;
-    while (tail < a.size() - first && tail < b.size() - first && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-    return RowsChange{static_cast<int>(first), static_cast<int>(a.size() - first - tail),
-                      static_cast<int>(b.size() - first - tail)};
-}
-
-}  // namespace
-
 bool ViewModel::takeCoreNotices() {
     Notices* n = scene_.services().notices.get();
     if (!n || n->Revision() == noticesSeen_) return false;
@@ -404,8 +456,6 @@ bool ViewModel::takeCoreNotices() {
 Changes ViewModel::refresh() {
     takeCoreNotices();
     View next = read();
-    const bool sameRows = cache_->keepRows;
-    if (sameRows) next.rows = std::move(view_.rows);
     const View& old = view_;
     Changes ch = kChangeNone;
     if (next.screen != old.screen || next.base != old.base) ch |= kChangeScreen;
@@ -413,12 +463,10 @@ Changes ViewModel::refresh() {
     if (next.removing != old.removing) ch |= kChangeScreen;
     if (next.card != old.card) ch |= kChangeCard;
     if (next.theme != old.theme) ch |= kChangeTheme;
-    if (!sameRows && next.rows != old.rows) {
+    if (cache_->rowsChanged)
         ch |= kChangeRows;
-        rowsChange_ = diffRows(old.rows, next.rows);
-    } else {
+    else
         rowsChange_ = {};
-    }
     if (next.counter != old.counter || next.newestFirst != old.newestFirst || next.lastWriteFailed != old.lastWriteFailed)
         ch |= kChangeCounter;
     if (next.backgrounds != old.backgrounds || next.fonts != old.fonts || next.currentBackground != old.currentBackground ||

@@ -71,9 +71,10 @@ struct CardView {
 // share and remove buttons carry), not its place on screen.
 struct RowView {
     int index = 0;
-    std::string passage;
-    std::string reference;
-    std::string date;
+    // Shared with the row's labels rather than copied: a long list holds its texts once.
+    SharedText passage;
+    SharedText reference;
+    SharedText date;
     std::string color;  // colour key as saved
     Color background;   // the scene's row colours
     Color passageColor;
@@ -262,6 +263,7 @@ private:
     // Takes the core's pending notices; true when one became the notice shown.
     bool takeCoreNotices();
     View read();
+    void updateRows(std::vector<RowView>& rows, const std::vector<const SceneObject*>& objects);
     Scene& scene_;
     View view_;
     RowsChange rowsChange_;

@@ -29,6 +29,10 @@ const std::string& elemento(const std::vector<std::string>& lista, std::size_t i
     return i < lista.size() ? lista[i] : vazio;
 }
 
+struct TextosDaLinha {
+    SharedText passagem, versiculo, data;
+};
+
 template <class T>
 T* componenteEm(SceneObject* row, std::size_t filho, std::size_t neto) {
     SceneObject* a = row ? row->child(filho) : nullptr;
@@ -93,23 +97,48 @@ void ListaSalva::Btn_Salvar() {
 }
 
 void ListaSalva::CarregaLista() {
+    // The old rows' texts, so that a row made again with the same texts shares them with what
+    // still holds them (the view of the rows) instead of making a second copy of each.
+    std::vector<TextosDaLinha> antigos;
+    antigos.reserve(instanciados.size());
+    for (SceneObject* row : instanciados) {
+        TextosDaLinha t;
+        if (auto* l = childLabel(row, 1)) t.passagem = l->text;
+        if (auto* l = childLabel(row, 2)) t.versiculo = l->text;
+        if (auto* l = childLabel(row, 4)) t.data = l->text;
+        antigos.push_back(std::move(t));
+    }
     // The old rows go in one pass, and are freed before the new ones are made.
     scene().DestroyAll(instanciados);
     instanciados.clear();
     ++rebuilds;
 
     if (modelo && localInstanciar) {
+        // Old rows are matched in order; one may be skipped (a row removed).
+        std::size_t proximo = 0;
+        auto antigoCom = [&](const std::string& passagem) -> const TextosDaLinha* {
+            for (std::size_t k = proximo; k < antigos.size() && k < proximo + 2; ++k)
+                if (antigos[k].passagem == passagem) {
+                    proximo = k + 1;
+                    return &antigos[k];
+                }
+            return nullptr;
+        };
+        auto texto = [](const SharedText* antigo, const std::string& novo) {
+            return antigo && *antigo == novo ? *antigo : SharedText(novo);
+        };
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
         for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) {
             SceneObject* row = scene().CopyObject(*modelo, *localInstanciar);
             instanciados.push_back(row);
             const auto pos = static_cast<std::int32_t>(i);
             const std::string& cor = elemento(saveLoad.cor, i);
-            if (auto* t = childLabel(row, 1)) t->text = saveLoad.passagem[i];
-            if (auto* t = childLabel(row, 2)) t->text = elemento(saveLoad.versiculo, i);
+            const TextosDaLinha* antigo = antigoCom(saveLoad.passagem[i]);
+            if (auto* t = childLabel(row, 1)) t->text = antigo ? antigo->passagem : SharedText(saveLoad.passagem[i]);
+            if (auto* t = childLabel(row, 2)) t->text = texto(antigo ? &antigo->versiculo : nullptr, elemento(saveLoad.versiculo, i));
             if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
-            if (auto* t = childLabel(row, 4)) t->text = elemento(saveLoad.data, i);
+            if (auto* t = childLabel(row, 4)) t->text = texto(antigo ? &antigo->data : nullptr, elemento(saveLoad.data, i));
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
             for (const auto& cores : kCoresDaLinha) {
                 if (cores.chave != cor) continue;

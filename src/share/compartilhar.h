@@ -16,8 +16,8 @@ public:
 
     std::int32_t posicao = 0;
     std::string cor;
-    std::string passagem;
-    std::string versiculo;
+    SharedText passagem;
+    SharedText versiculo;
 
     void OnFirstFrame() override;
     Json Fields() const override;

@@ -145,6 +145,26 @@ TEST_F(SceneTest, DestroyAllFreesAtOnceKeepsTheRestInOrderAndSparesWhatRuns) {
     EXPECT_EQ(alive, 0);
 }
 
+// Copies share one block and outlive the holder they came from; what changes is one holder's own.
+TEST(SharedTextTest, CopiesShareAndEachHolderChangesOnlyItself) {
+    std::vector<std::string> seen;
+    for (const std::string& original : {std::string(), std::string("Não temas"), std::string(600, 'x')}) {
+        auto first = std::make_unique<SharedText>(original);
+        SharedText copy = *first;
+        first.reset();  // the copy keeps the characters
+        EXPECT_EQ(copy, original);
+        EXPECT_EQ(copy.size(), original.size());
+        EXPECT_EQ(copy.empty(), original.empty());
+        SharedText other = copy;
+        other = "outro";
+        EXPECT_EQ(copy, original);
+        EXPECT_EQ(other, "outro");
+        EXPECT_EQ(Json(copy), Json(original));
+        seen.push_back("[" + copy + "]");
+    }
+    EXPECT_EQ(seen[1], "[Não temas]");
+}
+
 TEST_F(SceneTest, FindWalksNamesDepthFirstAndIndices) {
     SceneObject* a = scene.root().AddChild("a");
     SceneObject* b = a->AddChild("b");

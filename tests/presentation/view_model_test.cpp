@@ -377,6 +377,57 @@ TEST(ViewChanges, ReportOnlyTheGroupsThatMovedAndTheRowsThatChanged) {
     EXPECT_EQ(r.vm.view().rows, shown);
 }
 
+// Every kind of edit of the store, applied to the rows shown: the rows after the rebuild are
+// those a fresh view reads, the change reported turns the old rows into them, and a row's
+// texts are the very ones its labels hold (one copy of each text).
+TEST(ViewChanges, RebuiltRowsMatchAFreshReadAndShareTheLabelsTexts) {
+    struct Edit {
+        const char* what;
+        std::function<void(SaveLoad&)> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [](SaveLoad&) {}},
+        {"append", [](SaveLoad& s) { s.passagem.push_back("nova"), s.versiculo.push_back("(Nova 1:1)"), s.cor.push_back("Azul"), s.data.push_back("01/01/2025 - 10:00"); }},
+        {"remove first", [](SaveLoad& s) { s.passagem.erase(s.passagem.begin()), s.versiculo.erase(s.versiculo.begin()), s.cor.erase(s.cor.begin()), s.data.erase(s.data.begin()); }},
+        {"remove middle", [](SaveLoad& s) { s.passagem.erase(s.passagem.begin() + 2), s.versiculo.erase(s.versiculo.begin() + 2), s.cor.erase(s.cor.begin() + 2), s.data.erase(s.data.begin() + 2); }},
+        {"change one", [](SaveLoad& s) { s.passagem[3] = "outra"; }},
+        {"empty", [](SaveLoad& s) { s.passagem.clear(), s.versiculo.clear(), s.cor.clear(), s.data.clear(); }},
+    };
+    for (const Edit& e : edits) {
+        for (bool newestFirst : {false, true}) {
+            LiveApp r;
+            ListaSalva* lista = r.app.scene->FindComponent<ListaSalva>();
+            SaveLoad& s = lista->saveLoad;
+            for (int i = 0; i < 6; ++i) {
+                s.passagem.push_back("promessa " + std::to_string(i));
+                s.versiculo.push_back("(Ref " + std::to_string(i) + ")");
+                s.cor.push_back(i % 2 ? "Verde" : "Roxo");
+                s.data.push_back("05/03/2024 - 14:07");
+            }
+            if (auto* layout = r.app.scene->Find("listaAdicionada")->Get<ListLayout>()) layout->reversed = newestFirst;
+            lista->CarregaLista();
+            r.wait(0);
+            const std::vector<RowView> before = r.vm.view().rows;
+            e.apply(s);
+            lista->CarregaLista();
+            r.wait(0);
+            const std::vector<RowView>& after = r.vm.view().rows;
+            ViewModel fresh(*r.app.scene);
+            EXPECT_EQ(after, fresh.view().rows) << e.what;
+            const RowsChange c = r.vm.rowsChange();
+            std::vector<RowView> patched(before.begin(), before.begin() + c.first);
+            patched.insert(patched.end(), after.begin() + c.first, after.begin() + c.first + c.inserted);
+            patched.insert(patched.end(), before.begin() + c.first + c.removed, before.end());
+            EXPECT_EQ(patched, after) << e.what;
+            for (const RowView& row : after) {
+                SceneObject* o = lista->instanciados[static_cast<std::size_t>(row.index)];
+                EXPECT_EQ(row.passage.view().data(), childLabel(o, 1)->text.view().data()) << e.what;
+                EXPECT_EQ(row.date.view().data(), childLabel(o, 4)->text.view().data()) << e.what;
+            }
+        }
+    }
+}
+
 TEST(ViewInput, RefusalsSayWhy) {
     LiveApp r;
     struct Case {

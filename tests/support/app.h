@@ -119,7 +119,7 @@ struct App {
         scene->Frame(0);
     }
     std::size_t rowCount() const { return find("listaAdicionada")->childCount(); }
-    const std::string& text(const std::string& name) const { return find(name)->Get<TextLabel>()->text; }
+    std::string text(const std::string& name) const { return find(name)->Get<TextLabel>()->text; }
     bool shown(const std::string& name) const { return find(name)->activeInHierarchy(); }
 };
 
