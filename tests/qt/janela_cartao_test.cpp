@@ -298,7 +298,9 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     ASSERT_EQ(escolha.size(), 1u);
     EXPECT_FALSE(escolha[0]->property("active").toBool());
     ASSERT_TRUE(QMetaObject::invokeMethod(escolha[0], "abrir"));
-    auto* dialogo = escolha[0]->property("item").value<QObject*>();
+    // Made at once, or, while the list is still being built in the background, a little later.
+    QObject* dialogo = nullptr;
+    for (int i = 0; i < 100 && !(dialogo = escolha[0]->property("item").value<QObject*>()); ++i) esperar();
     ASSERT_TRUE(dialogo);
     EXPECT_EQ(dialogo->property("title").toString(), QStringLiteral("Importar promessas"));
     EXPECT_TRUE(dialogo->property("visible").toBool());

@@ -200,9 +200,20 @@ FocusScope {
     Loader {
         id: escolherArquivo
         objectName: "escolherArquivo"
+        // While the list itself is still being built in the background, the dialog is built
+        // the same way: it opens as soon as it exists.
+        property bool abrirQuandoPronto: false
         function abrir() {
-            active = true;  // synchronous: the dialog exists after this line
-            if (item) item.open();
+            if (item) {
+                item.open();
+                return;
+            }
+            abrirQuandoPronto = true;
+            active = true;
+        }
+        onLoaded: if (abrirQuandoPronto) {
+            abrirQuandoPronto = false;
+            item.open();
         }
         active: false
         source: "EscolherArquivo.qml"
