@@ -36,10 +36,6 @@ constexpr const char* kChaves[4] = {"passagem", "versiculo", "cor", "data"};
 constexpr std::vector<std::string> SaveLoad::*kCampos[4] = {&SaveLoad::passagem, &SaveLoad::versiculo,
                                                              &SaveLoad::cor, &SaveLoad::data};
 
-// True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
-// writer copies bytes as they are) and no control character whose \u escape has a hex letter
-// (the writer spells those in capitals, every file so far in small letters, and its vector scan
-// lets 0x1A-0x1F through unescaped). With `controles` false, only UTF-8 validity is checked.
 // Checks one character at `p` and steps over it; false when it is not valid UTF-8 (or, with
 // `controles`, a control character the writer would not give back as the file has it).
 bool unCaractere(const unsigned char*& p, const unsigned char* fim, bool controles) {
