@@ -259,6 +259,9 @@ QVariantList ViewAdapter::themesIn(const QString& color) const {
             l << themeMap(t);
     return l;
 }
+QString ViewAdapter::groupTitle(const QString& color) const {
+    return qs(promessas::groupTitle(color.toStdString()));
+}
 bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }
 QString ViewAdapter::removing() const { return qs(v().removing); }
 QStringList ViewAdapter::fontFamilies() const {

@@ -148,6 +148,8 @@ public:
     // The themes of one colour group, as a copy: QML re-reads a list property on every element
     // access, which for the menu's filters built the whole list hundreds of times.
     Q_INVOKABLE QVariantList themesIn(const QString& color) const;
+    // The heading over a colour group ("Grupo vermelho"), the same the web page shows.
+    Q_INVOKABLE QString groupTitle(const QString& color) const;
     // The text colour to draw on `background`: the given one unless it would be unreadable.
     Q_INVOKABLE QColor readable(const QColor& text, const QColor& background) const;
     Q_INVOKABLE bool press(const QString& name);

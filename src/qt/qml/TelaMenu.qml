@@ -143,7 +143,7 @@ Item {
                 }
                 Text {
                     textFormat: Text.PlainText
-                    text: Tema.nomesGrupos[grupo.modelData]
+                    text: Vista.groupTitle(grupo.modelData)
                     color: Tema.tinta
                     font.family: Tema.fonte
                     font.pixelSize: 13

@@ -4,8 +4,6 @@ import QtQuick
 // The window's look in one place: group colours, surfaces, type sizes.
 QtObject {
     readonly property var grupos: ["Vermelho", "Laranja", "Verde", "Roxo", "Azul"]
-    readonly property var nomesGrupos: ({ "Vermelho": "Grupo vermelho", "Laranja": "Grupo laranja",
-                                          "Verde": "Grupo verde", "Roxo": "Grupo roxo", "Azul": "Grupo azul" })
     readonly property var coresGrupos: ({ "Vermelho": "#a8161b", "Laranja": "#a33f00", "Verde": "#1e6b3c",
                                           "Roxo": "#5e2a8c", "Azul": "#184a8c" })
     function corGrupo(chave) { return coresGrupos[chave] !== undefined ? coresGrupos[chave] : "#3a3f58" }
