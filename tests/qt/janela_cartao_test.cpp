@@ -64,7 +64,7 @@ struct Janela {
         if (!app->open()) return;
         w = app->window();
         w->requestActivate();
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             QObject* menu = w->findChild<QObject*>("menuCarregado");
             if (menu && menu->property("status").toInt() == 1) break;
             esperar();
@@ -294,13 +294,13 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     ASSERT_EQ(v->rows()->count(), 0);
     // The file dialog is made on the first "Importar…", not with the list.
     std::vector<QQuickItem*> escolha;
-    for (int i = 0; i < 50 && (escolha = porNome(outra.w, QStringLiteral("escolherArquivo"))).empty(); ++i) esperar();
+    for (int i = 0; i < 1000 && (escolha = porNome(outra.w, QStringLiteral("escolherArquivo"))).empty(); ++i) esperar();
     ASSERT_EQ(escolha.size(), 1u);
     EXPECT_FALSE(escolha[0]->property("active").toBool());
     ASSERT_TRUE(QMetaObject::invokeMethod(escolha[0], "abrir"));
     // Made at once, or, while the list is still being built in the background, a little later.
     QObject* dialogo = nullptr;
-    for (int i = 0; i < 100 && !(dialogo = escolha[0]->property("item").value<QObject*>()); ++i) esperar();
+    for (int i = 0; i < 1000 && !(dialogo = escolha[0]->property("item").value<QObject*>()); ++i) esperar();
     ASSERT_TRUE(dialogo);
     EXPECT_EQ(dialogo->property("title").toString(), QStringLiteral("Importar promessas"));
     EXPECT_TRUE(dialogo->property("visible").toBool());

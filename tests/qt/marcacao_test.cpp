@@ -44,6 +44,19 @@ void pump(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Screens are built in the background, and far slower under the sanitizers: wait for what the
+// check needs to see, up to a bound that only a hang reaches.
+template <class Pred>
+bool pumpUntil(Pred pred, int ms = 30000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms) return false;
+        pump(20);
+    }
+    return true;
+}
+
 // A listening socket on the loopback address that must never see a connection.
 class Armadilha {
 public:
@@ -155,7 +168,10 @@ TEST(Marcacao, FieldsSettingsAndFolderNamesShowAsTextAndFetchNothing) {
     AppWindow app(o);
     ASSERT_TRUE(app.open());
     QQuickWindow* w = app.window();
-    for (int i = 0; i < 100 && !w->findChild<QObject*>("menuCarregado"); ++i) pump(30);
+    ASSERT_TRUE(pumpUntil([w] {
+        QObject* menu = w->findChild<QObject*>("menuCarregado");
+        return menu && menu->property("status").toInt() == 1;  // Loader.Ready
+    })) << "the menu was never built";
     pump(200);
     int comMarcacao = 0;
     conferirTextos(w, "menu", comMarcacao);
@@ -168,7 +184,15 @@ TEST(Marcacao, FieldsSettingsAndFolderNamesShowAsTextAndFetchNothing) {
         app.bridge().touched();  // as a script line does: the window redraws what changed
         pump(50);
     }
-    pump(400);
+    // Wait until a row shows the saved passage (its field names itself).
+    pumpUntil([w] {
+        std::vector<Texto> textos;
+        coletar(w->contentItem(), textos);
+        for (const Texto& t : textos)
+            if (t.visible && t.text.contains("{passagem}")) return true;
+        return false;
+    });
+    pump(200);
     conferirTextos(w, "saved list", comMarcacao);
     EXPECT_GT(comMarcacao, 0) << "the saved list never showed the file's markup as text";
 
@@ -180,7 +204,13 @@ TEST(Marcacao, FieldsSettingsAndFolderNamesShowAsTextAndFetchNothing) {
     app.shareSheet().ShareImage(figura.toStdString());
     app.shareSheet().saveToPictures();
     ASSERT_TRUE(app.shareSheet().message().contains("<h1>Pasta</h1>")) << app.shareSheet().message().toStdString();
-    pump(300);
+    pumpUntil([w] {
+        std::vector<Texto> textos;
+        coletar(w->contentItem(), textos);
+        for (const Texto& t : textos)
+            if (t.visible && t.format == kPlain && t.text.contains("<h1>Pasta</h1>")) return true;
+        return false;
+    });
     comMarcacao = 0;
     conferirTextos(w, "share sheet", comMarcacao);
     EXPECT_GT(comMarcacao, 0) << "the share sheet's line did not show the folder's name";

@@ -44,10 +44,10 @@ TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
     QQuickWindow* w = app.window();
     w->requestActivate();
     // The menu is built just after the first frame.
-    for (int i = 0; i < 100 && !w->findChild<QObject*>("menuCarregado"); ++i) pump();
+    for (int i = 0; i < 1000 && !w->findChild<QObject*>("menuCarregado"); ++i) pump();
     QObject* menu = w->findChild<QObject*>("menuCarregado");
     ASSERT_TRUE(menu);
-    for (int i = 0; i < 200 && menu->property("status").toInt() != 1; ++i) pump();
+    for (int i = 0; i < 1000 && menu->property("status").toInt() != 1; ++i) pump();
     ASSERT_EQ(menu->property("status").toInt(), 1);
     pump(100);
 
