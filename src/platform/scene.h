@@ -214,6 +214,10 @@ private:
     const std::string* name_;  // interned
     bool active_ = true;
     bool destroyed_ = false;
+    // Some component here has an OnDestroyed: what destroying looks at instead of every component.
+    bool watchesDestroy_ = false;
+    // Marked by the destroying pass that frees it (see Scene::freeRetired).
+    bool freeing_ = false;
     Vec3 scale_{};
     SceneObject* parent_ = nullptr;
     Children children_;
@@ -393,8 +397,11 @@ private:
     void freeGraveyard();
     void destroyNow(std::unique_ptr<SceneObject> object);
     // Marks the subtrees destroyed, drops their pending callbacks and cancels their routines,
-    // then runs their destruction callbacks: one pass however many subtrees there are.
-    void retire(const std::vector<SceneObject*>& subtrees);
+    // then runs their destruction callbacks: one pass however many subtrees there are. With
+    // `marked`, every object it marks is added there, each before its children.
+    void retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneObject*>* marked = nullptr);
+    // Frees the objects retire marked (all of them detached, none running), in that order.
+    static void freeRetired(std::vector<std::unique_ptr<SceneObject>>& tops, const std::vector<SceneObject*>& marked);
     bool isBusy(const SceneObject& subtree) const;
     // Creation callbacks of the due components of toCreate_ from `from` on.
     void runCreationFrom(std::size_t from);

@@ -101,7 +101,18 @@ void ListaSalva::CarregaLista() {
     // still holds them (the view of the rows) instead of making a second copy of each.
     std::vector<TextosDaLinha> antigos;
     antigos.reserve(instanciados.size());
-    for (SceneObject* row : instanciados) {
+    // The rows are far apart in memory after a few rebuilds: each is asked for a few rows
+    // ahead, one level deeper each step, so that the walk does not wait on every object.
+    const std::size_t n = instanciados.size();
+    constexpr std::size_t kAhead = 4;
+    auto rowAt = [&](std::size_t k) { return k < n ? instanciados[k] : nullptr; };
+    for (std::size_t k = 0; k < n; ++k) {
+        if (SceneObject* r = rowAt(k + 3 * kAhead)) __builtin_prefetch(r);
+        if (SceneObject* r = rowAt(k + 2 * kAhead)) __builtin_prefetch(r->children().begin());
+        if (SceneObject* r = rowAt(k + kAhead))
+            for (std::size_t c : {1, 2, 4})
+                if (SceneObject* o = r->child(c)) __builtin_prefetch(o);
+        SceneObject* row = instanciados[k];
         TextosDaLinha t;
         if (auto* l = childLabel(row, 1)) t.passagem = l->text;
         if (auto* l = childLabel(row, 2)) t.versiculo = l->text;
