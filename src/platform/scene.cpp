@@ -333,7 +333,10 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
-    if (c->HasOnDestroyed()) watchesDestroy_ = true;
+    if (c->HasOnDestroyed()) {
+        watchesDestroy_ = true;
+        for (SceneObject* o = this; o && !o->watchedBelow_; o = o->parent_) o->watchedBelow_ = true;
+    }
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);
@@ -558,6 +561,11 @@ void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
 
+    if (!handling_ && !resuming_ &&
+        std::none_of(roots.begin(), roots.end(), [](const SceneObject* o) { return o->watchedBelow_; })) {
+        destroyUnwatched(roots, parents);
+        return;
+    }
     std::vector<SceneObject*> marked;
     retire(roots, &marked);
     // One pass over each parent's children takes every marked one out, keeping the others' order.
@@ -587,6 +595,51 @@ void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
         return;
     }
     freeRetired(taken, marked);  // before anything new is built
+}
+
+void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::vector<SceneObject*>& parents) {
+    // Only the tops are marked; what waits on something below one is found through its parents.
+    for (SceneObject* o : roots) o->destroyed_ = true;
+    auto gone = [](const Component* c) {
+        for (const SceneObject* o = c->object_; o; o = o->parent_)
+            if (o->destroyed_) return true;
+        return false;
+    };
+    if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
+    std::erase_if(toFirstFrame_, gone);
+    std::erase_if(routines_, [&](Running& r) {
+        if (r.owner && !gone(r.owner)) return false;
+        if (r.handle) r.handle.destroy();
+        return true;
+    });
+    std::vector<SceneObject*> tops;
+    tops.reserve(roots.size());
+    for (SceneObject* p : parents) {
+        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+                                          [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
+        for (auto it = keep; it != p->children_.end(); ++it) tops.push_back(it->release());
+        p->children_.erase(keep, p->children_.end());
+    }
+    // In the reverse of the order they were made (the last top first, each one's objects
+    // children before parents), so that the free lists hand the same blocks back in the order
+    // a rebuild asks for them and the new rows lie as close together as the old ones. The
+    // next tops are asked for ahead: they are far apart in memory once rows were rebuilt.
+    constexpr std::size_t kAhead = 8;
+    std::vector<SceneObject*> subtree;
+    for (std::size_t k = tops.size(); k > 0; --k) {
+        if (k > 2 * kAhead) __builtin_prefetch(tops[k - 1 - 2 * kAhead]);
+        if (k > kAhead) {
+            __builtin_prefetch(tops[k - 1 - kAhead]->children_.begin());
+            __builtin_prefetch(tops[k - 1 - kAhead]->components_.begin());
+        }
+        subtree.assign(1, tops[k - 1]);
+        for (std::size_t i = 0; i < subtree.size(); ++i)
+            for (auto& ch : subtree[i]->children_) {
+                __builtin_prefetch(ch.get());
+                subtree.push_back(ch.release());
+            }
+        for (std::size_t i = subtree.size(); i > 0; --i) delete subtree[i - 1];
+    }
 }
 
 void Scene::freeRetired(std::vector<std::unique_ptr<SceneObject>>& tops, const std::vector<SceneObject*>& marked) {
@@ -632,6 +685,7 @@ void Scene::KeepAcrossReloads(SceneObject* object) {
     auto owned = detach(object->parent_->children_, object);
     if (!owned) return;
     owned->parent_ = persistent_.get();
+    if (owned->watchedBelow_) persistent_->watchedBelow_ = true;
     persistent_->children_.push_back(std::move(owned));
     settled_ = kUnsettled;  // the move may have shown what waited
 }

@@ -216,6 +216,9 @@ private:
     bool destroyed_ = false;
     // Some component here has an OnDestroyed: what destroying looks at instead of every component.
     bool watchesDestroy_ = false;
+    // Some component here or below may have one (never cleared): a subtree without can be freed
+    // as it is walked, with no callback to wait for.
+    bool watchedBelow_ = false;
     // Marked by the destroying pass that frees it (see Scene::freeRetired).
     bool freeing_ = false;
     Vec3 scale_{};
@@ -400,6 +403,9 @@ private:
     // then runs their destruction callbacks: one pass however many subtrees there are. With
     // `marked`, every object it marks is added there, each before its children.
     void retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneObject*>* marked = nullptr);
+    // Destroys detached-to-be subtrees that hold no OnDestroyed while nothing runs: one walk
+    // that frees as it goes.
+    void destroyUnwatched(const std::vector<SceneObject*>& roots, const std::vector<SceneObject*>& parents);
     // Frees the objects retire marked (all of them detached, none running), in that order.
     static void freeRetired(std::vector<std::unique_ptr<SceneObject>>& tops, const std::vector<SceneObject*>& marked);
     bool isBusy(const SceneObject& subtree) const;
