@@ -104,14 +104,22 @@ void ListaSalva::CarregaLista() {
     // The rows are far apart in memory after a few rebuilds: each is asked for a few rows
     // ahead, one level deeper each step, so that the walk does not wait on every object.
     const std::size_t n = instanciados.size();
-    constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kAhead = 3;
     auto rowAt = [&](std::size_t k) { return k < n ? instanciados[k] : nullptr; };
+    auto labels = [](SceneObject* r, auto&& each) {
+        for (std::size_t c : {1, 2, 4})
+            if (SceneObject* o = r->child(c)) each(*o);
+    };
     for (std::size_t k = 0; k < n; ++k) {
-        if (SceneObject* r = rowAt(k + 3 * kAhead)) __builtin_prefetch(r);
-        if (SceneObject* r = rowAt(k + 2 * kAhead)) __builtin_prefetch(r->children().begin());
+        if (SceneObject* r = rowAt(k + 5 * kAhead)) __builtin_prefetch(r);
+        if (SceneObject* r = rowAt(k + 4 * kAhead)) __builtin_prefetch(r->children().begin());
+        if (SceneObject* r = rowAt(k + 3 * kAhead)) labels(r, [](SceneObject& o) { __builtin_prefetch(&o); });
+        if (SceneObject* r = rowAt(k + 2 * kAhead))
+            labels(r, [](SceneObject& o) { __builtin_prefetch(o.components().begin()); });
         if (SceneObject* r = rowAt(k + kAhead))
-            for (std::size_t c : {1, 2, 4})
-                if (SceneObject* o = r->child(c)) __builtin_prefetch(o);
+            labels(r, [](SceneObject& o) {
+                for (auto& c : o.components()) __builtin_prefetch(c.get());
+            });
         SceneObject* row = instanciados[k];
         TextosDaLinha t;
         if (auto* l = childLabel(row, 1)) t.passagem = l->text;
