@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "headless/driver.h"
@@ -119,7 +119,9 @@ Json vistaParaPagina(const View& v, Changes groups) {
 
 class App {
 public:
-    App() : driver_([this] { return servicos(); }, out_, err_) {
+    App()
+        : driver_([this] { return servicos(); }, DriverOutput{[this](std::string_view s) { out_ += s; }, {}},
+                  DriverOutput{[this](std::string_view s) { err_ += s; }, {}}) {
         // The toolchain's file system starts with a umask of 0777, which would make every file
         // the core creates unreadable to itself; a desktop's usual mask instead.
         ::umask(022);
@@ -198,15 +200,15 @@ public:
 
     // One read-only driver command on the live scene: {"ok":true,"out":LINE} or {"ok":false,"error":MESSAGE}.
     std::string comando(const std::string& line) {
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
+        constexpr const char* kSpace = " \t\n\v\f\r";
+        const std::size_t b = line.find_first_not_of(kSpace);
+        const std::string first = b == std::string::npos ? std::string() : line.substr(b, line.find_first_of(kSpace, b) - b);
         Json r = Json::object();
         if (first == "dump" || first == "fields" || first == "settings" || first == "events" || first == "vista") {
-            out_.str({});
-            err_.str({});
+            out_.clear();
+            err_.clear();
             const bool ok = driver_.Execute(line, 1);
-            std::string out = out_.str(), err = err_.str();
+            std::string out = std::move(out_), err = std::move(err_);
             while (!out.empty() && out.back() == '\n') out.pop_back();
             while (!err.empty() && err.back() == '\n') err.pop_back();
             if (ok) {
@@ -262,7 +264,7 @@ private:
         return s;
     }
 
-    std::ostringstream out_, err_;
+    std::string out_, err_;  // what the driver wrote for the current command
     std::uint64_t seed_ = 1;
     WebCapture* capture_ = nullptr;
     Driver driver_;
