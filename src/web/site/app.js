@@ -613,7 +613,6 @@
     app.mudancas();
     Object.assign(estado, JSON.parse(app.vista(CH.tudo & ~CH.escolhas)));
     mostrar(CH.tudo);
-    sincronizar();
     inicio = performance.now();
     requestAnimationFrame(quadro);
     for (const el of esperando.splice(0)) {
@@ -623,8 +622,10 @@
     }
     $('#arquivo-importar').addEventListener('change', (ev) => { importar(ev.target.files[0]); ev.target.value = ''; });
     prontoResolver();
-    // What the menu does not need waits for the next task, so the menu is interactive first.
+    // What the menu does not need waits for the next task, so the menu is interactive first: the
+    // files the start wrote go to the browser's storage then, as after any press.
     await pausa();
+    sincronizar();
     lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
