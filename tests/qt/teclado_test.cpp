@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "draw/controller.h"
@@ -126,6 +128,40 @@ TEST_F(Teclado, TabReachesTheThemesWithTheirRingAndEnterDrawsOne) {
     EXPECT_TRUE(panel->activeInHierarchy());
     pump(100);
     EXPECT_EQ(app.vista().property("theme").toString().toStdString(), theme);
+}
+
+// At rest a theme button's colour is a shared picture; the pointer gives it a rectangle of its
+// own that fades to the hover colour and comes back when the pointer leaves.
+using MenuComPonteiro = Teclado;
+TEST_F(MenuComPonteiro, AThemeButtonFadesToItsHoverColourAndBack) {
+    QQuickItem* button = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
+        if (i->property("nome").toString() == QStringLiteral("Aflição")) button = i;
+        for (QQuickItem* c : i->childItems()) find(c);
+    };
+    find(w->contentItem());
+    ASSERT_TRUE(button);
+    auto live = [button]() -> QQuickItem* {
+        for (QQuickItem* c : button->childItems())
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() == button->width())
+                return qvariant_cast<QQuickItem*>(c->property("item"));
+        return nullptr;
+    };
+    EXPECT_FALSE(live()) << "a resting button has no rectangle of its own";
+    auto move = [this](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(w, &e);
+    };
+    const QColor rest = QColor(QStringLiteral("#a8161b"));
+    move(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)));
+    QQuickItem* r = live();
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->property("color").value<QColor>(), rest.lighter(112)) << "the first hover jumped instead of fading";
+    pump(300);
+    EXPECT_EQ(r->property("color").value<QColor>(), rest.lighter(112));
+    move(QPointF(2, 2));
+    pump(300);
+    EXPECT_EQ(r->property("color").value<QColor>(), rest);
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {

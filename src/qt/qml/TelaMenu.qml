@@ -178,13 +178,37 @@ Item {
                             anelTema.parent = botaoTema
                             tela.mostrar(botaoTema)
                         }
-                        Rectangle {
+                        // At rest, the group colour is a picture shared by every button of the group;
+                        // the first hover or press gives this one a rectangle of its own, which
+                        // animates from the resting look as every later change does.
+                        onSobreChanged: vivo.active = true
+                        onPremidoChanged: vivo.active = true
+                        BorderImage {
                             anchors.fill: parent
-                            radius: Tema.raio
-                            color: botaoTema.premido ? Qt.darker(grupo.corGrupo, 1.35) : (botaoTema.sobre ? Qt.lighter(grupo.corGrupo, 1.12) : grupo.corGrupo)
-                            scale: botaoTema.premido ? 0.96 : 1.0
-                            Behavior on scale { NumberAnimation { duration: 90 } }
-                            Behavior on color { ColorAnimation { duration: 90 } }
+                            visible: !vivo.active
+                            source: "image://cantos/" + String(grupo.corGrupo).substring(1) + "/" + Tema.raio
+                            border.left: Tema.raio
+                            border.right: Tema.raio
+                            border.top: Tema.raio
+                            border.bottom: Tema.raio
+                            smooth: false
+                        }
+                        Loader {
+                            id: vivo
+                            anchors.fill: parent
+                            active: false
+                            sourceComponent: Rectangle {
+                                radius: Tema.raio
+                                color: grupo.corGrupo
+                                Behavior on scale { NumberAnimation { duration: 90 } }
+                                Behavior on color { ColorAnimation { duration: 90 } }
+                            }
+                            onLoaded: {
+                                item.color = Qt.binding(function() {
+                                    return botaoTema.premido ? Qt.darker(grupo.corGrupo, 1.35) : (botaoTema.sobre ? Qt.lighter(grupo.corGrupo, 1.12) : grupo.corGrupo)
+                                })
+                                item.scale = Qt.binding(function() { return botaoTema.premido ? 0.96 : 1.0 })
+                            }
                         }
                         Text {
                             textFormat: Text.PlainText
@@ -201,14 +225,19 @@ Item {
                             maximumLineCount: 2
                             lineHeight: 0.95
                         }
-                        Rectangle {
+                        BorderImage {
                             anchors.right: parent.right
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.max(26, n.implicitWidth + 10)
                             height: 22
-                            radius: 11
-                            color: "#40000000"
+                            // The count's badge, "#40000000" with round ends, shared as above.
+                            source: "image://cantos/40000000/11"
+                            border.left: 11
+                            border.right: 11
+                            border.top: 11
+                            border.bottom: 11
+                            smooth: false
                             Text {
                                 textFormat: Text.PlainText
                                 id: n
