@@ -141,11 +141,17 @@ TEST_F(MenuComPonteiro, AThemeButtonFadesToItsHoverColourAndBack) {
     };
     find(w->contentItem());
     ASSERT_TRUE(button);
+    // Its own rectangle: a loaded one of the button's size, somewhere inside it.
     auto live = [button]() -> QQuickItem* {
-        for (QQuickItem* c : button->childItems())
-            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() == button->width())
-                return qvariant_cast<QQuickItem*>(c->property("item"));
-        return nullptr;
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+            auto* item = qvariant_cast<QQuickItem*>(i->property("item"));
+            if (i->inherits("QQuickLoader") && item && item->inherits("QQuickRectangle") && item->width() == button->width())
+                found = item;
+            for (QQuickItem* c : i->childItems()) look(c);
+        };
+        look(button);
+        return found;
     };
     EXPECT_FALSE(live()) << "a resting button has no rectangle of its own";
     auto move = [this](QPointF at) {

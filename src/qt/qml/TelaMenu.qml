@@ -178,37 +178,11 @@ Item {
                             anelTema.parent = botaoTema
                             tela.mostrar(botaoTema)
                         }
-                        // At rest, the group colour is a picture shared by every button of the group;
-                        // the first hover or press gives this one a rectangle of its own, which
-                        // animates from the resting look as every later change does.
-                        onSobreChanged: vivo.active = true
-                        onPremidoChanged: vivo.active = true
-                        BorderImage {
-                            anchors.fill: parent
-                            visible: !vivo.active
-                            source: "image://cantos/" + String(grupo.corGrupo).substring(1) + "/" + Tema.raio
-                            border.left: Tema.raio
-                            border.right: Tema.raio
-                            border.top: Tema.raio
-                            border.bottom: Tema.raio
-                            smooth: false
-                        }
-                        Loader {
-                            id: vivo
-                            anchors.fill: parent
-                            active: false
-                            sourceComponent: Rectangle {
-                                radius: Tema.raio
-                                color: grupo.corGrupo
-                                Behavior on scale { NumberAnimation { duration: 90 } }
-                                Behavior on color { ColorAnimation { duration: 90 } }
-                            }
-                            onLoaded: {
-                                item.color = Qt.binding(function() {
-                                    return botaoTema.premido ? Qt.darker(grupo.corGrupo, 1.35) : (botaoTema.sobre ? Qt.lighter(grupo.corGrupo, 1.12) : grupo.corGrupo)
-                                })
-                                item.scale = Qt.binding(function() { return botaoTema.premido ? 0.96 : 1.0 })
-                            }
+                        onSobreChanged: fundoTema.usar()
+                        onPremidoChanged: fundoTema.usar()
+                        FundoBotao {
+                            id: fundoTema
+                            cor: grupo.corGrupo
                         }
                         Text {
                             textFormat: Text.PlainText
