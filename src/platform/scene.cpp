@@ -7,7 +7,6 @@
 #include <new>
 #include <stdexcept>
 #include <exception>
-#include <iostream>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
