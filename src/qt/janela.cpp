@@ -294,6 +294,7 @@ bool AppWindow::open() {
     qmlRegisterSingletonInstance("Promessas", 1, 0, "Arquivos", files_);
     engine_->addImageProvider(QStringLiteral("partilha"), new SharePreviewProvider(share_));
     engine_->addImageProvider(QStringLiteral("arredondado"), new RoundedPictureProvider);
+    engine_->addImageProvider(QStringLiteral("cantos"), new CornerPictureProvider);
     engine_->load(QUrl(QStringLiteral("qrc:/Promessas/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
         std::cerr << "promessas: the window's screens could not be loaded\n";

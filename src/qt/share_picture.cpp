@@ -132,6 +132,38 @@ QImage RoundedPictureProvider::requestImage(const QString& id, QSize* size, cons
     return out;
 }
 
+QImage CornerPictureProvider::requestImage(const QString& id, QSize* size, const QSize&) {
+    const qsizetype slash = id.indexOf(QLatin1Char('/'));
+    const QColor colour = QColor::fromString(QLatin1Char('#') + id.left(slash));
+    const int radius = slash > 0 ? id.mid(slash + 1).toInt() : 0;
+    if (!colour.isValid() || radius <= 0 || radius > 256) {
+        if (size) *size = {};
+        return {};
+    }
+    // The corners, as the renderer makes a Rectangle's: one antialiased circle of the colour.
+    QImage corner(2 * radius, 2 * radius, QImage::Format_ARGB32_Premultiplied);
+    corner.fill(Qt::transparent);
+    QPainter c(&corner);
+    c.setRenderHint(QPainter::Antialiasing);
+    c.setCompositionMode(QPainter::CompositionMode_Source);
+    c.setPen(Qt::NoPen);
+    c.setBrush(colour);
+    c.drawRoundedRect(QRectF(0, 0, 2 * radius, 2 * radius), radius, radius);
+    c.end();
+    // Its quarters at the corners, and one row and one column of the colour between them, which
+    // the BorderImage stretches into the edges and the middle.
+    QImage out(2 * radius + 1, 2 * radius + 1, QImage::Format_ARGB32_Premultiplied);
+    out.fill(colour);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const int qx : {0, 1})
+        for (const int qy : {0, 1})
+            p.drawImage(QPoint(qx * (radius + 1), qy * (radius + 1)), corner, QRect(qx * radius, qy * radius, radius, radius));
+    p.end();
+    if (size) *size = out.size();
+    return out;
+}
+
 bool writeSharePicture(const QImage& image, const QString& path) {
     if (image.isNull()) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());

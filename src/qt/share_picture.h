@@ -33,6 +33,16 @@ public:
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 
+// "RRGGBB/R" or "AARRGGBB/R": a rounded rectangle of that colour, 2R+1 pixels square, drawn as the
+// software scene graph draws a Rectangle's corners. As a BorderImage it is one picture shared by
+// every control of that colour and radius, where each Rectangle would keep a corner picture and
+// a painter of its own.
+class CornerPictureProvider : public QQuickImageProvider {
+public:
+    CornerPictureProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
 // Written through QSaveFile: a reader sees the old picture or the new one, never half of one.
 bool writeSharePicture(const QImage& image, const QString& path);
 

@@ -189,3 +189,21 @@ TEST(FundoArredondado, PicturesKeepTheCardsCornersAndOnlyLocalFilesAreRead) {
         EXPECT_TRUE(provider.requestImage(QString::fromLatin1(other), &size, QSize(10, 10)).isNull()) << other;
     }
 }
+
+// The menu's shared corner pictures: the colour's circle split at the corners, a solid cross
+// between them, and nothing for an id that is not a colour and a radius.
+TEST(CantosArredondados, ThePictureIsTheColoursCornersAroundASolidCross) {
+    CornerPictureProvider provider;
+    QSize size;
+    const QImage out = provider.requestImage(QStringLiteral("a8161b/14"), &size, QSize());
+    ASSERT_EQ(size, QSize(29, 29));
+    EXPECT_EQ(qAlpha(out.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(28, 28)), 0);
+    for (const QPoint p : {QPoint(14, 0), QPoint(0, 14), QPoint(14, 14), QPoint(28, 14), QPoint(5, 5)})
+        EXPECT_EQ(out.pixelColor(p).rgba(), QColor(0xa8, 0x16, 0x1b).rgba()) << p.x() << "," << p.y();
+    const QImage veil = provider.requestImage(QStringLiteral("40000000/11"), &size, QSize());
+    ASSERT_EQ(size, QSize(23, 23));
+    EXPECT_EQ(veil.pixelColor(11, 11).alpha(), 0x40);
+    for (const char* other : {"", "a8161b", "a8161b/0", "a8161b/x", "verde/14", "a8161b/9999"})
+        EXPECT_TRUE(provider.requestImage(QString::fromLatin1(other), &size, QSize()).isNull()) << other;
+}

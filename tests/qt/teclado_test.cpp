@@ -4,14 +4,18 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 #include "draw/controller.h"
 #include "headless/driver.h"
 #include "platform/scene.h"
 #include "qt/janela.h"
+#include "qt/vista_qt.h"
 
 using namespace promessas;
 
@@ -33,23 +37,33 @@ void key(QQuickWindow* w, int k) {
 
 }  // namespace
 
-TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
+// A window on a fresh data folder, on its clock of its own, with the menu built.
+struct Teclado : ::testing::Test {
     QTemporaryDir dir;
-    WindowOptions o;
-    o.headless.dataDir = dir.path().toStdString();
-    o.seedGiven = true;
-    o.manualClock = true;
-    AppWindow app(o);
-    ASSERT_TRUE(app.open());
-    QQuickWindow* w = app.window();
-    w->requestActivate();
-    // The menu is built just after the first frame.
-    for (int i = 0; i < 1000 && !w->findChild<QObject*>("menuCarregado"); ++i) pump();
-    QObject* menu = w->findChild<QObject*>("menuCarregado");
-    ASSERT_TRUE(menu);
-    for (int i = 0; i < 1000 && menu->property("status").toInt() != 1; ++i) pump();
-    ASSERT_EQ(menu->property("status").toInt(), 1);
-    pump(100);
+    std::unique_ptr<AppWindow> app;
+    QQuickWindow* w = nullptr;
+
+    void SetUp() override {
+        WindowOptions o;
+        o.headless.dataDir = dir.path().toStdString();
+        o.seedGiven = true;
+        o.manualClock = true;
+        app = std::make_unique<AppWindow>(o);
+        ASSERT_TRUE(app->open());
+        w = app->window();
+        w->requestActivate();
+        // The menu is built just after the first frame.
+        for (int i = 0; i < 1000 && !w->findChild<QObject*>("menuCarregado"); ++i) pump();
+        QObject* menu = w->findChild<QObject*>("menuCarregado");
+        ASSERT_TRUE(menu);
+        for (int i = 0; i < 1000 && menu->property("status").toInt() != 1; ++i) pump();
+        ASSERT_EQ(menu->property("status").toInt(), 1);
+        pump(100);
+    }
+};
+
+TEST_F(Teclado, TabEnterAndEscapeWalkTheApp) {
+    AppWindow& app = *this->app;
 
     // Shown as the scene has it: active in the hierarchy.
     auto shown = [&app](const char* name) {
@@ -80,6 +94,80 @@ TEST(Teclado, TabEnterAndEscapeWalkTheApp) {
     key(w, Qt::Key_Escape);
     EXPECT_TRUE(shown("painelMenu"));
     EXPECT_FALSE(shown("painelPromessas"));
+}
+
+// The theme buttons share one focus ring: it moves onto each one Tab reaches, and Enter on a
+// theme draws that theme.
+TEST_F(Teclado, TabReachesTheThemesWithTheirRingAndEnterDrawsOne) {
+    AppWindow& app = *this->app;
+    // The ring of the focused control: a loaded child that reaches past its edges.
+    auto ringOn = [](QQuickItem* button) -> QQuickItem* {
+        for (QQuickItem* c : button->childItems())
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 &&
+                c->width() > button->width() && c->height() > button->height())
+                return c;
+        return nullptr;
+    };
+    key(w, Qt::Key_Tab);  // the random theme
+    key(w, Qt::Key_Tab);  // the first theme of the first group
+    QQuickItem* first = w->activeFocusItem();
+    ASSERT_TRUE(first);
+    const QString firstName = first->property("nome").toString();
+    EXPECT_FALSE(firstName.isEmpty());
+    EXPECT_TRUE(ringOn(first)) << "no focus ring on " << firstName.toStdString();
+    key(w, Qt::Key_Tab);
+    QQuickItem* second = w->activeFocusItem();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(ringOn(second)) << "the ring did not follow the focus";
+    EXPECT_FALSE(ringOn(first)) << "the ring stayed behind";
+    const std::string theme = second->property("nome").toString().toStdString();
+    key(w, Qt::Key_Return);
+    const SceneObject* panel = app.driver().scene()->Find("painelPromessas");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    pump(100);
+    EXPECT_EQ(app.vista().property("theme").toString().toStdString(), theme);
+}
+
+// At rest a theme button's colour is a shared picture; the pointer gives it a rectangle of its
+// own that fades to the hover colour and comes back when the pointer leaves.
+using MenuComPonteiro = Teclado;
+TEST_F(MenuComPonteiro, AThemeButtonFadesToItsHoverColourAndBack) {
+    QQuickItem* button = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
+        if (i->property("nome").toString() == QStringLiteral("Aflição")) button = i;
+        for (QQuickItem* c : i->childItems()) find(c);
+    };
+    find(w->contentItem());
+    ASSERT_TRUE(button);
+    // Its own rectangle: a loaded one of the button's size, somewhere inside it.
+    auto live = [button]() -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+            auto* item = qvariant_cast<QQuickItem*>(i->property("item"));
+            if (i->inherits("QQuickLoader") && item && item->inherits("QQuickRectangle") && item->width() == button->width())
+                found = item;
+            for (QQuickItem* c : i->childItems()) look(c);
+        };
+        look(button);
+        return found;
+    };
+    EXPECT_FALSE(live()) << "a resting button has no rectangle of its own";
+    auto move = [this](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(w, &e);
+    };
+    const QColor rest = QColor(QStringLiteral("#a8161b"));
+    move(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)));
+    QQuickItem* r = live();
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->property("color").value<QColor>(), rest.lighter(112)) << "the first hover jumped instead of fading";
+    pump(300);
+    EXPECT_EQ(r->property("color").value<QColor>(), rest.lighter(112));
+    move(QPointF(2, 2));
+    pump(300);
+    EXPECT_EQ(r->property("color").value<QColor>(), rest);
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {

@@ -79,26 +79,5 @@ Botao {
         }
     }
     Item { id: extra; anchors.fill: parent }
-    // The focus ring, only after keyboard use: dark outside and light inside, so it shows on
-    // the yellow random button, white rows and dark surfaces alike. Made while it shows, as
-    // a hidden ring still costs its drawing.
-    Loader {
-        anchors.fill: parent
-        anchors.margins: -4
-        active: root.activeFocus && Aparencia.teclado
-        sourceComponent: Rectangle {
-            radius: Tema.raio + 4
-            color: "transparent"
-            border.width: 2
-            border.color: "#1b1f3a"
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: 2
-                radius: Tema.raio + 2
-                color: "transparent"
-                border.width: 2
-                border.color: "#ffffff"
-            }
-        }
-    }
+    AnelFoco {}
 }

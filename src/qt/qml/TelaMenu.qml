@@ -123,6 +123,12 @@ Item {
         }
     }
 
+    // The theme buttons' one focus ring.
+    AnelFoco {
+        id: anelTema
+        parent: null
+    }
+
     Component {
         id: grupoComp
         Column {
@@ -158,29 +164,54 @@ Item {
                 Repeater {
                     // Taken again when the themes change (read once for that), built once per group.
                     model: Vista.themes.length >= 0 ? Vista.themesIn(grupo.modelData) : []
-                    delegate: BotaoCena {
+                    // Seventy-odd of these are alive while the menu is: a plain button with only
+                    // the look it shows, instead of the general one of the scene's controls.
+                    delegate: Botao {
                         id: botaoTema
                         required property var modelData
-                        objeto: modelData.object
-                        rotulo: modelData.title
-                        acao: function() { return Vista.press(modelData.object) }
                         width: (flick.largura - 8 * (flick.colunas - 1)) / flick.colunas
                         height: 56
-                        cor: grupo.corGrupo
-                        tamanhoTexto: 14
-                        aEsquerda: true
-                        quebrar: true
-                        onActiveFocusChanged: if (activeFocus)
+                        nome: modelData.title
+                        Accessible.name: modelData.title + ", " + modelData.count + " promessas"
+                        onAtivado: Vista.press(modelData.object)
+                        onActiveFocusChanged: if (activeFocus) {
+                            anelTema.parent = botaoTema
                             tela.mostrar(botaoTema)
-                        Accessible.name: textoVisivel + ", " + modelData.count + " promessas"
-                        conteudo: Rectangle {
+                        }
+                        onSobreChanged: fundoTema.usar()
+                        onPremidoChanged: fundoTema.usar()
+                        FundoBotao {
+                            id: fundoTema
+                            cor: grupo.corGrupo
+                        }
+                        Text {
+                            textFormat: Text.PlainText
+                            x: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, botaoTema.width - 56)
+                            text: botaoTema.modelData.title
+                            color: Tema.texto
+                            font.family: Tema.fonte
+                            font.pixelSize: 14
+                            font.bold: true
+                            elide: Text.ElideRight
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            lineHeight: 0.95
+                        }
+                        BorderImage {
                             anchors.right: parent.right
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.max(26, n.implicitWidth + 10)
                             height: 22
-                            radius: 11
-                            color: "#40000000"
+                            // The count's badge, "#40000000" with round ends, shared as above.
+                            source: "image://cantos/40000000/11"
+                            border.left: 11
+                            border.right: 11
+                            border.top: 11
+                            border.bottom: 11
+                            smooth: false
                             Text {
                                 textFormat: Text.PlainText
                                 id: n
