@@ -206,18 +206,7 @@ void SharedText::Pool::Reserve(std::size_t capacity) {
     header_ = fresh;
 }
 
-SharedText SharedText::Pool::Take(const char* chars, std::size_t n) {
-    SharedText t;
-    if (n == 0) return t;
-    if (n >= kInPool) throw std::length_error("text too long");
-    char* at = const_cast<char*>(chars);
-    const std::uint32_t words[2] = {static_cast<std::uint32_t>(at - reinterpret_cast<char*>(header_)),
-                                    static_cast<std::uint32_t>(n) | kInPool};
-    std::memcpy(at - kPoolHeader, words, sizeof words);
-    header_->refs.fetch_add(1, std::memory_order_relaxed);
-    t.chars_ = at;
-    return t;
-}
+void SharedText::Pool::tooLong() { throw std::length_error("text too long"); }
 
 void SharedText::Pool::release(Header* h) noexcept {
     h->~Header();

@@ -30,7 +30,18 @@ public:
         void Reserve(std::size_t capacity);
         // The text at [chars, chars + n) of data(). Its 8-byte header goes in the 8 bytes just
         // before `chars`, so they must lie in data() and hold nothing still wanted.
-        SharedText Take(const char* chars, std::size_t n);
+        SharedText Take(const char* chars, std::size_t n) {
+            SharedText t;
+            if (n == 0) return t;
+            if (n >= kInPool) tooLong();
+            char* at = const_cast<char*>(chars);
+            const std::uint32_t words[2] = {static_cast<std::uint32_t>(at - reinterpret_cast<char*>(header_)),
+                                            static_cast<std::uint32_t>(n) | kInPool};
+            __builtin_memcpy(at - kPoolHeader, words, sizeof words);
+            header_->refs.fetch_add(1, std::memory_order_relaxed);
+            t.chars_ = at;
+            return t;
+        }
 
     private:
         friend class SharedText;
@@ -39,6 +50,7 @@ public:
             std::uint64_t capacity;
         };
         static void release(Header* h) noexcept;
+        [[noreturn]] static void tooLong();
         Header* header_ = nullptr;
     };
     // What Pool::Take needs in front of a text.

@@ -458,12 +458,13 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
         // itself is intact); clear those that no running writer owns.
         clearStaleTemporaries(real);
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(real, ec))) {
+        const fs::file_status estado = fs::symlink_status(real, ec);
+        if (!fs::exists(estado)) {
             out.status = LoadOutcome::Status::Created;
             Save();  // first start: an empty store
             return out;
         }
-        if (fs::is_directory(fs::symlink_status(real, ec))) {
+        if (fs::is_directory(estado)) {
             // Not something anyone reads as a list: move it out of the way like a damaged file.
             out.status = LoadOutcome::Status::KeptAside;
             out.detail = "is a folder";
