@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlIncubationController>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <algorithm>
@@ -422,9 +423,11 @@ bool AppWindow::shot(const std::string& name, std::string& error) {
     if (!window_) return error = "'shot': no window", false;
     QDir().mkpath(QString::fromStdString(options_.screenshotDir));
     const QString file = QDir(QString::fromStdString(options_.screenshotDir)).filePath(n + ".png");
-    // A screen still loading in the background would be missing from the picture; wait for it
-    // (the scene's clock does not move meanwhile, so the shot shows the same moment).
+    // A screen or row still being built in the background would be missing from the picture;
+    // wait for it (the scene's clock does not move meanwhile, so the shot shows the same moment).
     auto loading = [this] {
+        if (QQmlIncubationController* c = engine_->incubationController(); c && c->incubatingObjectCount() > 0)
+            return true;
         for (QObject* o : window_->contentItem()->findChildren<QObject*>()) {
             const char* type = o->metaObject()->className();
             if ((qstrcmp(type, "QQuickLoader") == 0 || qstrcmp(type, "QQuickImage") == 0) &&
@@ -433,19 +436,25 @@ bool AppWindow::shot(const std::string& name, std::string& error) {
         }
         return false;
     };
+    auto pump = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
     QElapsedTimer waited;
     waited.start();
-    bool waitedForLoad = false;
-    while (loading() && waited.elapsed() < 30000) {
-        waitedForLoad = true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (loading() && waited.elapsed() < 30000) pump(20);
+    // What just loaded fades in over a few frames of wall time: the picture is taken once two
+    // grabs a moment apart agree, so a fade caught half-way is not what lands in the file. A
+    // screen that never holds still (the box's idle sway) is taken after the longest fade.
+    QImage image = window_->grabWindow();
+    for (waited.restart(); waited.elapsed() < 800;) {
+        pump(40);
+        QImage next = window_->grabWindow();
+        const bool steady = next == image;
+        image = std::move(next);
+        if (steady) break;
     }
-    // What just loaded fades in over a few frames of wall time.
-    if (waitedForLoad) {
-        waited.restart();
-        while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    const QImage image = window_->grabWindow();
     if (image.isNull() || !image.save(file, "PNG")) {
         error = "'shot': could not write " + file.toStdString();
         return false;
