@@ -1,4 +1,5 @@
 // The app's own files: safe whole-file reads, atomic writes, damaged files kept aside.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -281,11 +282,16 @@ void clearStaleTemporaries(const fs::path& path) {
     const std::string prefixo = path.filename().string() + ".tmp-";
     std::error_code ec;
     std::vector<fs::path> restos;
-    for (fs::directory_iterator it(path.parent_path(), ec), fim; !ec && it != fim; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        if (nome.rfind(prefixo, 0) != 0) continue;
+    // Read with the plain calls: this runs at every start, and the library's iterator takes
+    // two more system calls to open the folder.
+    const fs::path pasta = path.parent_path();
+    DIR* d = pasta.empty() ? nullptr : ::opendir(pasta.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view nome = e->d_name;
+        if (nome.substr(0, prefixo.size()) != prefixo) continue;
         // "<pid>-XXXXXX"; older names carry no process id and belong to no running writer.
-        const std::string resto = nome.substr(prefixo.size());
+        const std::string resto(nome.substr(prefixo.size()));
         const auto traco = resto.find('-');
         if (traco != std::string::npos && traco > 0 &&
             resto.find_first_not_of("0123456789") == traco) {
@@ -293,8 +299,9 @@ void clearStaleTemporaries(const fs::path& path) {
             // Writes of this process are synchronous, so none of its own is under way now.
             if (pid != ::getpid() && processAlive(pid)) continue;
         }
-        restos.push_back(it->path());
+        restos.push_back(pasta / nome);
     }
+    ::closedir(d);
     for (const auto& r : restos) fs::remove(r, ec);
 }
 
