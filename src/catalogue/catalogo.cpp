@@ -15,7 +15,7 @@ const std::vector<Tema>& temas() {
         for (const gerado::TemaGerado& t : gerado::kTemasGerados) {
             Tema tema{std::string(t.stem), std::string(t.key), std::string(t.color), t.index,
                       std::string(t.label), std::string(t.title), {}};
-            tema.references.assign(gerado::kReferencias + t.primeira, gerado::kReferencias + t.primeira + t.quantas);
+            tema.references = std::span<const std::string_view>(gerado::kReferencias + t.primeira, t.quantas);
             out.push_back(std::move(tema));
         }
         return out;

@@ -2,6 +2,7 @@
 // The catalogue's fixed facts (stems, keys, colour groups, references), compiled in from
 // data/catalogo.json.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ struct Tema {
     int index = 0;      // theme index within the group
     std::string label;  // menu count label
     std::string title;  // what a user reads on the theme's button
-    std::vector<std::string> references;
+    // The references of its promises, in the table compiled into the program.
+    std::span<const std::string_view> references;
 };
 
 // Every theme in declaration order.

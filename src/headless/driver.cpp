@@ -1,9 +1,10 @@
 #include "headless/driver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "catalogue/catalogo.h"
@@ -13,7 +14,11 @@
 namespace promessas {
 
 Driver::Driver(std::function<Services()> makeServices, std::ostream& out, std::ostream& err)
-    : makeServices_(std::move(makeServices)), out_(out), err_(err) {}
+    : Driver(std::move(makeServices), DriverOutput{[&out](std::string_view s) { out << s; }, [&out] { out.flush(); }},
+             DriverOutput{[&err](std::string_view s) { err << s; }, [&err] { err.flush(); }}) {}
+
+Driver::Driver(std::function<Services()> makeServices, DriverOutput out, DriverOutput err)
+    : makeServices_(std::move(makeServices)), out_(std::move(out)), err_(std::move(err)) {}
 
 Driver::~Driver() { Stop(); }
 
@@ -49,11 +54,44 @@ void Driver::Restart() {
 }
 
 bool Driver::fail(int line, const std::string& text) {
-    err_ << "promessas-headless: line " << line << ": " << text << '\n';
+    err_.write("promessas-headless: line " + std::to_string(line) + ": " + text + '\n');
     return false;
 }
 
 namespace {
+// A decimal number, as a stream reads one in the classic locale: white space around it, an
+// optional sign, digits with at most one point, an optional exponent; nothing else (no "inf",
+// no hexadecimal). The value is converted from the digits with the point taken out, so the C
+// locale's decimal separator (the window sets the user's) cannot change it.
+bool readDecimal(const std::string& text, double& value) {
+    constexpr const char* kSpace = " \t\n\v\f\r";
+    const std::size_t b = text.find_first_not_of(kSpace);
+    if (b == std::string::npos) return false;
+    const std::size_t e = text.find_last_not_of(kSpace) + 1;
+    std::size_t i = b;
+    std::string digits;
+    if (text[i] == '+' || text[i] == '-') digits += text[i++];
+    const auto isDigit = [&](std::size_t at) { return at < e && text[at] >= '0' && text[at] <= '9'; };
+    std::size_t whole = 0, fraction = 0;
+    for (; isDigit(i); ++i, ++whole) digits += text[i];
+    if (i < e && text[i] == '.')
+        for (++i; isDigit(i); ++i, ++fraction) digits += text[i];
+    if (whole + fraction == 0) return false;
+    long long exponent = 0;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negative = i < e && text[i] == '-';
+        if (i < e && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!isDigit(i)) return false;
+        for (; isDigit(i); ++i) exponent = std::min<long long>(exponent * 10 + (text[i] - '0'), 100000000);
+        if (negative) exponent = -exponent;
+    }
+    if (i != e) return false;
+    digits += 'e' + std::to_string(exponent - static_cast<long long>(fraction));
+    value = std::strtod(digits.c_str(), nullptr);
+    return true;
+}
+
 std::string trim(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return {};
@@ -122,13 +160,12 @@ bool Driver::Execute(const std::string& rawLine, int n) {
             case InputResult::NoSuchRow:
                 return fail(n, "'" + argument + (click ? "' is not a button" : "' has no tap area"));
         }
-        out_.flush();
+        if (out_.flush) out_.flush();
         return true;
     } else if (command == "wait") {
         if (!needArg("a number of seconds") || !needScene()) return false;
         double seconds = 0;
-        std::istringstream ss(argument);
-        if (!(ss >> seconds) || !(ss >> std::ws).eof() || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
+        if (!readDecimal(argument, seconds) || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
             return fail(n, "'wait' needs a number of seconds from 0 to 86400, not '" + argument + "'");
         std::int64_t frames = std::llround(seconds * FrameClock::kTicksPerSecond);
         if (waitHook) {
@@ -140,24 +177,24 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         if (!needArg("an object name") || !needScene()) return false;
         SceneObject* o = scene_->Find(argument);
         if (!o) return fail(n, "no object named '" + argument + "'");
-        out_ << dumpObject(*o).dump() << '\n';
+        write(dumpObject(*o).dump() + '\n');
     } else if (command == "fields") {
         if (!needArg("a component type") || !needScene()) return false;
         Component* c = scene_->FindComponentByTypeName(argument);
         if (!c) return fail(n, "no component of type '" + argument + "'");
-        out_ << c->Fields().dump() << '\n';
+        write(c->Fields().dump() + '\n');
     } else if (command == "settings") {
         if (!noArg() || !needScene()) return false;
         Json j = Json::object();
         for (auto& [k, v] : services_->settings->All()) j[k] = v;
-        out_ << j.dump() << '\n';
+        write(j.dump() + '\n');
     } else if (command == "events") {
         if (!noArg() || !needScene()) return false;
-        out_ << services_->events->take().dump() << '\n';
+        write(services_->events->take().dump() + '\n');
     } else if (command == "vista") {
         if (!noArg() || !needScene()) return false;
         view_->refresh();
-        out_ << view_->toJson().dump() << '\n';
+        write(view_->toJson().dump() + '\n');
     } else if (command == "fail-capture") {
         if (!needScene()) return false;
         if (argument != "on" && argument != "off") return fail(n, "'fail-capture' takes 'on' or 'off'");
@@ -171,7 +208,7 @@ bool Driver::Execute(const std::string& rawLine, int n) {
             return fail(n, "unknown command '" + command + "'");
         }
     }
-    out_.flush();
+    if (out_.flush) out_.flush();
     if (scene_) scene_->Frame(0);
     return true;
 }
@@ -207,7 +244,7 @@ int Driver::Run(std::istream& in) {
             ++bad;
         }
     }
-    out_.flush();
+    if (out_.flush) out_.flush();
     return bad;
 }
 

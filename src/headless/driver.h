@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/headless.h"
 #include "platform/scene.h"
@@ -11,11 +12,19 @@
 
 namespace promessas {
 
+// Where the driver's lines go. The programs hand it their standard streams; the web module,
+// which links no streams at all, functions that keep the text.
+struct DriverOutput {
+    std::function<void(std::string_view)> write;
+    std::function<void()> flush;  // may be empty
+};
+
 // Runs commands on a scene. Scripts and the window share this interpreter.
 class Driver {
 public:
     // `makeServices` builds a fresh service set (start and restart call it).
     Driver(std::function<Services()> makeServices, std::ostream& out, std::ostream& err);
+    Driver(std::function<Services()> makeServices, DriverOutput out, DriverOutput err);
     ~Driver();
 
     // One script line; returns false for a bad line (reported on `err`).
@@ -51,8 +60,9 @@ private:
     // Builds the scene and runs its first frame (start, restart and reload).
     void build();
     std::function<Services()> makeServices_;
-    std::ostream& out_;
-    std::ostream& err_;
+    void write(std::string_view text) { out_.write(text); }
+    DriverOutput out_;
+    DriverOutput err_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<ViewModel> view_;

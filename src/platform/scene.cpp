@@ -8,7 +8,6 @@
 #include <new>
 #include <stdexcept>
 #include <exception>
-#include <iostream>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -94,16 +93,45 @@ constexpr bool kPooled = true;
 constexpr std::size_t kGrain = 8;             // block sizes and alignment
 constexpr std::size_t kLargest = 512;         // larger objects come from the heap
 constexpr std::size_t kSlab = 64 * 1024;      // blocks are carved from slabs of this size
+constexpr std::size_t kClasses = kLargest / kGrain + 1;
+// Each thread keeps its own free blocks and carves its own slabs, so that making or freeing a
+// long list's rows takes no lock per block; it trades blocks with the shared lists by the
+// thousand.
+constexpr std::uint32_t kKeep = 4096;  // a thread's free blocks of one size go back at this many
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
+// A run of free blocks of one size, linked through their first word.
+struct Chain {
+    FreeBlock* head = nullptr;
+    FreeBlock* tail = nullptr;
+    std::uint32_t count = 0;
+    void push(void* block) {
+        auto* b = static_cast<FreeBlock*>(block);
+        if (!head) tail = b;
+        b->next = head;
+        head = b;
+        ++count;
+    }
+    FreeBlock* pop() {
+        FreeBlock* b = head;
+        if (!b) return nullptr;
+        head = b->next;
+        --count;
+        // The next block is far from this one after a rebuild; ask for it now, while this
+        // block is made into an object, rather than wait for it at the next allocation.
+        if (head) __builtin_prefetch(head, 1);
+        return b;
+    }
+};
+
+// The free blocks no thread holds: whole chains, handed over as they are, so that neither
+// side walks a chain under the lock.
 struct Pools {
     std::mutex lock;
-    FreeBlock* free[kLargest / kGrain + 1] = {};
-    char* slab = nullptr;  // the slab being carved
-    std::size_t left = 0;  // bytes of it not carved yet
+    std::vector<Chain> free[kClasses];
     std::unordered_set<std::string> names;
 };
 
@@ -113,34 +141,89 @@ Pools& pools() {
     return *p;
 }
 
+// A thread's own blocks. Plain data, so that it stays usable after the thread's destructors
+// have run (a static scene freed at exit); from then on, `closed` sends everything to the
+// shared lists.
+struct ThreadBlocks {
+    Chain free[kClasses];
+    char* slab;
+    std::size_t left;
+    bool registered;
+    bool closed;
+};
+constinit thread_local ThreadBlocks mine{};
+
+// What is left of a slab goes to the free lists of the sizes it can still hold.
+void carveRest(char*& slab, std::size_t& left, Chain* lists) {
+    while (left >= kGrain) {
+        const std::size_t piece = std::min(left, kLargest) / kGrain;
+        lists[piece].push(slab);
+        slab += piece * kGrain;
+        left -= piece * kGrain;
+    }
+}
+
+void giveBack(Pools& p, std::size_t cls, Chain& c) {
+    if (c.count > 0) p.free[cls].push_back(c);
+    c = Chain{};
+}
+
+// Gives a thread's blocks back to the shared lists when the thread ends.
+struct ThreadBlocksOwner {
+    ~ThreadBlocksOwner() {
+        carveRest(mine.slab, mine.left, mine.free);
+        Pools& p = pools();
+        std::lock_guard<std::mutex> hold(p.lock);
+        for (std::size_t c = 0; c < kClasses; ++c) giveBack(p, c, mine.free[c]);
+        mine.closed = true;
+    }
+};
+thread_local ThreadBlocksOwner owner;
+
+void registerThread() {
+    if (mine.registered) return;
+    mine.registered = true;
+    (void)&owner;  // made on first use, so its destructor runs when the thread ends
+}
+
 }  // namespace
 
 void* allocate(std::size_t size, std::size_t alignment) {
     if (!kPooled || size > kLargest || alignment > kGrain) return ::operator new(size);
     const std::size_t cls = std::max<std::size_t>(1, (size + kGrain - 1) / kGrain);
     const std::size_t bytes = cls * kGrain;
-    Pools& p = pools();
-    std::lock_guard<std::mutex> hold(p.lock);
-    if (FreeBlock* b = p.free[cls]) {
-        p.free[cls] = b->next;
-        return b;
-    }
-    if (p.left < bytes) {
-        // What is left of the old slab goes to the free lists of the sizes it can still hold.
-        while (p.left >= kGrain) {
-            const std::size_t piece = std::min(p.left, kLargest) / kGrain;
-            auto* b = reinterpret_cast<FreeBlock*>(p.slab);
-            b->next = p.free[piece];
-            p.free[piece] = b;
-            p.slab += piece * kGrain;
-            p.left -= piece * kGrain;
+    if (FreeBlock* b = mine.free[cls].pop()) return b;
+    if (mine.closed) {
+        // After the thread's end (objects of a static scene freed at exit): one at a time.
+        Pools& p = pools();
+        std::lock_guard<std::mutex> hold(p.lock);
+        auto& chains = p.free[cls];
+        if (!chains.empty()) {
+            FreeBlock* b = chains.back().pop();
+            if (chains.back().count == 0) chains.pop_back();
+            return b;
         }
-        p.slab = static_cast<char*>(::operator new(kSlab));
-        p.left = kSlab;
+        return ::operator new(bytes);
     }
-    void* b = p.slab;
-    p.slab += bytes;
-    p.left -= bytes;
+    registerThread();
+    {
+        Pools& p = pools();
+        std::lock_guard<std::mutex> hold(p.lock);
+        auto& chains = p.free[cls];
+        if (!chains.empty()) {
+            mine.free[cls] = chains.back();
+            chains.pop_back();
+        }
+    }
+    if (FreeBlock* b = mine.free[cls].pop()) return b;
+    if (mine.left < bytes) {
+        carveRest(mine.slab, mine.left, mine.free);
+        mine.slab = static_cast<char*>(::operator new(kSlab));
+        mine.left = kSlab;
+    }
+    void* b = mine.slab;
+    mine.slab += bytes;
+    mine.left -= bytes;
     return b;
 }
 
@@ -151,11 +234,33 @@ void release(void* block, std::size_t size, std::size_t alignment) noexcept {
         return;
     }
     const std::size_t cls = std::max<std::size_t>(1, (size + kGrain - 1) / kGrain);
-    Pools& p = pools();
-    std::lock_guard<std::mutex> hold(p.lock);
-    auto* b = static_cast<FreeBlock*>(block);
-    b->next = p.free[cls];
-    p.free[cls] = b;
+    if (mine.closed) {
+        Pools& p = pools();
+        std::lock_guard<std::mutex> hold(p.lock);
+        auto& chains = p.free[cls];
+        if (chains.empty() || chains.back().count >= kKeep) {
+            try {
+                chains.emplace_back();
+            } catch (...) {
+                return;  // no room to note it: the block is lost, not misused
+            }
+        }
+        chains.back().push(block);
+        return;
+    }
+    registerThread();
+    Chain& c = mine.free[cls];
+    c.push(block);
+    if (c.count >= kKeep) {
+        // A rebuilt list's old rows go back a few thousand blocks per lock.
+        Pools& p = pools();
+        try {
+            std::lock_guard<std::mutex> hold(p.lock);
+            giveBack(p, cls, c);
+        } catch (...) {
+            // No room to note the chain: the thread keeps it.
+        }
+    }
 }
 
 const std::string* intern(std::string_view name) {
@@ -259,6 +364,10 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    if (c->HasOnDestroyed()) {
+        watchesDestroy_ = true;
+        for (SceneObject* o = this; o && !o->watchedBelow_; o = o->parent_) o->watchedBelow_ = true;
+    }
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);
@@ -420,22 +529,35 @@ void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
     graveyard_.push_back(std::move(object));
 }
 
-void Scene::retire(const std::vector<SceneObject*>& subtrees) {
+void Scene::retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneObject*>* marked) {
     std::vector<Component*> comps;
     // An object already marked (a duplicate, or inside an earlier subtree) is not taken twice.
     // Depth first, each object before its children, with a stack of its own (a long list is
     // hundreds of thousands of objects).
     std::vector<SceneObject*> stack;
-    for (SceneObject* top : subtrees) {
-        stack.push_back(top);
+    constexpr std::size_t kAhead = 8;  // subtrees asked for ahead of their walk
+    for (std::size_t k = 0; k < subtrees.size(); ++k) {
+        if (k + 2 * kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + 2 * kAhead]);
+        if (k + kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + kAhead]->children_.begin());
+        stack.push_back(subtrees[k]);
         while (!stack.empty()) {
             SceneObject& o = *stack.back();
             stack.pop_back();
             if (o.destroyed_) continue;
             o.destroyed_ = true;
-            for (auto& c : o.components_)
-                if (c->HasOnDestroyed()) comps.push_back(c.get());
-            for (std::size_t i = o.children_.size(); i > 0; --i) stack.push_back(o.children_[i - 1].get());
+            if (marked) {
+                marked->push_back(&o);
+                o.freeing_ = true;
+            }
+            if (o.watchesDestroy_)
+                for (auto& c : o.components_)
+                    if (c->HasOnDestroyed()) comps.push_back(c.get());
+            // The children are far apart in memory once rows have been rebuilt a few times:
+            // asked for together, they arrive together.
+            for (std::size_t i = o.children_.size(); i > 0; --i) {
+                __builtin_prefetch(o.children_[i - 1].get());
+                stack.push_back(o.children_[i - 1].get());
+            }
         }
     }
     // Every object of the subtrees is marked now, so one look at an owner's own flag tells.
@@ -470,7 +592,13 @@ void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
 
-    retire(roots);
+    if (!handling_ && !resuming_ &&
+        std::none_of(roots.begin(), roots.end(), [](const SceneObject* o) { return o->watchedBelow_; })) {
+        destroyUnwatched(roots, parents);
+        return;
+    }
+    std::vector<SceneObject*> marked;
+    retire(roots, &marked);
     // One pass over each parent's children takes every marked one out, keeping the others' order.
     std::vector<std::unique_ptr<SceneObject>> taken;
     taken.reserve(roots.size());
@@ -488,11 +616,86 @@ void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
             return true;
         });
     }
-    for (auto& o : taken) {
-        o->parent_ = nullptr;
-        if (isBusy(*o)) graveyard_.push_back(std::move(o));
+    if (handling_ || resuming_) {
+        // Something runs right now: what it runs in waits for the end of the frame, whole.
+        for (auto& o : taken) {
+            o->parent_ = nullptr;
+            if (isBusy(*o)) graveyard_.push_back(std::move(o));
+        }
+        taken.clear();  // the rest are freed here, before anything new is built
+        return;
     }
-    taken.clear();  // the rest are freed here, before anything new is built
+    freeRetired(taken, marked);  // before anything new is built
+}
+
+void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::vector<SceneObject*>& parents) {
+    // Only the tops are marked; what waits on something below one is found through its parents.
+    for (SceneObject* o : roots) o->destroyed_ = true;
+    auto gone = [](const Component* c) {
+        for (const SceneObject* o = c->object_; o; o = o->parent_)
+            if (o->destroyed_) return true;
+        return false;
+    };
+    if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
+    std::erase_if(toFirstFrame_, gone);
+    std::erase_if(routines_, [&](Running& r) {
+        if (r.owner && !gone(r.owner)) return false;
+        if (r.handle) r.handle.destroy();
+        return true;
+    });
+    std::vector<SceneObject*> tops;
+    tops.reserve(roots.size());
+    for (SceneObject* p : parents) {
+        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+                                          [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
+        for (auto it = keep; it != p->children_.end(); ++it) tops.push_back(it->release());
+        p->children_.erase(keep, p->children_.end());
+    }
+    // In the reverse of the order they were made (the last top first, each one's objects
+    // children before parents), so that the free lists hand the same blocks back in the order
+    // a rebuild asks for them and the new rows lie as close together as the old ones. The
+    // next tops are asked for ahead: they are far apart in memory once rows were rebuilt.
+    constexpr std::size_t kAhead = 8;
+    std::vector<SceneObject*> subtree;
+    for (std::size_t k = tops.size(); k > 0; --k) {
+        if (k > 2 * kAhead) __builtin_prefetch(tops[k - 1 - 2 * kAhead]);
+        if (k > kAhead) {
+            __builtin_prefetch(tops[k - 1 - kAhead]->children_.begin());
+            __builtin_prefetch(tops[k - 1 - kAhead]->components_.begin());
+        }
+        subtree.assign(1, tops[k - 1]);
+        for (std::size_t i = 0; i < subtree.size(); ++i)
+            for (auto& ch : subtree[i]->children_) {
+                __builtin_prefetch(ch.get());
+                subtree.push_back(ch.release());
+            }
+        for (std::size_t i = subtree.size(); i > 0; --i) delete subtree[i - 1];
+    }
+}
+
+void Scene::freeRetired(std::vector<std::unique_ptr<SceneObject>>& tops, const std::vector<SceneObject*>& marked) {
+    // Each object is freed on its own, in the order retire marked them, rather than by its
+    // parent's destructor: a flat walk can ask for the objects and their components ahead of
+    // use, where a recursive one waits for each in turn. An object owns only its children that
+    // this pass frees; anything else under it goes with it as usual.
+    for (auto& t : tops) t.release();
+    tops.clear();
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = marked.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(marked[i + 2 * kAhead]);
+        if (i + kAhead < n) {
+            const SceneObject* far = marked[i + kAhead];
+            __builtin_prefetch(far->components_.begin());
+            __builtin_prefetch(far->children_.begin());
+        }
+        if (i + kAhead / 2 < n)
+            for (auto& c : marked[i + kAhead / 2]->components_) __builtin_prefetch(c.get());
+        SceneObject* o = marked[i];
+        for (auto& ch : o->children_)
+            if (ch && ch->freeing_) (void)ch.release();
+        delete o;
+    }
 }
 
 void Scene::freeGraveyard() {
@@ -513,6 +716,7 @@ void Scene::KeepAcrossReloads(SceneObject* object) {
     auto owned = detach(object->parent_->children_, object);
     if (!owned) return;
     owned->parent_ = persistent_.get();
+    if (owned->watchedBelow_) persistent_->watchedBelow_ = true;
     persistent_->children_.push_back(std::move(owned));
     settled_ = kUnsettled;  // the move may have shown what waited
 }

@@ -214,6 +214,13 @@ private:
     const std::string* name_;  // interned
     bool active_ = true;
     bool destroyed_ = false;
+    // Some component here has an OnDestroyed: what destroying looks at instead of every component.
+    bool watchesDestroy_ = false;
+    // Some component here or below may have one (never cleared): a subtree without can be freed
+    // as it is walked, with no callback to wait for.
+    bool watchedBelow_ = false;
+    // Marked by the destroying pass that frees it (see Scene::freeRetired).
+    bool freeing_ = false;
     Vec3 scale_{};
     SceneObject* parent_ = nullptr;
     Children children_;
@@ -393,8 +400,14 @@ private:
     void freeGraveyard();
     void destroyNow(std::unique_ptr<SceneObject> object);
     // Marks the subtrees destroyed, drops their pending callbacks and cancels their routines,
-    // then runs their destruction callbacks: one pass however many subtrees there are.
-    void retire(const std::vector<SceneObject*>& subtrees);
+    // then runs their destruction callbacks: one pass however many subtrees there are. With
+    // `marked`, every object it marks is added there, each before its children.
+    void retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneObject*>* marked = nullptr);
+    // Destroys detached-to-be subtrees that hold no OnDestroyed while nothing runs: one walk
+    // that frees as it goes.
+    void destroyUnwatched(const std::vector<SceneObject*>& roots, const std::vector<SceneObject*>& parents);
+    // Frees the objects retire marked (all of them detached, none running), in that order.
+    static void freeRetired(std::vector<std::unique_ptr<SceneObject>>& tops, const std::vector<SceneObject*>& marked);
     bool isBusy(const SceneObject& subtree) const;
     // Creation callbacks of the due components of toCreate_ from `from` on.
     void runCreationFrom(std::size_t from);

@@ -1,8 +1,7 @@
 #include "platform/services.h"
 
-#include <iostream>
+#include <cstdio>
 #include <mutex>
-#include <sstream>
 
 namespace promessas {
 
@@ -29,7 +28,13 @@ std::vector<DiagnosticSink*>& scopes() {
 }
 }  // namespace
 
-void StderrDiagnostics::Report(const std::string& text) { std::cerr << "promessas: " << text << '\n'; }
+// Through C's stderr rather than std::cerr: naming the standard streams links their start-up
+// (eight streams and their locales) into every program, the web module among them. Both are
+// unbuffered, so the lines interleave with the driver's as before.
+void StderrDiagnostics::Report(const std::string& text) {
+    const std::string line = "promessas: " + text + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 std::string RecordedDiagnostics::take() {
     std::string out;

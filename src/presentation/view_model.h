@@ -2,7 +2,8 @@
 // The view every front end binds to: which screen is up, the card out of the box, the saved
 // rows, the personalisation choices, the banner, a short notice, and the user's actions,
 // including one back() that leads somewhere from every state. Plain C++, no toolkit: the window
-// adapts it to Qt properties and list models, the web app to embind, the driver prints it.
+// adapts it to Qt properties and list models, the web app to its module's exports, the driver
+// prints it.
 //
 // It reads the live scene and never writes into it except through the scene's own buttons, so
 // everything the driver prints stays what the scene does.

@@ -101,7 +101,26 @@ void ListaSalva::CarregaLista() {
     // still holds them (the view of the rows) instead of making a second copy of each.
     std::vector<TextosDaLinha> antigos;
     antigos.reserve(instanciados.size());
-    for (SceneObject* row : instanciados) {
+    // The rows are far apart in memory after a few rebuilds: each is asked for a few rows
+    // ahead, one level deeper each step, so that the walk does not wait on every object.
+    const std::size_t n = instanciados.size();
+    constexpr std::size_t kAhead = 3;
+    auto rowAt = [&](std::size_t k) { return k < n ? instanciados[k] : nullptr; };
+    auto labels = [](SceneObject* r, auto&& each) {
+        for (std::size_t c : {1, 2, 4})
+            if (SceneObject* o = r->child(c)) each(*o);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        if (SceneObject* r = rowAt(k + 5 * kAhead)) __builtin_prefetch(r);
+        if (SceneObject* r = rowAt(k + 4 * kAhead)) __builtin_prefetch(r->children().begin());
+        if (SceneObject* r = rowAt(k + 3 * kAhead)) labels(r, [](SceneObject& o) { __builtin_prefetch(&o); });
+        if (SceneObject* r = rowAt(k + 2 * kAhead))
+            labels(r, [](SceneObject& o) { __builtin_prefetch(o.components().begin()); });
+        if (SceneObject* r = rowAt(k + kAhead))
+            labels(r, [](SceneObject& o) {
+                for (auto& c : o.components()) __builtin_prefetch(c.get());
+            });
+        SceneObject* row = instanciados[k];
         TextosDaLinha t;
         if (auto* l = childLabel(row, 1)) t.passagem = l->text;
         if (auto* l = childLabel(row, 2)) t.versiculo = l->text;

@@ -9,7 +9,7 @@
 #endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
-#include <rapidjson/prettywriter.h>
+#include <rapidjson/writer.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -73,8 +73,19 @@ bool utf8(std::string_view s, bool controles) {
         // Sixteen bytes at a time. Portuguese text is ASCII with two-byte letters in between, so a
         // block of only those is checked at once: every lead byte C2-DF is followed by exactly the
         // continuation bytes. Anything else (longer sequences, controls) is checked one by one.
-        if (fim - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // The last bytes of a text (most of a short one) are checked the same way from a copy
+        // padded with spaces, which pass, and a lead byte whose letter is cut off does not.
+        {
+            const std::ptrdiff_t resto = fim - p;
+            __m128i v;
+            if (resto >= 16) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            } else {
+                alignas(16) unsigned char bloco[16];
+                std::memset(bloco, ' ', sizeof bloco);
+                std::memcpy(bloco, p, static_cast<std::size_t>(resto));
+                v = _mm_load_si128(reinterpret_cast<const __m128i*>(bloco));
+            }
             const unsigned alto = static_cast<unsigned>(_mm_movemask_epi8(v));
             // Signed compares: bytes from 0x80 are negative.
             const unsigned controle =
@@ -83,7 +94,7 @@ bool utf8(std::string_view s, bool controles) {
                           : 0u;
             if (controle == 0) {
                 if (alto == 0) {
-                    p += 16;
+                    p += std::min<std::ptrdiff_t>(resto, 16);
                     continue;
                 }
                 const unsigned inicio = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
@@ -92,11 +103,12 @@ bool utf8(std::string_view s, bool controles) {
                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))));
                 if ((inicio | seguinte) == alto && ((inicio << 1) & 0xFFFFu) == seguinte) {
                     // A lead byte at the end: its letter is checked with the next block.
+                    if (resto <= 16 && !(inicio & 0x8000u)) return true;
                     p += (inicio & 0x8000u) ? 15 : 16;
                     continue;
                 }
             }
-            for (const auto* fimDoBloco = p + 16; p < fimDoBloco;)
+            for (const auto* fimDoBloco = p + std::min<std::ptrdiff_t>(resto, 16); p < fimDoBloco;)
                 if (!unCaractere(p, fim, controles)) return false;
             continue;
         }
@@ -124,43 +136,59 @@ bool utf8(std::string_view s, bool controles) {
 
 bool escritaDireta(std::string_view s) { return utf8(s, true); }
 
-using Escritor = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+// Each text is escaped by the library's writer, started afresh for it as a document of its own;
+// the layout around the texts (the writer's pretty layout: four spaces, "key": value, one element
+// a line, [] when empty) is the same few bytes every time, so it is put down directly rather than
+// through the writer's per-value bookkeeping.
+using Escritor = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void escreverTexto(Escritor& w, std::string_view s) {
+void poe(rapidjson::StringBuffer& buf, std::string_view s) {
+    std::memcpy(buf.Push(s.size()), s.data(), s.size());
+}
+
+void escreverTexto(Escritor& w, rapidjson::StringBuffer& buf, std::string_view s) {
     if (escritaDireta(s)) {
+        w.Reset(buf);
         w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
         return;
     }
     // Rare: invalid UTF-8 becomes U+FFFD (saving the rest beats refusing), control characters
     // keep their small-letter escapes. The small-document library does this one string.
-    const std::string j = Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
-    w.RawValue(j.data(), j.size(), rapidjson::kStringType);
+    poe(buf, Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
+
+constexpr std::size_t kPedaco = 256 * 1024;  // what the buffer holds before it is written out
 
 // Writes the whole store; `escoar` takes what the buffer holds whenever it grows past a chunk.
 template <class Escoar>
 void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
-    constexpr std::size_t kPedaco = 256 * 1024;
     Escritor w(buf);
-    w.SetIndent(' ', 4);
-    w.StartObject();
+    buf.Put('{');
+    auto chave = [&](std::string_view k, bool primeira) {
+        poe(buf, primeira ? "\n    " : ",\n    ");
+        w.Reset(buf);
+        w.String(k.data(), static_cast<rapidjson::SizeType>(k.size()));
+        poe(buf, ": ");
+    };
     for (std::size_t k = 0; k < 4; ++k) {
-        w.Key(kChaves[k]);
-        w.StartArray();
-        for (const SharedText& e : s.*kCampos[k]) {
-            escreverTexto(w, e);
+        chave(kChaves[k], k == 0);
+        const Textos& lista = s.*kCampos[k];
+        buf.Put('[');
+        for (std::size_t i = 0; i < lista.size(); ++i) {
+            poe(buf, i == 0 ? "\n        " : ",\n        ");
+            escreverTexto(w, buf, lista[i]);
             if (buf.GetSize() >= kPedaco) escoar();
         }
-        w.EndArray();
+        if (!lista.empty()) poe(buf, "\n    ");
+        buf.Put(']');
     }
-    w.Key("path");
-    escreverTexto(w, s.path);
-    for (const auto& [chave, valor] : s.otherMembers) {
-        w.Key(chave.data(), static_cast<rapidjson::SizeType>(chave.size()));
-        w.RawValue(valor.data(), valor.size(), rapidjson::kObjectType);
+    chave("path", false);
+    escreverTexto(w, buf, s.path);
+    for (const auto& [nome, valor] : s.otherMembers) {
+        chave(nome, false);
+        poe(buf, valor);
     }
-    w.EndObject();
-    buf.Put('\n');
+    poe(buf, "\n}\n");
 }
 
 bool espacoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -292,7 +320,12 @@ Json SaveLoad::ToJson() const {
 }
 
 std::string SaveLoad::Texto() const {
-    rapidjson::StringBuffer buf;
+    // Room for the usual text at once (the texts, their quotes, commas and indents), rather than
+    // growing through every size up to it.
+    std::size_t tamanho = 256 + path.size();
+    for (const auto* l : {&passagem, &versiculo, &cor, &data})
+        for (const SharedText& e : *l) tamanho += e.size() + 16;
+    rapidjson::StringBuffer buf(nullptr, tamanho + tamanho / 16);
     escrever(*this, buf, [] {});
     return std::string(buf.GetString(), buf.GetSize());
 }
@@ -533,7 +566,7 @@ WriteResult SaveLoad::Save() const {
         return WriteResult{EPERM, "refused", writeRefusal};
     }
     return writeFileAtomically(path, [&](FileSink& out) {
-        rapidjson::StringBuffer buf;
+        rapidjson::StringBuffer buf(nullptr, kPedaco + 64 * 1024);
         auto escoar = [&] {
             out.Write(buf.GetString(), buf.GetSize());
             buf.Clear();

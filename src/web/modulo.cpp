@@ -1,17 +1,16 @@
 // The web app's one WebAssembly module: the headless driver's scene on browser services, the
-// presentation layer over it, and the calls the page makes (embind). The page lays out what
-// the view says and sends the user's input back; no app logic lives on the page.
+// presentation layer over it, and the calls the page makes (plain C exports, see the end). The
+// page lays out what the view says and sends the user's input back; no app logic lives on the
+// page.
 #include <emscripten.h>
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstddef>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "headless/driver.h"
@@ -23,8 +22,6 @@
 #include "web/servicos_web.h"
 
 using namespace promessas;
-using emscripten::val;
-
 namespace {
 
 constexpr const char* kDataDir = "/dados";
@@ -34,14 +31,24 @@ constexpr const char* kContentDir = "/promessas/share/promessas";
 // The file system is laid out as a desktop install, so the core finds its content folder as on
 // desktop (beside the program named by /proc/self/exe): the program in /promessas/bin, the
 // content folder (where the pictures' paths point) in /promessas/share/promessas, the data
-// folder in /dados. Done once per module instance; a second App finds it there.
+// folder in /dados. Done once per module instance; a second App finds it there. Plain calls, one
+// per folder: each goes through the toolchain's file system in JavaScript, at start.
 void montarArquivos() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const char* d : {kDataDir, "/promessas/bin", kContentDir, "/proc/self"}) fs::create_directories(d, ec);
-    if (!fs::exists(kProgram, ec)) std::ofstream{kProgram};
-    if (!fs::is_symlink("/proc/self/exe", ec)) ::symlink(kProgram, "/proc/self/exe");
+    for (const char* d : {kDataDir, "/promessas", "/promessas/bin", "/promessas/share", kContentDir, "/proc", "/proc/self"})
+        ::mkdir(d, 0777);  // an existing one is fine
+    const int fd = ::open(kProgram, O_WRONLY | O_CREAT, 0755);
+    if (fd >= 0) ::close(fd);
+    struct stat st {};
+    if (::lstat("/proc/self/exe", &st) != 0 || !S_ISLNK(st.st_mode)) ::symlink(kProgram, "/proc/self/exe");
 }
+
+// The page's side of the share picture and the invitation (app.js's window.promessasPagina).
+EM_JS(void, paginaDesenharPartilha, (const char* path), {
+    promessasPagina.desenharPartilha(UTF8ToString(path));
+});
+EM_JS(void, paginaConvidar, (const char* subject, const char* text), {
+    promessasPagina.convidar(UTF8ToString(subject), UTF8ToString(text));
+});
 
 Json cor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
@@ -112,7 +119,9 @@ Json vistaParaPagina(const View& v, Changes groups) {
 
 class App {
 public:
-    App() : driver_([this] { return servicos(); }, out_, err_) {
+    App()
+        : driver_([this] { return servicos(); }, DriverOutput{[this](std::string_view s) { out_ += s; }, {}},
+                  DriverOutput{[this](std::string_view s) { err_ += s; }, {}}) {
         // The toolchain's file system starts with a umask of 0777, which would make every file
         // the core creates unreadable to itself; a desktop's usual mask instead.
         ::umask(022);
@@ -191,15 +200,15 @@ public:
 
     // One read-only driver command on the live scene: {"ok":true,"out":LINE} or {"ok":false,"error":MESSAGE}.
     std::string comando(const std::string& line) {
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
+        constexpr const char* kSpace = " \t\n\v\f\r";
+        const std::size_t b = line.find_first_not_of(kSpace);
+        const std::string first = b == std::string::npos ? std::string() : line.substr(b, line.find_first_of(kSpace, b) - b);
         Json r = Json::object();
         if (first == "dump" || first == "fields" || first == "settings" || first == "events" || first == "vista") {
-            out_.str({});
-            err_.str({});
+            out_.clear();
+            err_.clear();
             const bool ok = driver_.Execute(line, 1);
-            std::string out = out_.str(), err = err_.str();
+            std::string out = std::move(out_), err = std::move(err_);
             while (!out.empty() && out.back() == '\n') out.pop_back();
             while (!err.empty() && err.back() == '\n') err.pop_back();
             if (ok) {
@@ -238,9 +247,7 @@ private:
         Services s = makeHeadlessServices(o);
         // The page draws the share picture and sends the invitation; the rest is the headless set.
         auto capture = std::make_shared<WebCapture>(s.events, s.storage);
-        capture->draw = [](const std::string& path) {
-            val::global("promessasPagina").call<void>("desenharPartilha", path);
-        };
+        capture->draw = [](const std::string& path) { paginaDesenharPartilha(path.c_str()); };
         for (auto& l : s.frameListeners)
             if (l == std::dynamic_pointer_cast<FrameListener>(s.capture)) l = capture;
         s.capture = capture;
@@ -251,13 +258,13 @@ private:
         capture_ = capture.get();
         auto bridge = std::make_shared<WebBridge>(s.events);
         bridge->invite = [](const std::string& subject, const std::string& text) {
-            val::global("promessasPagina").call<void>("convidar", subject, text);
+            paginaConvidar(subject.c_str(), text.c_str());
         };
         s.bridge = bridge;
         return s;
     }
 
-    std::ostringstream out_, err_;
+    std::string out_, err_;  // what the driver wrote for the current command
     std::uint64_t seed_ = 1;
     WebCapture* capture_ = nullptr;
     Driver driver_;
@@ -267,24 +274,39 @@ private:
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(promessas) {
-    emscripten::class_<App>("App")
-        .constructor<>()
-        .function("iniciar", &App::iniciar)
-        .function("avancar", &App::avancar)
-        .function("mudancas", &App::mudancas)
-        .function("vista", &App::vista)
-        .function("pressionar", &App::pressionar)
-        .function("tocar", &App::tocar)
-        .function("linha", &App::linha)
-        .function("escolher", &App::escolher)
-        .function("voltar", &App::voltar)
-        .function("sobre", &App::sobre)
-        .function("fecharFolha", &App::fecharFolha)
-        .function("dispensarNota", &App::dispensarNota)
-        .function("avisar", &App::avisar)
-        .function("capturaDesenhada", &App::capturaDesenhada)
-        .function("comando", &App::comando)
-        .function("exportar", &App::exportar)
-        .function("importar", &App::importar);
+// The page's calls. Plain exports rather than generated bindings: those are built in JavaScript
+// when the module starts, which costs more than the scene. Strings come in as UTF-8 bytes with
+// their length; a string result stays in the module until the next call that returns one, its
+// length given by promessas_tamanho (app.js's App wraps all of this).
+namespace {
+std::string retorno;
+const char* devolver(std::string s) {
+    retorno = std::move(s);
+    return retorno.c_str();
+}
+std::string texto(const char* bytes, std::size_t n) { return n ? std::string(bytes, n) : std::string(); }
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE App* promessas_nova() { return new App(); }
+EMSCRIPTEN_KEEPALIVE std::size_t promessas_tamanho() { return retorno.size(); }
+EMSCRIPTEN_KEEPALIVE void promessas_iniciar(App* a, double seed) { a->iniciar(seed); }
+EMSCRIPTEN_KEEPALIVE void promessas_avancar(App* a, int ticks) { a->avancar(ticks); }
+EMSCRIPTEN_KEEPALIVE Changes promessas_mudancas(App* a) { return a->mudancas(); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_vista(App* a, Changes groups) { return devolver(a->vista(groups)); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_pressionar(App* a, const char* s, std::size_t n) {
+    return devolver(a->pressionar(texto(s, n)));
+}
+EMSCRIPTEN_KEEPALIVE const char* promessas_tocar(App* a, const char* s, std::size_t n) { return devolver(a->tocar(texto(s, n))); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_linha(App* a, int index, int remover) { return devolver(a->linha(index, remover != 0)); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_escolher(App* a, int fonte, int index) { return devolver(a->escolher(fonte != 0, index)); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_voltar(App* a) { return devolver(a->voltar()); }
+EMSCRIPTEN_KEEPALIVE void promessas_sobre(App* a, int open) { a->sobre(open != 0); }
+EMSCRIPTEN_KEEPALIVE void promessas_fechar_folha(App* a) { a->fecharFolha(); }
+EMSCRIPTEN_KEEPALIVE void promessas_dispensar_nota(App* a) { a->dispensarNota(); }
+EMSCRIPTEN_KEEPALIVE void promessas_avisar(App* a, const char* s, std::size_t n) { a->avisar(texto(s, n)); }
+EMSCRIPTEN_KEEPALIVE void promessas_captura_desenhada(App* a, int ok) { a->capturaDesenhada(ok != 0); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_comando(App* a, const char* s, std::size_t n) { return devolver(a->comando(texto(s, n))); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_exportar(App* a) { return devolver(a->exportar()); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_importar(App* a, const char* s, std::size_t n) { return devolver(a->importar(texto(s, n))); }
 }

@@ -109,7 +109,9 @@ TEST(Catalogo, CompiledTablesFollowTheDataFiles) {
         EXPECT_EQ(t.index, d.at("index")) << t.stem;
         EXPECT_EQ(t.label, d.at("label")) << t.stem;
         EXPECT_EQ(t.title, d.at("title")) << t.stem;
-        EXPECT_EQ(t.references, d.at("references").get<std::vector<std::string>>()) << t.stem;
+        EXPECT_EQ(std::vector<std::string>(t.references.begin(), t.references.end()),
+                  d.at("references").get<std::vector<std::string>>())
+            << t.stem;
         menuOrder.at(d.at("menuOrder").get<std::size_t>()) = t.label;
     }
     // The menu declares its labels in the data's menu order (its fields print in that order).

@@ -107,7 +107,8 @@ TEST(Draw, RandomDrawRecordsGroupThemeAndPromise) {
         EXPECT_EQ(c.cor, kCores[c.random]);
         const Tema* t = temaPorIndice(c.random, c.random2);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(c.ver, t->references.at(static_cast<std::size_t>(c.random3)));
+        ASSERT_LT(static_cast<std::size_t>(c.random3), t->references.size());
+        EXPECT_EQ(c.ver, t->references[static_cast<std::size_t>(c.random3)]);
         EXPECT_EQ(c.pal, t->stem + " " + std::to_string(c.random3));
         EXPECT_EQ(c.categoria, "Aleatorio");
         const ColorBindings& b = kColorBindings[c.random];

@@ -5,6 +5,7 @@
 #include "platform/scene.h"
 
 #include <fstream>
+#include <thread>
 
 using namespace promessas;
 
@@ -143,6 +144,103 @@ TEST_F(SceneTest, DestroyAllFreesAtOnceKeepsTheRestInOrderAndSparesWhatRuns) {
     EXPECT_EQ(alive, 1);
     scene.DestroyAll({list});  // before the counters above go out of scope
     EXPECT_EQ(alive, 0);
+}
+
+// Counts live instances without an OnDestroyed: rows like these are freed as they are walked.
+struct Counted : ComponentOf<Counted> {
+    static constexpr std::string_view kType = "Counted";
+    int* count = nullptr;
+    std::vector<std::string>* log = nullptr;
+    explicit Counted(int* c, std::vector<std::string>* l) : count(c), log(l) { ++*count; }
+    Counted(const Counted& o) : ComponentOf<Counted>(o), count(o.count), log(o.log) { ++*count; }
+    ~Counted() override { --*count; }
+    void OnFirstFrame() override { log->push_back("first-frame " + object()->name()); }
+    Routine Tick(int* steps) {
+        ++*steps;
+        co_await Wait{1.0};
+        ++*steps;
+    }
+};
+
+TEST_F(SceneTest, DestroyAllOfRowsWithoutDestroyCallbacksDropsTheirPendingWorkAndKeepsTheRest) {
+    int alive = 0;
+    SceneObject* list = scene.root().AddChild("list");
+    SceneObject* tpl = scene.root().AddChild("modelos");
+    tpl->SetActive(false);
+    SceneObject* row = tpl->AddChild("row");
+    row->AddComponent<Counted>(&alive, &log);
+    row->AddChild("label")->AddChild("deep")->AddComponent<Counted>(&alive, &log);
+    scene.Frame(0);
+    std::vector<SceneObject*> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(scene.CopyObject(*row, *list));
+    for (int i = 0; i < 5; ++i) rows[static_cast<std::size_t>(i)]->SetName("row" + std::to_string(i));
+    list->AddChild("footer");
+    EXPECT_EQ(alive, 12);
+    scene.Frame(0);
+    log.clear();
+    int steps = 0;
+    auto* owner = rows[1]->child(0)->child(0)->Get<Counted>();
+    owner->StartRoutine(owner->Tick(&steps));
+    EXPECT_EQ(scene.pendingRoutines(), 1u);
+    // Two rows made in this frame: their first-frame callbacks must not run once they are gone.
+    SceneObject* fresh = scene.CopyObject(*row, *list);
+    fresh->SetName("fresh");
+    SceneObject* kept = scene.CopyObject(*row, *list);
+    kept->SetName("kept");
+    // Duplicates, a child of a listed row and a null are taken once or not at all.
+    scene.DestroyAll({rows[1], rows[2], rows[1], rows[2]->child(0), fresh, rows[4], nullptr});
+    EXPECT_EQ(alive, 2 * 4);  // rows 0 and 3, the template and "kept"
+    EXPECT_EQ(scene.pendingRoutines(), 0u);
+    std::vector<std::string> names;
+    for (auto& c : list->children()) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"row0", "row3", "footer", "kept"}));
+    scene.Frame(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"first-frame kept", "first-frame deep"}));
+    for (int i = 0; i < 120; ++i) scene.Frame(1);
+    EXPECT_EQ(steps, 1);  // the routine of a freed row never resumes
+    // Rebuilt many times over, the rows come back whole.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<SceneObject*> all(list->children().size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = list->child(i);
+        scene.DestroyAll(all);
+        EXPECT_EQ(list->childCount(), 0u);
+        for (int i = 0; i < 50; ++i) scene.CopyObject(*row, *list);
+        EXPECT_EQ(alive, 2 * 51);
+    }
+    scene.DestroyAll({list, tpl});  // before the counter above goes out of scope
+    EXPECT_EQ(alive, 0);
+}
+
+// Objects made on one thread may be freed on another, and both may build at once.
+TEST(SceneMemoryTest, ThreadsBuildAndFreeAtOnceAndHandObjectsOver) {
+    Services services;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    for (int i = 0; i < 3; ++i) scenes.push_back(std::make_unique<Scene>(services));
+    auto build = [](Scene& scene, int rows) {
+        SceneObject* list = scene.root().AddChild("list");
+        for (int i = 0; i < rows; ++i) {
+            SceneObject* r = list->AddChild("row");
+            r->AddComponent<TextLabel>()->text = "linha " + std::to_string(i);
+            r->AddChild("label")->AddComponent<Image>();
+        }
+        return list;
+    };
+    SceneObject* handed = nullptr;
+    std::thread maker([&] { handed = build(*scenes[2], 5000); });
+    maker.join();
+    std::thread a([&] {
+        for (int k = 0; k < 20; ++k) scenes[0]->DestroyAll({build(*scenes[0], 2000)});
+    });
+    std::thread b([&] {
+        for (int k = 0; k < 20; ++k) scenes[1]->DestroyAll({build(*scenes[1], 2000)});
+    });
+    scenes[2]->DestroyAll({handed});  // made on a thread that has ended
+    a.join();
+    b.join();
+    SceneObject* list = build(*scenes[2], 100);
+    EXPECT_EQ(list->childCount(), 100u);
+    EXPECT_EQ(list->child(99)->Get<TextLabel>()->text, "linha 99");
+    scenes.clear();
 }
 
 // Copies share one block and outlive the holder they came from; what changes is one holder's own.

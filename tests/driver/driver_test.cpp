@@ -10,6 +10,8 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "headless/driver.h"
 
@@ -127,6 +129,46 @@ TEST_F(Roteiro, LineOfExactlyTheCapIsRead) {
     EXPECT_EQ(run(&g), 1);  // only 'settings' before 'start'
     EXPECT_NE(err_.str().find("line 2: 'settings' before 'start'"), std::string::npos) << err_.str();
     EXPECT_EQ(err_.str().find("line 1"), std::string::npos) << err_.str();
+}
+
+// `wait` reads its seconds as a stream reads a number in the classic locale: a sign, digits
+// with at most one point and an exponent, white space around; nothing else. The frames it asks
+// for are the seconds at 60 a second. Through the functions' output, as the web module uses it.
+TEST_F(Roteiro, WaitReadsADecimalNumberOfSecondsAndNothingElse) {
+    const std::vector<std::pair<std::string, long long>> aceitos = {
+        {"0.5", 30},  {"2", 120},     {"+1", 60},      {"1.", 60},         {".25", 15},
+        {"1e1", 600}, {"2.5E-1", 15}, {"-0", 0},       {"1e-400", 0},      {"86400", 5184000},
+        {"\v3\f", 180},   {"000.1", 6}, {"15e-1", 90},
+    };
+    const std::vector<std::string> recusados = {"abc", ".", "+", "-", "1e", "1e+", "0x10", "inf", "nan",
+                                                "1,5", "1.5.2", "2s", "1e400", "-1", "86400.1", "1 2"};
+    std::string out, err;
+    long long frames = -1;
+    Driver d(
+        [this] {
+            HeadlessOptions o;
+            o.dataDir = dir_ / "dados";
+            return makeHeadlessServices(o);
+        },
+        DriverOutput{[&out](std::string_view s) { out += s; }, {}}, DriverOutput{[&err](std::string_view s) { err += s; }, {}});
+    d.waitHook = [&frames](std::int64_t n) { frames = n; };
+    ASSERT_TRUE(d.Execute("start", 1)) << err;
+    for (const auto& [arg, esperado] : aceitos) {
+        frames = -1;
+        EXPECT_TRUE(d.Execute("wait " + arg, 2)) << "'" << arg << "': " << err;
+        EXPECT_EQ(frames, esperado) << "'" << arg << "'";
+    }
+    EXPECT_EQ(err, "");
+    for (const auto& arg : recusados) {
+        err.clear();
+        frames = -1;
+        EXPECT_FALSE(d.Execute("wait " + arg, 3)) << "'" << arg << "'";
+        EXPECT_EQ(err, "promessas-headless: line 3: 'wait' needs a number of seconds from 0 to 86400, not '" + arg + "'\n");
+        EXPECT_EQ(frames, -1) << "'" << arg << "'";
+    }
+    ASSERT_TRUE(d.Execute("settings", 4));
+    EXPECT_EQ(out.substr(0, 1), "{") << out;
+    EXPECT_EQ(out.back(), '\n');
 }
 
 }  // namespace

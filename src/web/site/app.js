@@ -513,6 +513,37 @@
     if (ev.key === 'Escape' && app && estado.screen !== 'menu') { ev.preventDefault(); app.voltar(); aplicar(app.mudancas()); }
   });
 
+  // ---- the module's calls (its plain exports), as methods ----
+  // Strings cross as UTF-8 bytes in the module's memory: an argument is copied in for the call,
+  // a result is read back from where the module keeps it (its length from promessas_tamanho).
+  const codificar = new TextEncoder(), decodificar = new TextDecoder();
+  class App {
+    constructor(m) { this.m = m; this.a = m._promessas_nova(); }
+    ler(p) { return decodificar.decode(this.m.HEAPU8.subarray(p, p + this.m._promessas_tamanho())); }
+    com(texto, f) {
+      const b = codificar.encode(String(texto)), p = this.m._malloc(b.length + 1);
+      this.m.HEAPU8.set(b, p);
+      try { return f(p, b.length); } finally { this.m._free(p); }
+    }
+    iniciar(semente) { this.m._promessas_iniciar(this.a, semente); }
+    avancar(n) { this.m._promessas_avancar(this.a, n); }
+    mudancas() { return this.m._promessas_mudancas(this.a) >>> 0; }
+    vista(grupos) { return this.ler(this.m._promessas_vista(this.a, grupos)); }
+    pressionar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_pressionar(this.a, p, n))); }
+    tocar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_tocar(this.a, p, n))); }
+    linha(i, remover) { return this.ler(this.m._promessas_linha(this.a, i, remover ? 1 : 0)); }
+    escolher(fonte, i) { return this.ler(this.m._promessas_escolher(this.a, fonte ? 1 : 0, i)); }
+    voltar() { return this.ler(this.m._promessas_voltar(this.a)); }
+    sobre(abrir) { this.m._promessas_sobre(this.a, abrir ? 1 : 0); }
+    fecharFolha() { this.m._promessas_fechar_folha(this.a); }
+    dispensarNota() { this.m._promessas_dispensar_nota(this.a); }
+    avisar(texto) { this.com(texto, (p, n) => this.m._promessas_avisar(this.a, p, n)); }
+    capturaDesenhada(ok) { this.m._promessas_captura_desenhada(this.a, ok ? 1 : 0); }
+    comando(linha) { return this.com(linha, (p, n) => this.ler(this.m._promessas_comando(this.a, p, n))); }
+    exportar() { return this.ler(this.m._promessas_exportar(this.a)); }
+    importar(texto) { return this.com(texto, (p, n) => this.ler(this.m._promessas_importar(this.a, p, n))); }
+  }
+
   // ---- the frame clock: 60 frames a second of real time, whatever the display rate ----
   let inicio = 0, feitos = 0;
   function quadro(agora) {
@@ -562,7 +593,7 @@
     const FS = modulo.FS;
     // The App lays out the module's file system (the data folder among it); the stored files go
     // into it before the scene starts.
-    const nova = new modulo.App();
+    const nova = new App(modulo);
     for (const [nome, bytes] of guardados) {
       if (typeof nome !== 'string' || nome.includes('/') || nome.startsWith('.')) continue;
       FS.writeFile(DADOS + '/' + nome, bytes);
@@ -582,7 +613,6 @@
     app.mudancas();
     Object.assign(estado, JSON.parse(app.vista(CH.tudo & ~CH.escolhas)));
     mostrar(CH.tudo);
-    sincronizar();
     inicio = performance.now();
     requestAnimationFrame(quadro);
     for (const el of esperando.splice(0)) {
@@ -590,11 +620,15 @@
       // Acted on only if it could be pressed now: displayed, so its object is active.
       if (el.isConnected && !el.hidden && el.getClientRects().length > 0) acionar(el);
     }
+    $('#arquivo-importar').addEventListener('change', (ev) => { importar(ev.target.files[0]); ev.target.value = ''; });
     prontoResolver();
+    // What the menu does not need waits for the next task, so the menu is interactive first: the
+    // files the start wrote go to the browser's storage then, as after any press.
+    await pausa();
+    sincronizar();
     lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    $('#arquivo-importar').addEventListener('change', (ev) => { importar(ev.target.files[0]); ev.target.value = ''; });
   }
 
   window.promessasPagina = { desenharPartilha, convidar };

@@ -17,10 +17,10 @@ try {
     }))
     .then((m) => {
       // What the page's start runs: the scene, then its first view (all but the choice lists).
-      const app = new m.App();
-      app.iniciar(1);
-      app.mudancas();
-      app.vista(0x3fff & ~64);
+      const app = m._promessas_nova();
+      m._promessas_iniciar(app, 1);
+      m._promessas_mudancas(app);
+      m._promessas_vista(app, 0x3fff & ~64);
     })
     .catch(() => { /* the page starts all the same, only less quickly */ })
     .finally(() => close());
