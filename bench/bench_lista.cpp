@@ -77,8 +77,8 @@ std::unique_ptr<LinhaCrua> linhaCrua(const Forma& f, const SaveLoad& s, std::siz
     l->nome = f.nome;
     // The row's four texts go to the first four leaves, as the list puts them in its labels.
     if (f.filhos.empty()) {
-        const std::vector<std::string>* textos[4] = {&s.passagem, &s.versiculo, &s.data, &s.cor};
-        if (campo < 4) l->texto = (*textos[campo])[i];
+        const Textos* textos[4] = {&s.passagem, &s.versiculo, &s.data, &s.cor};
+        if (campo < 4) l->texto = (*textos[campo])[i].str();
         ++campo;
     }
     for (auto& c : f.filhos) l->filhos.push_back(linhaCrua(c, s, i, campo));

@@ -1,9 +1,11 @@
 // The app's own files: safe whole-file reads, atomic writes, damaged files kept aside.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -96,8 +98,14 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
     return bytes;
 }
 
-ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
+namespace {
+
+// Reads a regular file whole into a buffer of the caller's: room(n) gives space for n bytes, the
+// first ones kept; `got` is how many were read.
+template <class Room>
+ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std::size_t& got) {
     ReadResult r;
+    got = 0;
     // Non-blocking, so that a FIFO in the file's place cannot hold up the start.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -114,21 +122,19 @@ ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
     } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
         r.status = ReadResult::Status::TooLarge;
     } else {
-        // Room for one byte more than the size, to notice a file that grows while it is read,
-        // and for the padding a reader may add after the text, so neither moves the buffer.
-        const auto size = static_cast<std::size_t>(st.st_size);
-        r.bytes.reserve(size + kReadPadding);
-        r.bytes.resize(size + 1);
-        std::size_t got = 0;
+        // Room for one byte more than the size, to notice a file that grows while it is read.
+        std::size_t size = static_cast<std::size_t>(st.st_size) + 1;
+        char* buf = room(size);
         for (;;) {
-            if (got == r.bytes.size()) {
+            if (got == size) {
                 if (got > limit) {
                     r.status = ReadResult::Status::TooLarge;
                     break;
                 }
-                r.bytes.resize(got + std::max<std::size_t>(4096, got / 2));
+                size = got + std::max<std::size_t>(4096, got / 2);
+                buf = room(size);
             }
-            ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
+            ssize_t n = ::read(fd, buf + got, size - got);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 r.status = ReadResult::Status::Error;
@@ -138,11 +144,31 @@ ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
         }
-        r.bytes.resize(std::min(got, r.bytes.size()));
-        if (!r) r.bytes.clear();
+        if (!r) got = 0;
     }
     ::close(fd);
     return r;
+}
+
+}  // namespace
+
+ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
+    std::string bytes;
+    std::size_t got = 0;
+    ReadResult r = readRegular(path, limit, [&](std::size_t n) {
+        // With spare room for the padding a reader may add after the text, so it does not move.
+        if (bytes.empty()) bytes.reserve(n - 1 + kReadPadding);
+        bytes.resize(n);
+        return bytes.data();
+    }, got);
+    bytes.resize(got);
+    r.bytes = std::move(bytes);
+    return r;
+}
+
+ReadResult readRegularFile(const fs::path& path, const std::function<char*(std::size_t)>& room, std::size_t& got,
+                           std::size_t limit) {
+    return readRegular(path, limit, room, got);
 }
 
 namespace {
@@ -262,11 +288,16 @@ void clearStaleTemporaries(const fs::path& path) {
     const std::string prefixo = path.filename().string() + ".tmp-";
     std::error_code ec;
     std::vector<fs::path> restos;
-    for (fs::directory_iterator it(path.parent_path(), ec), fim; !ec && it != fim; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        if (nome.rfind(prefixo, 0) != 0) continue;
+    // Read with the plain calls: this runs at every start, and the library's iterator takes
+    // two more system calls to open the folder.
+    const fs::path pasta = path.parent_path();
+    DIR* d = pasta.empty() ? nullptr : ::opendir(pasta.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view nome = e->d_name;
+        if (nome.substr(0, prefixo.size()) != prefixo) continue;
         // "<pid>-XXXXXX"; older names carry no process id and belong to no running writer.
-        const std::string resto = nome.substr(prefixo.size());
+        const std::string resto(nome.substr(prefixo.size()));
         const auto traco = resto.find('-');
         if (traco != std::string::npos && traco > 0 &&
             resto.find_first_not_of("0123456789") == traco) {
@@ -274,8 +305,9 @@ void clearStaleTemporaries(const fs::path& path) {
             // Writes of this process are synchronous, so none of its own is under way now.
             if (pid != ::getpid() && processAlive(pid)) continue;
         }
-        restos.push_back(it->path());
+        restos.push_back(pasta / nome);
     }
+    ::closedir(d);
     for (const auto& r : restos) fs::remove(r, ec);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -271,19 +272,50 @@ const std::string* intern(std::string_view name) {
 }  // namespace scene_memory
 
 // A text's block: its header, then its characters, from the scene's blocks.
-SharedText::Block* SharedText::make(std::string_view s) {
+const char* SharedText::make(std::string_view s) {
     if (s.empty()) return nullptr;
-    if (s.size() > UINT32_MAX) throw std::length_error("text too long");
+    static_assert(sizeof(Block) == kPoolHeader);
+    if (s.size() >= kInPool) throw std::length_error("text too long");
     void* raw = scene_memory::allocate(sizeof(Block) + s.size(), alignof(Block));
-    auto* b = new (raw) Block{{1}, static_cast<std::uint32_t>(s.size())};
-    std::memcpy(static_cast<char*>(raw) + sizeof(Block), s.data(), s.size());
-    return b;
+    new (raw) Block{{1}, static_cast<std::uint32_t>(s.size())};
+    char* chars = static_cast<char*>(raw) + sizeof(Block);
+    std::memcpy(chars, s.data(), s.size());
+    return chars;
 }
 
 void SharedText::release(Block* b) noexcept {
     const std::size_t bytes = sizeof(Block) + b->size;
     b->~Block();
     scene_memory::release(b, bytes, alignof(Block));
+}
+
+SharedText::Pool::Pool(std::size_t capacity) { Reserve(capacity); }
+
+SharedText::Pool::~Pool() {
+    if (header_ && header_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) release(header_);
+}
+
+std::size_t SharedText::Pool::capacity() const noexcept { return header_ ? header_->capacity : 0; }
+
+void SharedText::Pool::Reserve(std::size_t capacity) {
+    if (header_ && capacity <= header_->capacity) return;
+    // Texts find their pool by a 32-bit distance.
+    if (capacity > UINT32_MAX - sizeof(Header)) throw std::length_error("text pool too large");
+    void* raw = std::malloc(sizeof(Header) + capacity);
+    if (!raw) throw std::bad_alloc();
+    auto* fresh = new (raw) Header{{1}, capacity};
+    if (header_) {
+        std::memcpy(static_cast<char*>(raw) + sizeof(Header), data(), header_->capacity);
+        release(header_);
+    }
+    header_ = fresh;
+}
+
+void SharedText::Pool::tooLong() { throw std::length_error("text too long"); }
+
+void SharedText::Pool::release(Header* h) noexcept {
+    h->~Header();
+    std::free(h);
 }
 
 // ---- SceneObject ----

@@ -269,6 +269,11 @@ constexpr std::size_t kReadLimit = 256u << 20;
 // Spare capacity after the bytes read, for a reader that pads the text (the save file's adds 16).
 constexpr std::size_t kReadPadding = 64;
 ReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit = kReadLimit);
+// The same into a buffer of the caller's, which need not be cleared first: room(n) gives space for
+// n bytes, keeping the first ones (asked again when the file grows while it is read). `bytes`
+// stays empty; `got` is the count read.
+ReadResult readRegularFile(const std::filesystem::path& path, const std::function<char*(std::size_t)>& room,
+                           std::size_t& got, std::size_t limit = kReadLimit);
 
 // Moves a damaged file to `<file>.corrompido`, or `.corrompido.N` with the first N not yet used,
 // never replacing an earlier copy. With `copy`, the file stays in place and the copy is made

@@ -14,30 +14,71 @@ namespace promessas {
 // the buttons copied from one template, hold the same characters once. Reads as a string.
 class SharedText {
 public:
+    // Many texts in one block, such as a file read whole and decoded in place: the texts taken
+    // from it hold the block rather than a copy each, and it is freed with the last of them.
+    class Pool {
+    public:
+        // `capacity` bytes, not initialised.
+        explicit Pool(std::size_t capacity);
+        Pool(Pool&& o) noexcept : header_(std::exchange(o.header_, nullptr)) {}
+        Pool& operator=(Pool&&) = delete;
+        ~Pool();
+
+        char* data() const noexcept { return reinterpret_cast<char*>(header_ + 1); }
+        std::size_t capacity() const noexcept;
+        // Room for `capacity` bytes, the first ones kept; only before the first Take (it may move).
+        void Reserve(std::size_t capacity);
+        // The text at [chars, chars + n) of data(). Its 8-byte header goes in the 8 bytes just
+        // before `chars`, so they must lie in data() and hold nothing still wanted.
+        SharedText Take(const char* chars, std::size_t n) {
+            SharedText t;
+            if (n == 0) return t;
+            if (n >= kInPool) tooLong();
+            char* at = const_cast<char*>(chars);
+            const std::uint32_t words[2] = {static_cast<std::uint32_t>(at - reinterpret_cast<char*>(header_)),
+                                            static_cast<std::uint32_t>(n) | kInPool};
+            __builtin_memcpy(at - kPoolHeader, words, sizeof words);
+            header_->refs.fetch_add(1, std::memory_order_relaxed);
+            t.chars_ = at;
+            return t;
+        }
+
+    private:
+        friend class SharedText;
+        struct Header {
+            std::atomic<std::uint64_t> refs;  // the pool itself while it lives, and each text taken
+            std::uint64_t capacity;
+        };
+        static void release(Header* h) noexcept;
+        [[noreturn]] static void tooLong();
+        Header* header_ = nullptr;
+    };
+    // What Pool::Take needs in front of a text.
+    static constexpr std::size_t kPoolHeader = 8;
+
     SharedText() noexcept = default;
-    SharedText(std::string_view s) : block_(make(s)) {}
-    SharedText(const std::string& s) : block_(make(s)) {}
-    SharedText(const char* s) : block_(make(s)) {}
-    SharedText(const SharedText& o) noexcept : block_(o.block_) {
-        if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-    SharedText(SharedText&& o) noexcept : block_(std::exchange(o.block_, nullptr)) {}
+    SharedText(std::string_view s) : chars_(make(s)) {}
+    SharedText(const std::string& s) : chars_(make(s)) {}
+    SharedText(const char* s) : chars_(make(s)) {}
+    SharedText(const SharedText& o) noexcept : chars_(o.chars_) { hold(); }
+    SharedText(SharedText&& o) noexcept : chars_(std::exchange(o.chars_, nullptr)) {}
     SharedText& operator=(SharedText o) noexcept {
-        std::swap(block_, o.block_);
+        std::swap(chars_, o.chars_);
         return *this;
     }
     ~SharedText() { drop(); }
 
-    std::string_view view() const noexcept { return block_ ? std::string_view(chars(), block_->size) : std::string_view(); }
+    std::string_view view() const noexcept { return chars_ ? std::string_view(chars_, size()) : std::string_view(); }
     operator std::string_view() const noexcept { return view(); }
     operator std::string() const { return std::string(view()); }
     std::string str() const { return std::string(view()); }
-    bool empty() const noexcept { return !block_; }
-    std::size_t size() const noexcept { return block_ ? block_->size : 0; }
+    const char* data() const noexcept { return chars_ ? chars_ : ""; }
+    bool empty() const noexcept { return !chars_; }
+    std::size_t size() const noexcept { return chars_ ? word(1) & ~kInPool : 0; }
     std::string substr(std::size_t from, std::size_t n = std::string::npos) const { return std::string(view().substr(from, n)); }
     std::size_t find(std::string_view what, std::size_t from = 0) const noexcept { return view().find(what, from); }
 
-    friend bool operator==(const SharedText& a, const SharedText& b) noexcept { return a.block_ == b.block_ || a.view() == b.view(); }
+    friend bool operator==(const SharedText& a, const SharedText& b) noexcept { return a.chars_ == b.chars_ || a.view() == b.view(); }
     friend bool operator==(const SharedText& a, std::string_view b) noexcept { return a.view() == b; }
     friend bool operator==(const SharedText& a, const std::string& b) noexcept { return a.view() == b; }
     friend bool operator==(const SharedText& a, const char* b) noexcept { return a.view() == b; }
@@ -53,18 +94,41 @@ public:
     }
 
 private:
+    // The 8 bytes before a text's characters: word 0 is the count of its holders (a text of its
+    // own, then the header is a Block) or the distance back to its pool's header; word 1 is the
+    // size, with kInPool set for a text in a pool. A pool's texts need not be aligned, so the
+    // words are read byte-wise.
     struct Block {
         std::atomic<std::uint32_t> refs;
         std::uint32_t size;
     };
-    static Block* make(std::string_view s);
-    const char* chars() const noexcept { return reinterpret_cast<const char*>(block_ + 1); }
+    static constexpr std::uint32_t kInPool = 0x80000000u;
+    std::uint32_t word(int i) const noexcept {
+        std::uint32_t w;
+        __builtin_memcpy(&w, chars_ - kPoolHeader + 4 * i, 4);
+        return w;
+    }
+    static const char* make(std::string_view s);
+    Pool::Header* pool() const noexcept {
+        return reinterpret_cast<Pool::Header*>(const_cast<char*>(chars_) - word(0));
+    }
+    Block* block() const noexcept { return reinterpret_cast<Block*>(const_cast<char*>(chars_) - kPoolHeader); }
+    void hold() const noexcept {
+        if (!chars_) return;
+        if (word(1) & kInPool) pool()->refs.fetch_add(1, std::memory_order_relaxed);
+        else block()->refs.fetch_add(1, std::memory_order_relaxed);
+    }
     void drop() noexcept {
-        if (block_ && block_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) release(block_);
-        block_ = nullptr;
+        if (!chars_) return;
+        if (word(1) & kInPool) {
+            if (Pool::Header* h = pool(); h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Pool::release(h);
+        } else if (Block* b = block(); b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            release(b);
+        }
+        chars_ = nullptr;
     }
     static void release(Block* b) noexcept;
-    Block* block_ = nullptr;  // none for the empty text
+    const char* chars_ = nullptr;  // none for the empty text
 };
 
 struct Color {

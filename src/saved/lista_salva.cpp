@@ -24,8 +24,8 @@ constexpr CoresDaLinha kCoresDaLinha[5] = {
 };
 
 // Element i, or empty when a list is shorter than the others.
-const std::string& elemento(const std::vector<std::string>& lista, std::size_t i) {
-    static const std::string vazio;
+const SharedText& elemento(const std::vector<SharedText>& lista, std::size_t i) {
+    static const SharedText vazio;
     return i < lista.size() ? lista[i] : vazio;
 }
 
@@ -135,7 +135,7 @@ void ListaSalva::CarregaLista() {
     if (modelo && localInstanciar) {
         // Old rows are matched in order; one may be skipped (a row removed).
         std::size_t proximo = 0;
-        auto antigoCom = [&](const std::string& passagem) -> const TextosDaLinha* {
+        auto antigoCom = [&](const SharedText& passagem) -> const TextosDaLinha* {
             for (std::size_t k = proximo; k < antigos.size() && k < proximo + 2; ++k)
                 if (antigos[k].passagem == passagem) {
                     proximo = k + 1;
@@ -143,17 +143,17 @@ void ListaSalva::CarregaLista() {
                 }
             return nullptr;
         };
-        auto texto = [](const SharedText* antigo, const std::string& novo) {
-            return antigo && *antigo == novo ? *antigo : SharedText(novo);
+        auto texto = [](const SharedText* antigo, const SharedText& novo) {
+            return antigo && *antigo == novo ? *antigo : novo;
         };
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
         for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) {
             SceneObject* row = scene().CopyObject(*modelo, *localInstanciar);
             instanciados.push_back(row);
             const auto pos = static_cast<std::int32_t>(i);
-            const std::string& cor = elemento(saveLoad.cor, i);
+            const SharedText& cor = elemento(saveLoad.cor, i);
             const TextosDaLinha* antigo = antigoCom(saveLoad.passagem[i]);
-            if (auto* t = childLabel(row, 1)) t->text = antigo ? antigo->passagem : SharedText(saveLoad.passagem[i]);
+            if (auto* t = childLabel(row, 1)) t->text = antigo ? antigo->passagem : saveLoad.passagem[i];
             if (auto* t = childLabel(row, 2)) t->text = texto(antigo ? &antigo->versiculo : nullptr, elemento(saveLoad.versiculo, i));
             if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;

@@ -33,7 +33,7 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kNomeArquivo = "/Promessas.txt";
 constexpr const char* kChaves[4] = {"passagem", "versiculo", "cor", "data"};
-constexpr std::vector<std::string> SaveLoad::*kCampos[4] = {&SaveLoad::passagem, &SaveLoad::versiculo,
+constexpr Textos SaveLoad::*kCampos[4] = {&SaveLoad::passagem, &SaveLoad::versiculo,
                                                              &SaveLoad::cor, &SaveLoad::data};
 
 // Checks one character at `p` and steps over it; false when it is not valid UTF-8 (or, with
@@ -146,7 +146,7 @@ void poe(rapidjson::StringBuffer& buf, std::string_view s) {
     std::memcpy(buf.Push(s.size()), s.data(), s.size());
 }
 
-void escreverTexto(Escritor& w, rapidjson::StringBuffer& buf, const std::string& s) {
+void escreverTexto(Escritor& w, rapidjson::StringBuffer& buf, std::string_view s) {
     if (escritaDireta(s)) {
         w.Reset(buf);
         w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
@@ -154,7 +154,7 @@ void escreverTexto(Escritor& w, rapidjson::StringBuffer& buf, const std::string&
     }
     // Rare: invalid UTF-8 becomes U+FFFD (saving the rest beats refusing), control characters
     // keep their small-letter escapes. The small-document library does this one string.
-    poe(buf, Json(s).dump(-1, ' ', false, Json::error_handler_t::replace));
+    poe(buf, Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 constexpr std::size_t kPedaco = 256 * 1024;  // what the buffer holds before it is written out
@@ -172,7 +172,7 @@ void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) 
     };
     for (std::size_t k = 0; k < 4; ++k) {
         chave(kChaves[k], k == 0);
-        const std::vector<std::string>& lista = s.*kCampos[k];
+        const Textos& lista = s.*kCampos[k];
         buf.Put('[');
         for (std::size_t i = 0; i < lista.size(); ++i) {
             poe(buf, i == 0 ? "\n        " : ",\n        ");
@@ -204,7 +204,11 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     std::function<std::size_t()> posicao;
     bool desconhecido = false;
     const char* base = nullptr;
-    std::vector<std::string>* listas[4] = {};
+    Textos* listas[4] = {};
+    // With a pool (the in-place pass), texts are taken from it where they were decoded; `livre`
+    // is where the bytes no text holds begin, as each one's header goes just before it.
+    SharedText::Pool* pool = nullptr;
+    const char* livre = nullptr;
     bool vistas[4] = {};
     std::vector<std::pair<std::string, std::string>>* outros = nullptr;
     std::vector<std::string> chaves;
@@ -249,7 +253,12 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool String(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade == 2 && membro == Membro::Lista) {
             if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
-            listas[lista]->emplace_back(str, n);
+            if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
+                listas[lista]->push_back(pool->Take(str, n));
+                if (n) livre = str + n;
+            } else {
+                listas[lista]->emplace_back(std::string_view(str, n));
+            }
             return true;
         }
         return escalar();
@@ -315,7 +324,7 @@ std::string SaveLoad::Texto() const {
     // growing through every size up to it.
     std::size_t tamanho = 256 + path.size();
     for (const auto* l : {&passagem, &versiculo, &cor, &data})
-        for (const std::string& e : *l) tamanho += e.size() + 16;
+        for (const SharedText& e : *l) tamanho += e.size() + 16;
     rapidjson::StringBuffer buf(nullptr, tamanho + tamanho / 16);
     escrever(*this, buf, [] {});
     return std::string(buf.GetString(), buf.GetSize());
@@ -323,21 +332,15 @@ std::string SaveLoad::Texto() const {
 
 namespace {
 
-// Reads `texto` into `destino`. With `proprio` (the buffer that holds `texto`), the first pass
-// decodes in that buffer instead of a copy; the rare texts that need the original afterwards
-// (unknown members, numbers beyond a double) then give nullopt, and the caller reads them again
-// with a copy.
-std::optional<LeituraSalva> lerTexto(std::string_view texto, std::string* proprio, SaveLoad& destino) {
+// Reads `texto` into `destino`. With `proprio` (the pool whose bytes are `texto`, with room for
+// 16 more), the first pass decodes in that buffer instead of a copy and the lists' texts stay
+// there; the rare texts that need the original afterwards (unknown members, numbers beyond a
+// double) then give nullopt, and the caller reads them again with a copy.
+std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino) {
+    if (proprio) std::memset(proprio->data() + texto.size(), 0, 16);
     if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
-    std::size_t inicio = 0;
-    if (proprio) {
-        inicio = static_cast<std::size_t>(texto.data() - proprio->data());
-        const std::size_t n = texto.size();
-        proprio->append(16, '\0');
-        texto = std::string_view(proprio->data() + inicio, n);
-    }
 
-    std::vector<std::string> lidas[4];
+    Textos lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
     Leitor h;
     rapidjson::ParseResult ok;
@@ -356,19 +359,28 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, std::string* propri
     // offsets, and the raw text kept, stay the original's.
     const bool temEscapesU = texto.find("\\u") != std::string_view::npos;
     std::vector<std::pair<std::size_t, std::size_t>> trocas;
-    std::string copia;
-    auto preparar = [&] {
-        copia.reserve(texto.size() + 16);
-        copia.assign(texto).append(16, '\0');
-        for (auto [i, j] : trocas) {
-            copia[i] = '1';
-            std::fill(copia.begin() + static_cast<std::ptrdiff_t>(i) + 1, copia.begin() + static_cast<std::ptrdiff_t>(j), '0');
-        }
-    };
-    auto ler = [&](auto& is, bool exato, auto noLugar) {
+    std::optional<SharedText::Pool> copia;
+    auto esvaziar = [&] {
         for (auto& l : lidas) l.clear();
         outros.clear();
+    };
+    auto preparar = [&] {
+        // The texts of an earlier pass have their headers in the copy.
+        esvaziar();
+        if (!copia) copia.emplace(texto.size() + 16);
+        char* c = copia->data();
+        std::memcpy(c, texto.data(), texto.size());
+        std::memset(c + texto.size(), 0, 16);
+        for (auto [i, j] : trocas) {
+            c[i] = '1';
+            std::memset(c + i + 1, '0', j - i - 1);
+        }
+    };
+    auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool) {
+        esvaziar();
         h = Leitor{};
+        h.pool = pool;
+        if (pool) h.livre = pool->data();
         h.escapesU = temEscapesU;
         if (exato) h.posicao = [&is] { return is.Tell(); };
         h.base = texto.data();
@@ -383,15 +395,17 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, std::string* propri
     };
     for (int tentativa = 0;; ++tentativa) {
         char* fonte = nullptr;
+        SharedText::Pool* pool = proprio;
         if (proprio && tentativa == 0) {
-            fonte = proprio->data() + inicio;
+            fonte = const_cast<char*>(texto.data());
         } else {
             if (proprio) return std::nullopt;
             preparar();
-            fonte = copia.data();
+            pool = &*copia;
+            fonte = copia->data();
         }
         rapidjson::InsituStringStream is(fonte);
-        ler(is, false, std::true_type{});
+        ler(is, false, std::true_type{}, pool);
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
         std::size_t i = std::min(ok.Offset(), texto.size()), j = i;
@@ -406,8 +420,8 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, std::string* propri
         // The stream is taken by reference here, so positions are exact; up to the first NUL,
         // as in the fast pass.
         preparar();
-        rapidjson::MemoryStream is(copia.data(), std::strlen(copia.data()));
-        ler(is, true, std::false_type{});
+        rapidjson::MemoryStream is(copia->data(), std::strlen(copia->data()));
+        ler(is, true, std::false_type{}, nullptr);
     }
 
     auto corrompido = [&](std::string motivo) {
@@ -477,23 +491,32 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
         // itself is intact); clear those that no running writer owns.
         clearStaleTemporaries(real);
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(real, ec))) {
+        const fs::file_status estado = fs::symlink_status(real, ec);
+        if (!fs::exists(estado)) {
             out.status = LoadOutcome::Status::Created;
             Save();  // first start: an empty store
             return out;
         }
-        if (fs::is_directory(fs::symlink_status(real, ec))) {
+        if (fs::is_directory(estado)) {
             // Not something anyone reads as a list: move it out of the way like a damaged file.
             out.status = LoadOutcome::Status::KeptAside;
             out.detail = "is a folder";
         } else {
-            ReadResult bytes = readRegularFile(real);
+            // Read straight into the pool the lists' texts will stay in.
+            std::optional<SharedText::Pool> pool;
+            pool.emplace(0);
+            std::size_t lidos = 0;
+            ReadResult bytes = readRegularFile(real, [&](std::size_t n) {
+                pool->Reserve(n + 16);  // and the reader's padding
+                return pool->data();
+            }, lidos);
             if (!bytes) {
                 out.status = LoadOutcome::Status::Unreadable;
                 out.detail = bytes.why();
                 out.motivo = bytes.motivo();
             } else {
-                std::optional<LeituraSalva> rapido = lerTexto(bytes.bytes, &bytes.bytes, *this);
+                std::optional<LeituraSalva> rapido = lerTexto(std::string_view(pool->data(), lidos), &*pool, *this);
+                pool.reset();  // held by the texts taken from it
                 if (!rapido) {
                     bytes = readRegularFile(real);  // the first pass used up the text
                     rapido = bytes ? Ler(bytes.bytes, *this)

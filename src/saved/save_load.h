@@ -1,10 +1,12 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/types.h"
 
 namespace promessas {
 
@@ -34,12 +36,36 @@ struct LoadOutcome {
     std::string motivo;  // pt-BR reason (Unreadable)
 };
 
+// One of the store's lists. It reads, compares and assigns as a list of strings too.
+struct Textos : std::vector<SharedText> {
+    using std::vector<SharedText>::vector;
+    Textos() = default;
+    Textos(const std::vector<std::string>& v) {
+        reserve(v.size());
+        for (const std::string& s : v) emplace_back(s);
+    }
+    operator std::vector<std::string>() const {
+        std::vector<std::string> v;
+        v.reserve(size());
+        for (const SharedText& t : *this) v.push_back(t.str());
+        return v;
+    }
+    friend bool operator==(const Textos& a, const Textos& b) {
+        return static_cast<const std::vector<SharedText>&>(a) == static_cast<const std::vector<SharedText>&>(b);
+    }
+    friend bool operator==(const Textos& a, const std::vector<std::string>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SharedText& x, const std::string& y) { return x == y; });
+    }
+};
+
 // The saved promises: four parallel lists in the order of saving, and the save file's path.
+// The texts are shared: a loaded list's point into the file's bytes, read once, and the rows of
+// the list show the same characters rather than copies.
 struct SaveLoad {
-    std::vector<std::string> passagem;
-    std::vector<std::string> versiculo;
-    std::vector<std::string> cor;
-    std::vector<std::string> data;
+    Textos passagem;
+    Textos versiculo;
+    Textos cor;
+    Textos data;
     std::string path;
 
     // Members of the file that the app does not know: key, and value as the raw JSON text it had.

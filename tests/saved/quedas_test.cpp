@@ -15,13 +15,9 @@
 namespace promessas::testing {
 namespace {
 
-void acrescentar(SaveLoad& s) {
-    const SaveLoad modelo = testStore(s.passagem.size() + 1, s.path);
-    s.passagem.push_back(modelo.passagem.back());
-    s.versiculo.push_back(modelo.versiculo.back());
-    s.cor.push_back(modelo.cor.back());
-    s.data.push_back(modelo.data.back());
-}
+// One more entry, as testStore would have it, without making the whole store again: the writer
+// must start saving soon after it starts, or the kills all land before its first save ends.
+void acrescentar(SaveLoad& s) { addTestEntry(s, s.passagem.size()); }
 
 // Saves forever, reporting each finished save's entry count on `fd`.
 [[noreturn]] void escritor(const std::filesystem::path& dir, int fd) {

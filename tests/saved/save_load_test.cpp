@@ -147,6 +147,27 @@ TEST(SaveLoadFormato, AcceptsOneLineReindentedBomAndForeignPath) {
     }
 }
 
+// The loaded texts live in the file's bytes, each with a small header in the syntax before it;
+// where a compact file leaves too little room the text gets a block of its own. Both kinds must
+// read the same and outlive the store that read them.
+TEST(SaveLoadFormato, TextsOfACompactFileReadTheSameAndOutliveTheStore) {
+    DataFolder p;
+    writeFile(p.saveFile(), R"({"passagem":["a","bc","","\u00e9x","um texto mais longo, com espa\u00e7o"],)"
+                            R"("versiculo":["1","2","3","4","5"],"cor":["Azul","Roxo","Verde","Azul","Roxo"],)"
+                            R"("data":["d1","d2","d3","d4","d5"],"path":"x"})");
+    Textos passagem, data;
+    {
+        SaveLoad s = carregar(p);
+        passagem = s.passagem;
+        data = s.data;
+        EXPECT_EQ(s.versiculo, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    }
+    EXPECT_EQ(passagem, (std::vector<std::string>{"a", "bc", "", "\xC3\xA9x", "um texto mais longo, com espa\xC3\xA7o"}));
+    EXPECT_EQ(data, (std::vector<std::string>{"d1", "d2", "d3", "d4", "d5"}));
+    passagem.erase(passagem.begin());
+    EXPECT_EQ(passagem.back(), "um texto mais longo, com espa\xC3\xA7o");
+}
+
 struct Danificado {
     const char* caso;
     std::string bytes;

@@ -111,9 +111,9 @@ TEST(PartilhaDaLista, FieldsShowTheRowTheButtonShares) {
         EXPECT_EQ(f["lista"], "lista");
         EXPECT_EQ(f["controller"], "Controller");
         EXPECT_EQ(f["posicao"], static_cast<int>(i));
-        EXPECT_EQ(f["cor"], lista.saveLoad.cor[i]);
-        EXPECT_EQ(f["passagem"], lista.saveLoad.passagem[i]);
-        EXPECT_EQ(f["versiculo"], lista.saveLoad.versiculo[i]);
+        EXPECT_EQ(f["cor"], lista.saveLoad.cor[i].str());
+        EXPECT_EQ(f["passagem"], lista.saveLoad.passagem[i].str());
+        EXPECT_EQ(f["versiculo"], lista.saveLoad.versiculo[i].str());
     }
     EXPECT_NE(lista.saveLoad.cor[0], lista.saveLoad.cor[1]);  // so a stale field would show
 }

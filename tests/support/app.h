@@ -124,15 +124,18 @@ struct App {
 };
 
 // A store of n entries "promessa i" / "(Ref i)" / the colour keys in turn / a date, for `file`.
-inline SaveLoad testStore(std::size_t n, const std::filesystem::path& file) {
+// Appends entry i of testStore to `s`.
+inline void addTestEntry(SaveLoad& s, std::size_t i) {
     static const char* cores[5] = {"Vermelho", "Laranja", "Verde", "Roxo", "Azul"};
+    s.passagem.push_back("promessa " + std::to_string(i));
+    s.versiculo.push_back("(Ref " + std::to_string(i) + ")");
+    s.cor.push_back(cores[i % 5]);
+    s.data.push_back("0" + std::to_string(i % 10) + "/01/2024 - 10:00");
+}
+
+inline SaveLoad testStore(std::size_t n, const std::filesystem::path& file) {
     SaveLoad s;
-    for (std::size_t i = 0; i < n; ++i) {
-        s.passagem.push_back("promessa " + std::to_string(i));
-        s.versiculo.push_back("(Ref " + std::to_string(i) + ")");
-        s.cor.push_back(cores[i % 5]);
-        s.data.push_back("0" + std::to_string(i % 10) + "/01/2024 - 10:00");
-    }
+    for (std::size_t i = 0; i < n; ++i) addTestEntry(s, i);
     s.path = file.string();
     return s;
 }
