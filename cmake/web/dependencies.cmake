@@ -46,7 +46,7 @@ endforeach()
 set(PROMESSAS_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 # Tests that need what WebAssembly under Node lacks, so they run only in the host build: captured
 # standard error, child processes and process locks, file permissions (Node runs them as root),
-# and a check that compares addresses of
-# destroyed and new rows (this allocator hands the same address back at once).
+# a check that compares addresses of destroyed and new rows (this allocator hands the same address
+# back at once), and threads, which the module is built without.
 set(PROMESSAS_WEB_HOST_ONLY_TESTS
-  "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile:DoisProcessos.*:ArquivoIlegivel.*:Configuracoes.ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied:ListaComLinhas.ReopeningRebuildsInsteadOfAddingRows:Diagnostics.GoToTheInnermostLiveSinkAndScenesInstallTheirOwn:Configuracoes.AnUnreadableFileIsLeftUntouchedAndNotWrittenOver")
+  "BtnSalvar.AFailedWriteKeepsTheEntryForTheNextWrite:QuedaDuranteASalva.*:Remocao.AFailedWriteStillRebuildsRowsThatMatchTheStore:SaveLoadDanificado.IsKeptAsideReportedAndTheListStartsEmpty:SaveLoadEditado.MissingOrShortListsArePaddedWithEmptyStrings:SaveLoadEscrita.AFailedWriteIsReportedAndLeavesTheOldFile:DoisProcessos.*:ArquivoIlegivel.*:Configuracoes.ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied:ListaComLinhas.ReopeningRebuildsInsteadOfAddingRows:Diagnostics.GoToTheInnermostLiveSinkAndScenesInstallTheirOwn:Configuracoes.AnUnreadableFileIsLeftUntouchedAndNotWrittenOver:SceneMemoryTest.ThreadsBuildAndFreeAtOnceAndHandObjectsOver")
