@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <exception>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -263,11 +264,79 @@ void release(void* block, std::size_t size, std::size_t alignment) noexcept {
     }
 }
 
-const std::string* intern(std::string_view name) {
+namespace {
+// Names by number in chunks that never move, so that a name is read without the lock while
+// another thread adds one.
+constexpr std::uint32_t kNameChunk = 4096;
+constexpr std::uint32_t kNameChunks = 4096;
+std::atomic<const std::string**> nameChunks[kNameChunks];
+
+struct Names {
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::uint32_t count = 0;
+};
+// Never destroyed, as the pools.
+Names& names() {
+    static Names* n = new Names;
+    return *n;
+}
+
+// Scenes by number; a freed number is taken again by the next scene.
+constexpr std::size_t kScenes = 65536;
+std::atomic<Scene*> scenes[kScenes];
+std::vector<std::uint16_t>* freeSceneIds = new std::vector<std::uint16_t>;
+std::size_t scenesMade = 0;
+}  // namespace
+
+std::uint32_t intern(std::string_view name) {
     Pools& p = pools();
     std::lock_guard<std::mutex> hold(p.lock);
-    return &*p.names.emplace(name).first;
+    Names& n = names();
+    if (auto it = n.ids.find(name); it != n.ids.end()) return it->second;
+    if (n.count == kNameChunk * kNameChunks) throw std::length_error("too many object names");
+    const std::uint32_t id = n.count;
+    const std::string** chunk = nameChunks[id / kNameChunk].load(std::memory_order_relaxed);
+    if (!chunk) {
+        chunk = new const std::string*[kNameChunk]();
+        nameChunks[id / kNameChunk].store(chunk, std::memory_order_release);
+    }
+    const std::string* stored = &*p.names.emplace(name).first;
+    chunk[id % kNameChunk] = stored;
+    n.ids.emplace(*stored, id);
+    ++n.count;
+    return id;
 }
+
+const std::string& interned(std::uint32_t id) noexcept {
+    return *nameChunks[id / kNameChunk].load(std::memory_order_acquire)[id % kNameChunk];
+}
+
+std::uint16_t registerScene(Scene* scene) {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    std::uint16_t id;
+    if (!freeSceneIds->empty()) {
+        id = freeSceneIds->back();
+        freeSceneIds->pop_back();
+    } else if (scenesMade < kScenes) {
+        id = static_cast<std::uint16_t>(scenesMade++);
+    } else {
+        throw std::length_error("too many scenes at once");
+    }
+    scenes[id].store(scene, std::memory_order_release);
+    return id;
+}
+
+void unregisterScene(std::uint16_t id) noexcept {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    scenes[id].store(nullptr, std::memory_order_relaxed);
+    try {
+        freeSceneIds->push_back(id);
+    } catch (...) {
+        // No room to note it: the number is not used again.
+    }
+}
+
+Scene& sceneAt(std::uint16_t id) noexcept { return *scenes[id].load(std::memory_order_acquire); }
 
 }  // namespace scene_memory
 
@@ -320,8 +389,8 @@ void SharedText::Pool::release(Header* h) noexcept {
 
 // ---- SceneObject ----
 
-SceneObject::SceneObject(Scene& scene, std::string_view name) : scene_(&scene), name_(scene_memory::intern(name)) {}
-SceneObject::SceneObject(Scene& scene, const std::string* interned) : scene_(&scene), name_(interned) {}
+SceneObject::SceneObject(Scene& scene, std::string_view name) : name_(scene_memory::intern(name)), scene_(scene.id_.id) {}
+SceneObject::SceneObject(Scene& scene, std::uint32_t name) : name_(name), scene_(scene.id_.id) {}
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {
@@ -334,14 +403,14 @@ void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     if (!active) {
-        scene_->stopRoutinesUnder(*this);
+        scene().stopRoutinesUnder(*this);
         std::function<void(SceneObject&)> rewind = [&](SceneObject& o) {
             if (auto* a = o.Get<Animator>(); a && (!a->restartWith || a->restartWith == this)) a->state.clear();
             for (auto& ch : o.children_) rewind(*ch);
         };
         rewind(*this);
     } else {
-        scene_->RunCreationCallbacks();  // objects that were never active get their creation callback now
+        scene().RunCreationCallbacks();  // objects that were never active get their creation callback now
     }
 }
 
@@ -350,7 +419,7 @@ SceneObject* SceneObject::child(std::size_t i) const {
 }
 
 SceneObject* SceneObject::AddChild(std::string_view name) {
-    auto o = std::make_unique<SceneObject>(*scene_, name);
+    auto o = std::make_unique<SceneObject>(scene(), name);
     o->parent_ = this;
     children_.push_back(std::move(o));
     return children_.back().get();
@@ -358,7 +427,7 @@ SceneObject* SceneObject::AddChild(std::string_view name) {
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (auto& c : children_)
-        if (*c->name_ == name) return c.get();
+        if (c->name() == name) return c.get();
     return nullptr;
 }
 
@@ -370,7 +439,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     }
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    scene_->registerComponent(raw);
+    scene().registerComponent(raw);
 }
 
 // ---- Scene ----
@@ -378,6 +447,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 Scene::Scene(Services& services)
     : services_(services),
       diagnostics_(services.diagnostics),
+      id_(this),
       root_(std::make_unique<SceneObject>(*this, "")),
       persistent_(std::make_unique<SceneObject>(*this, "")) {}
 

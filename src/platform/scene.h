@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -31,62 +32,107 @@ namespace scene_memory {
 // Blocks are aligned to 8 bytes; what needs more comes from the heap.
 void* allocate(std::size_t size, std::size_t alignment);
 void release(void* block, std::size_t size, std::size_t alignment) noexcept;
-// One stored copy of each object name: copies of a template share their names.
-const std::string* intern(std::string_view name);
+// One stored copy of each object name, known by a number: copies of a template share their
+// names, and an object holds 4 bytes for its own.
+std::uint32_t intern(std::string_view name);
+const std::string& interned(std::uint32_t id) noexcept;
+// Scenes by a number, for the objects to find theirs in 2 bytes (one scene, tens of thousands
+// of objects).
+std::uint16_t registerScene(Scene* scene);
+void unregisterScene(std::uint16_t id) noexcept;
+Scene& sceneAt(std::uint16_t id) noexcept;
 
-// The small arrays of an object (its children, its components): a vector of move-only
-// elements in 16 bytes rather than 24, its storage from the scene's blocks.
+// The small arrays of an object (its children, its components) in one word, for move-only
+// elements of a word that are an owning pointer to an aligned object: none is an empty word,
+// a single element is kept in place (most objects of a list have one component and no
+// children), more live in a block from the scene's blocks after their count and room.
 template <class T>
 class Array {
+    static_assert(sizeof(T) == sizeof(std::uintptr_t) && alignof(T) == alignof(std::uintptr_t));
+
 public:
-    Array() = default;
+    Array() noexcept { setWord(kNone); }
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;
     ~Array() { reset(); }
 
-    T* begin() const { return data_; }
-    T* end() const { return data_ + size_; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T& operator[](std::size_t i) const { return data_[i]; }
-    T& back() const { return data_[size_ - 1]; }
+    T* begin() const { return inPlace() ? one() : (block() ? block()->items() : nullptr); }
+    T* end() const { return begin() + size(); }
+    std::size_t size() const { return inPlace() ? 1 : (block() ? block()->size : 0); }
+    bool empty() const { return size() == 0; }
+    T& operator[](std::size_t i) const { return begin()[i]; }
+    T& back() const { return begin()[size() - 1]; }
 
     void reserve(std::size_t n) {
-        if (n <= capacity_) return;
+        if (n <= capacity()) return;
         if (n > UINT32_MAX) throw std::length_error("too many elements");
-        T* fresh = static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
-        for (std::uint32_t i = 0; i < size_; ++i) {
-            new (fresh + i) T(std::move(data_[i]));
-            data_[i].~T();
+        auto* fresh = static_cast<Block*>(allocate(sizeof(Block) + n * sizeof(T), alignof(Block)));
+        fresh->size = 0;
+        fresh->capacity = static_cast<std::uint32_t>(n);
+        for (T* p = begin(); p != end(); ++p) {
+            new (fresh->items() + fresh->size++) T(std::move(*p));
+            p->~T();
         }
-        if (data_) release(data_, capacity_ * sizeof(T), alignof(T));
-        data_ = fresh;
-        capacity_ = static_cast<std::uint32_t>(n);
+        if (!inPlace() && block()) release(block(), sizeof(Block) + block()->capacity * sizeof(T), alignof(Block));
+        setWord(reinterpret_cast<std::uintptr_t>(fresh) | kTag);
     }
     void push_back(T&& v) {
-        if (size_ == capacity_) reserve(capacity_ ? 2 * static_cast<std::size_t>(capacity_) : 1);
-        new (data_ + size_) T(std::move(v));
-        ++size_;
+        if (word() == kNone) {
+            new (raw_) T(std::move(v));
+            return;
+        }
+        if (size() == capacity()) reserve(2 * capacity());
+        Block* b = block();
+        new (b->items() + b->size) T(std::move(v));
+        ++b->size;
     }
     // Removes [from, to), keeping the order of the rest.
     T* erase(T* from, T* to) {
-        T* out = std::move(to, end(), from);
-        for (T* p = out; p != end(); ++p) p->~T();
-        size_ = static_cast<std::uint32_t>(out - data_);
+        T* last = end();
+        T* out = std::move(to, last, from);
+        for (T* p = out; p != last; ++p) p->~T();
+        if (inPlace()) {
+            if (out == begin()) setWord(kNone);
+        } else if (Block* b = block()) {
+            b->size = static_cast<std::uint32_t>(out - b->items());
+        }
         return from;
     }
     T* erase(T* at) { return erase(at, at + 1); }
 
 private:
-    void reset() {
-        for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~T();
-        if (data_) release(data_, capacity_ * sizeof(T), alignof(T));
-        data_ = nullptr;
-        size_ = capacity_ = 0;
+    struct alignas(T) Block {
+        std::uint32_t size;
+        std::uint32_t capacity;
+        T* items() { return reinterpret_cast<T*>(this + 1); }
+    };
+    static_assert(sizeof(Block) == sizeof(T));
+    // A word with this bit is a block's address (none: no block); an element in place never
+    // has it, as it points at something aligned.
+    static constexpr std::uintptr_t kTag = 1;
+    static constexpr std::uintptr_t kNone = kTag;
+
+    std::uintptr_t word() const noexcept {
+        std::uintptr_t w;
+        std::memcpy(&w, raw_, sizeof w);
+        return w;
     }
-    T* data_ = nullptr;
-    std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
+    void setWord(std::uintptr_t w) noexcept { std::memcpy(raw_, &w, sizeof w); }
+    bool inPlace() const noexcept { return (word() & kTag) == 0; }
+    T* one() const noexcept { return std::launder(reinterpret_cast<T*>(const_cast<unsigned char*>(raw_))); }
+    Block* block() const noexcept { return reinterpret_cast<Block*>(word() & ~kTag); }
+    std::size_t capacity() const { return inPlace() || !block() ? 1 : block()->capacity; }
+
+    void reset() {
+        if (inPlace()) {
+            one()->~T();
+        } else if (Block* b = block()) {
+            for (std::uint32_t i = b->size; i > 0; --i) b->items()[i - 1].~T();
+            release(b, sizeof(Block) + b->capacity * sizeof(T), alignof(Block));
+        }
+        setWord(kNone);
+    }
+    alignas(T) unsigned char raw_[sizeof(T)];
 };
 }  // namespace scene_memory
 
@@ -163,7 +209,7 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    const std::string& name() const { return *name_; }
+    const std::string& name() const { return scene_memory::interned(name_); }
     void SetName(std::string_view n) { name_ = scene_memory::intern(n); }
     bool active() const { return active_; }
     bool activeInHierarchy() const;
@@ -203,28 +249,29 @@ public:
     }
     const Components& components() const { return components_; }
 
-    Scene& scene() const { return *scene_; }
+    Scene& scene() const { return scene_memory::sceneAt(scene_); }
 
 private:
     friend class Scene;
-    SceneObject(Scene& scene, const std::string* interned);  // a copy's object, named as its original
+    SceneObject(Scene& scene, std::uint32_t name);  // a copy's object, named as its original
     void attach(std::unique_ptr<Component> c);
 
-    Scene* scene_;
-    const std::string* name_;  // interned
-    bool active_ = true;
-    bool destroyed_ = false;
-    // Some component here has an OnDestroyed: what destroying looks at instead of every component.
-    bool watchesDestroy_ = false;
-    // Some component here or below may have one (never cleared): a subtree without can be freed
-    // as it is walked, with no callback to wait for.
-    bool watchedBelow_ = false;
-    // Marked by the destroying pass that frees it (see Scene::freeRetired).
-    bool freeing_ = false;
-    Vec3 scale_{};
+    // 48 bytes in all: a long list holds eight objects per row.
     SceneObject* parent_ = nullptr;
     Children children_;
     Components components_;
+    Vec3 scale_{};
+    std::uint32_t name_;   // interned
+    std::uint16_t scene_;  // registered
+    bool active_ : 1 = true;
+    bool destroyed_ : 1 = false;
+    // Some component here has an OnDestroyed: what destroying looks at instead of every component.
+    bool watchesDestroy_ : 1 = false;
+    // Some component here or below may have one (never cleared): a subtree without can be freed
+    // as it is walked, with no callback to wait for.
+    bool watchedBelow_ : 1 = false;
+    // Marked by the destroying pass that frees it (see Scene::freeRetired).
+    bool freeing_ : 1 = false;
 };
 
 // Shows or hides a bound object; an empty binding does nothing.
@@ -418,12 +465,21 @@ private:
 
     friend class Button;
     friend class TapArea;
+    friend class SceneObject;
     // What runs right now: a pressed or tapped object, a resumed routine's owner.
     const SceneObject* handling_ = nullptr;
     const Component* resuming_ = nullptr;
 
     Services& services_;
     DiagnosticScope diagnostics_;  // diagnostic() reports to this scene's sink while it lives
+    // What its objects hold to find it; given up after the last of them is gone.
+    struct Registered {
+        std::uint16_t id;
+        explicit Registered(Scene* s) : id(scene_memory::registerScene(s)) {}
+        ~Registered() { scene_memory::unregisterScene(id); }
+        Registered(const Registered&) = delete;
+        Registered& operator=(const Registered&) = delete;
+    } id_;
     FrameClock clock_;
     std::unique_ptr<SceneObject> root_;
     std::unique_ptr<SceneObject> persistent_;
