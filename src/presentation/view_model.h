@@ -76,7 +76,7 @@ struct RowView {
     SharedText passage;
     SharedText reference;
     SharedText date;
-    std::string color;  // colour key as saved
+    SharedText color;   // colour key as saved
     Color background;   // the scene's row colours
     Color passageColor;
     Color referenceColor;

@@ -15,7 +15,7 @@ public:
     static constexpr std::string_view kType = "BtnCompartilhar";
 
     std::int32_t posicao = 0;
-    std::string cor;
+    SharedText cor;  // as the row holds it, shared with the store
     SharedText passagem;
     SharedText versiculo;
 
