@@ -2,6 +2,7 @@
 // A small retained scene tree: objects with a name, an active flag, a scale, ordered children
 // and attached components, plus the lifecycle a component framework gives its components.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <typeindex>
 #include <vector>
 
@@ -348,17 +350,33 @@ class Button : public ComponentOf<Button> {
 public:
     static constexpr std::string_view kType = "Button";
     using Handler = std::function<void(SceneObject& self, const std::string& argument)>;
-    // The handler, shared by the copies of a template's button rather than copied into each.
+    // The handler, shared by the copies of a template's button rather than copied into each
+    // (one word each: a long list has two buttons per row).
     class SharedHandler {
     public:
         SharedHandler() = default;
         template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SharedHandler>>>
-        SharedHandler(F&& f) : fn_(std::make_shared<const Handler>(std::forward<F>(f))) {}
-        explicit operator bool() const { return fn_ && *fn_; }
-        void operator()(SceneObject& self, const std::string& argument) const { (*fn_)(self, argument); }
+        SharedHandler(F&& f) : held_(new Held{{1}, Handler(std::forward<F>(f))}) {}
+        SharedHandler(const SharedHandler& o) noexcept : held_(o.held_) {
+            if (held_) held_->refs.fetch_add(1, std::memory_order_relaxed);
+        }
+        SharedHandler(SharedHandler&& o) noexcept : held_(std::exchange(o.held_, nullptr)) {}
+        SharedHandler& operator=(SharedHandler o) noexcept {
+            std::swap(held_, o.held_);
+            return *this;
+        }
+        ~SharedHandler() {
+            if (held_ && held_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete held_;
+        }
+        explicit operator bool() const { return held_ && held_->fn; }
+        void operator()(SceneObject& self, const std::string& argument) const { held_->fn(self, argument); }
 
     private:
-        std::shared_ptr<const Handler> fn_;
+        struct Held {
+            std::atomic<std::uint32_t> refs;
+            const Handler fn;
+        };
+        Held* held_ = nullptr;
     };
     bool IsAppComponent() const override { return false; }
     SharedText handlerName;  // for diagnostics and the window's accessible names

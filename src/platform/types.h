@@ -1,6 +1,7 @@
 #pragma once
 // Small value types the scene works with: colours, pictures, fonts, materials.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -141,17 +142,57 @@ struct Vec3 {
     friend bool operator==(const Vec3&, const Vec3&) = default;
 };
 
+// A shared immutable value in one word, its count of holders kept with it: every label of a
+// long list holds a font.
+template <class T>
+class SharedValue {
+public:
+    SharedValue() noexcept = default;
+    SharedValue(std::nullptr_t) noexcept {}
+    template <class... A>
+    static SharedValue make(A&&... args) {
+        SharedValue v;
+        v.held_ = new Held{{1}, T{std::forward<A>(args)...}};
+        return v;
+    }
+    SharedValue(const SharedValue& o) noexcept : held_(o.held_) {
+        if (held_) held_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedValue(SharedValue&& o) noexcept : held_(std::exchange(o.held_, nullptr)) {}
+    SharedValue& operator=(SharedValue o) noexcept {
+        std::swap(held_, o.held_);
+        return *this;
+    }
+    ~SharedValue() {
+        if (held_ && held_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete held_;
+    }
+
+    const T* get() const noexcept { return held_ ? &held_->value : nullptr; }
+    const T& operator*() const noexcept { return held_->value; }
+    const T* operator->() const noexcept { return &held_->value; }
+    explicit operator bool() const noexcept { return held_ != nullptr; }
+    friend bool operator==(const SharedValue& a, const SharedValue& b) noexcept { return a.held_ == b.held_; }
+    friend bool operator==(const SharedValue& a, std::nullptr_t) noexcept { return a.held_ == nullptr; }
+
+private:
+    struct Held {
+        std::atomic<std::uint32_t> refs;
+        const T value;
+    };
+    Held* held_ = nullptr;
+};
+
 // A picture is identified by name; path points at the file a front end shows (may be empty).
 struct Picture {
     std::string name;
     std::string path;
 };
-using PicturePtr = std::shared_ptr<const Picture>;
+using PicturePtr = SharedValue<Picture>;
 
 struct Font {
     std::string family;
 };
-using FontPtr = std::shared_ptr<const Font>;
+using FontPtr = SharedValue<Font>;
 
 // Materials are shared and mutable: changing the main picture of one changes every surface using it.
 struct Material {
@@ -162,10 +203,10 @@ struct Material {
 using MaterialPtr = std::shared_ptr<Material>;
 
 inline PicturePtr makePicture(std::string name, std::string path = {}) {
-    return std::make_shared<const Picture>(Picture{std::move(name), std::move(path)});
+    return PicturePtr::make(std::move(name), std::move(path));
 }
 inline FontPtr makeFont(std::string family) {
-    return std::make_shared<const Font>(Font{std::move(family)});
+    return FontPtr::make(std::move(family));
 }
 inline MaterialPtr makeMaterial(std::string name, Color color = {}, PicturePtr picture = {}) {
     return std::make_shared<Material>(Material{std::move(name), color, std::move(picture)});
