@@ -391,7 +391,25 @@ void SharedText::Pool::release(Header* h) noexcept {
 
 SceneObject::SceneObject(Scene& scene, std::string_view name) : name_(scene_memory::intern(name)), scene_(scene.id_.id) {}
 SceneObject::SceneObject(Scene& scene, std::uint32_t name) : name_(name), scene_(scene.id_.id) {}
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    if (scaled_) scene().scales_.erase(this);
+}
+
+Vec3 SceneObject::scale() const {
+    if (!scaled_) return Vec3{};
+    auto it = scene().scales_.find(this);
+    return it == scene().scales_.end() ? Vec3{} : it->second;
+}
+
+void SceneObject::SetScale(Vec3 s) {
+    if (s == Vec3{}) {
+        if (scaled_) scene().scales_.erase(this);
+        scaled_ = false;
+        return;
+    }
+    scene().scales_.insert_or_assign(this, s);
+    scaled_ = true;
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -808,7 +826,7 @@ void Scene::UnloadAll() {
 SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent) {
     std::function<void(const SceneObject&, SceneObject&)> copyInto = [&](const SceneObject& from, SceneObject& to) {
         to.active_ = from.active_;
-        to.scale_ = from.scale_;
+        if (from.scaled_) to.SetScale(from.scale());
         // Exactly as many as the original has: a copy is rarely changed, and slack times many
         // rows adds up.
         to.components_.reserve(from.components_.size());

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/routine.h"
@@ -216,8 +217,8 @@ public:
     bool active() const { return active_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
-    Vec3 scale() const { return scale_; }
-    void SetScale(Vec3 s) { scale_ = s; }
+    Vec3 scale() const;
+    void SetScale(Vec3 s);
     bool destroyed() const { return destroyed_; }
 
     SceneObject* parent() const { return parent_; }
@@ -258,11 +259,10 @@ private:
     SceneObject(Scene& scene, std::uint32_t name);  // a copy's object, named as its original
     void attach(std::unique_ptr<Component> c);
 
-    // 48 bytes in all: a long list holds eight objects per row.
+    // 32 bytes in all: a long list holds eight objects per row.
     SceneObject* parent_ = nullptr;
     Children children_;
     Components components_;
-    Vec3 scale_{};
     std::uint32_t name_;   // interned
     std::uint16_t scene_;  // registered
     bool active_ : 1 = true;
@@ -274,6 +274,8 @@ private:
     bool watchedBelow_ : 1 = false;
     // Marked by the destroying pass that frees it (see Scene::freeRetired).
     bool freeing_ : 1 = false;
+    // The scale is not the default one: it is kept by the scene (few objects are ever scaled).
+    bool scaled_ : 1 = false;
 };
 
 // Shows or hides a bound object; an empty binding does nothing.
@@ -490,6 +492,8 @@ private:
 
     Services& services_;
     DiagnosticScope diagnostics_;  // diagnostic() reports to this scene's sink while it lives
+    // The scales of the objects that have another than the default; freed after them.
+    std::unordered_map<const SceneObject*, Vec3> scales_;
     // What its objects hold to find it; given up after the last of them is gone.
     struct Registered {
         std::uint16_t id;
