@@ -488,6 +488,22 @@ static bool byOrder(const Component* a, const Component* b) {
 // order; the rest wait, in their order.
 static std::vector<Component*> takeDue(std::vector<Component*>& pending, std::size_t from = 0) {
     std::vector<Component*> due;
+    // When every one is due (a list's rows, shown as they are made), they are taken over as
+    // they lie rather than copied: a long list's second array of them would outgrow its rows.
+    const bool allDue = std::all_of(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(), [](const Component* c) {
+        return c->object()->destroyed() || c->object()->activeInHierarchy();
+    });
+    if (allDue) {
+        if (from == 0) {
+            due.swap(pending);
+        } else {
+            due.assign(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end());
+            pending.resize(from);
+        }
+        std::erase_if(due, [](const Component* c) { return c->object()->destroyed(); });
+        if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::stable_sort(due.begin(), due.end(), byOrder);
+        return due;
+    }
     std::size_t kept = from;
     for (std::size_t i = from; i < pending.size(); ++i) {
         Component* c = pending[i];
@@ -680,8 +696,9 @@ void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
 
-    if (!handling_ && !resuming_ &&
-        std::none_of(roots.begin(), roots.end(), [](const SceneObject* o) { return o->watchedBelow_; })) {
+    // A handler may rebuild a list elsewhere (the list button): only what it runs in must wait.
+    if (std::none_of(roots.begin(), roots.end(),
+                     [&](const SceneObject* o) { return o->watchedBelow_ || isBusy(*o); })) {
         destroyUnwatched(roots, parents);
         return;
     }
@@ -726,11 +743,21 @@ void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::
     };
     if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
     std::erase_if(toFirstFrame_, gone);
-    std::erase_if(routines_, [&](Running& r) {
-        if (r.owner && !gone(r.owner)) return false;
-        if (r.handle) r.handle.destroy();
-        return true;
-    });
+    if (resuming_) {
+        // A routine runs now, from the list of routines: theirs are cancelled, and dropped by
+        // the frame once it is done with the list.
+        for (auto& r : routines_) {
+            if (!r.owner || !gone(r.owner)) continue;
+            r.owner = nullptr;
+            if (r.handle && !r.handle.done()) r.handle.promise().resumeAt = INT64_MAX;
+        }
+    } else {
+        std::erase_if(routines_, [&](Running& r) {
+            if (r.owner && !gone(r.owner)) return false;
+            if (r.handle) r.handle.destroy();
+            return true;
+        });
+    }
     std::vector<SceneObject*> tops;
     tops.reserve(roots.size());
     for (SceneObject* p : parents) {
