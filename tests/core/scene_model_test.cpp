@@ -5,6 +5,7 @@
 #include "platform/scene.h"
 
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace promessas;
@@ -209,6 +210,136 @@ TEST_F(SceneTest, DestroyAllOfRowsWithoutDestroyCallbacksDropsTheirPendingWorkAn
     }
     scene.DestroyAll({list, tpl});  // before the counter above goes out of scope
     EXPECT_EQ(alive, 0);
+}
+
+// Runs a step a second after it is started.
+struct Rebuilder : ComponentOf<Rebuilder> {
+    static constexpr std::string_view kType = "Rebuilder";
+    Routine Run(std::function<void()> f) {
+        co_await Wait{1.0};
+        f();
+    }
+};
+
+// A list rebuilt from a button elsewhere, or from a routine, frees its rows at once; only the
+// row the handler or routine runs in waits for the end of the frame, and the routines that run
+// after the rebuild in the same frame still run once each.
+TEST_F(SceneTest, DestroyAllFromAHandlerOrARoutineFreesAtOnceAllButWhatRuns) {
+    int alive = 0;
+    SceneObject* list = scene.root().AddChild("list");
+    SceneObject* tpl = scene.root().AddChild("modelos");
+    tpl->SetActive(false);
+    tpl->AddChild("row")->AddChild("label")->AddComponent<Counted>(&alive, &log);
+    auto rebuild = [&](int n) {
+        std::vector<SceneObject*> all(list->childCount());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = list->child(i);
+        scene.DestroyAll(all);
+        for (int i = 0; i < n; ++i) scene.CopyObject(*tpl->child(0), *list);
+    };
+    rebuild(4);
+    scene.Frame(0);
+    auto* button = scene.root().AddChild("btnLista")->AddComponent<Button>();
+    button->handler = [&](SceneObject&, const std::string&) {
+        rebuild(0);
+        EXPECT_EQ(alive, 1);  // only the template's: the rows went at once
+        rebuild(3);
+    };
+    button->Press();
+    EXPECT_EQ(alive, 4);
+    EXPECT_EQ(list->childCount(), 3u);
+
+    // A row's own button empties the list: that row waits, the others go now.
+    auto* own = list->child(1)->AddComponent<Button>();
+    own->handler = [&](SceneObject&, const std::string&) {
+        rebuild(0);
+        EXPECT_EQ(alive, 2);
+        EXPECT_TRUE(own->object()->destroyed());
+    };
+    own->Press();
+    EXPECT_EQ(list->childCount(), 0u);
+    scene.Frame(0);
+    EXPECT_EQ(alive, 1);
+
+    // A routine outside the list rebuilds it while a row's routine waits later in the list of
+    // routines: that one is cancelled, one listed after it still runs once.
+    rebuild(2);
+    scene.Frame(0);
+    int rowSteps = 0, otherSteps = 0, rebuilds = 0;
+    auto* rowOwner = list->child(0)->child(0)->Get<Counted>();
+    auto* other = scene.root().AddChild("other")->AddComponent<Counted>(&alive, &log);
+    auto* rebuilder = scene.root().AddChild("rebuilder")->AddComponent<Rebuilder>();
+    scene.Frame(0);
+    rebuilder->StartRoutine(rebuilder->Run([&] {
+        ++rebuilds;
+        rebuild(2);
+        EXPECT_EQ(alive, 4);  // the template, the new rows and "other"
+    }));
+    rowOwner->StartRoutine(rowOwner->Tick(&rowSteps));
+    other->StartRoutine(other->Tick(&otherSteps));
+    for (int i = 0; i < 120; ++i) scene.Frame(1);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(rowSteps, 1);  // cancelled with its row
+    EXPECT_EQ(otherSteps, 2);
+    EXPECT_EQ(scene.pendingRoutines(), 0u);
+    scene.DestroyAll({list, tpl, other->object(), rebuilder->object(), button->object()});
+    EXPECT_EQ(alive, 0);
+}
+
+// Children and components in their one word: none, one in place, many in a block, and every
+// change between them; the scale kept aside only for the objects that have another.
+TEST_F(SceneTest, SmallArraysAndScalesKeepWhatIsPutInThem) {
+    SceneObject* box = scene.root().AddChild("box");
+    EXPECT_EQ(box->childCount(), 0u);
+    EXPECT_EQ(box->child(0), nullptr);
+    std::vector<std::string> names;
+    auto namesOf = [&] {
+        names.clear();
+        for (auto& c : box->children()) names.push_back(c->name());
+        return names;
+    };
+    box->AddChild("a");
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"a"}));
+    box->AddChild("b");
+    box->AddChild("c");
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"a", "b", "c"}));
+    scene.Destroy(box->child(1));
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"a", "c"}));
+    scene.Destroy(box->child(0));
+    scene.Destroy(box->child(0));
+    EXPECT_EQ(box->childCount(), 0u);
+    box->AddChild("d");
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"d"}));
+    scene.Destroy(box->child(0));
+    EXPECT_EQ(box->childCount(), 0u);
+    box->AddChild("e");
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"e"}));
+    scene.Frame(0);
+
+    auto* label = box->AddComponent<TextLabel>();
+    EXPECT_EQ(box->Get<TextLabel>(), label);
+    auto* image = box->AddComponent<Image>();
+    EXPECT_EQ(box->Get<Image>(), image);
+    EXPECT_EQ(box->Get<TextLabel>(), label);
+    EXPECT_EQ(box->components().size(), 2u);
+
+    EXPECT_EQ(box->scale(), Vec3{});
+    box->SetScale({0, 0, 0});
+    EXPECT_EQ(box->scale(), (Vec3{0, 0, 0}));
+    SceneObject* copy = scene.CopyObject(*box, scene.root());
+    EXPECT_EQ(copy->scale(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(copy->child(0)->name(), "e");
+    EXPECT_EQ(copy->child(0)->scale(), Vec3{});
+    ASSERT_EQ(copy->components().size(), 2u);
+    EXPECT_NE(copy->Get<Image>(), nullptr);
+    box->SetScale({1, 1, 1});
+    EXPECT_EQ(box->scale(), Vec3{});
+    EXPECT_EQ(copy->scale(), (Vec3{0, 0, 0}));
+    copy->SetScale({2, 3, 4});
+    EXPECT_EQ(copy->scale(), (Vec3{2, 3, 4}));
+    scene.Destroy(copy);  // its scale goes with it
+    scene.Frame(0);
+    SceneObject* fresh = scene.root().AddChild("fresh");
+    EXPECT_EQ(fresh->scale(), Vec3{});
 }
 
 // Objects made on one thread may be freed on another, and both may build at once.
