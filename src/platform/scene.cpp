@@ -282,7 +282,7 @@ Names& names() {
 }
 
 // Scenes by number; a freed number is taken again by the next scene.
-constexpr std::size_t kScenes = 65536;
+constexpr std::size_t kScenes = 4096;  // alive at once
 std::atomic<Scene*> scenes[kScenes];
 std::vector<std::uint16_t>* freeSceneIds = new std::vector<std::uint16_t>;
 std::size_t scenesMade = 0;
