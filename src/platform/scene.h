@@ -109,7 +109,7 @@ private:
         std::uint32_t capacity;
         T* items() { return reinterpret_cast<T*>(this + 1); }
     };
-    static_assert(sizeof(Block) == sizeof(T));
+    static_assert(sizeof(Block) % alignof(T) == 0);  // the elements follow it, aligned
     // A word with this bit is a block's address (none: no block); an element in place never
     // has it, as it points at something aligned.
     static constexpr std::uintptr_t kTag = 1;
