@@ -57,8 +57,12 @@ public:
     void Btn_Voltar();
 
 private:
-    ListaSalva* lista = nullptr;
-    Controller* controller = nullptr;
+    // The list and the controller live as long as the scene: a row's buttons note whether they
+    // were there at the first frame and look them up when wanted, rather than hold them each.
+    ListaSalva* lista() const;
+    Controller* controller() const;
+    bool hadList_ = false;
+    bool hadController_ = false;
 };
 
 }  // namespace promessas

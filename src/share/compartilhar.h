@@ -14,10 +14,10 @@ class BtnCompartilhar : public ComponentOf<BtnCompartilhar> {
 public:
     static constexpr std::string_view kType = "BtnCompartilhar";
 
-    std::int32_t posicao = 0;
     SharedText cor;  // as the row holds it, shared with the store
     SharedText passagem;
     SharedText versiculo;
+    std::int32_t posicao = 0;  // last, beside the flags below: one word less per row
 
     void OnFirstFrame() override;
     Json Fields() const override;
@@ -27,8 +27,12 @@ public:
 
 private:
     Routine Compartilhar();
-    ListaSalva* lista = nullptr;
-    Controller* controller = nullptr;
+    // The list and the controller live as long as the scene: a row's buttons note whether they
+    // were there at the first frame and look them up when wanted, rather than hold them each.
+    ListaSalva* lista() const;
+    Controller* controller() const;
+    bool hadList_ = false;
+    bool hadController_ = false;
 };
 
 // A background button of the personalisation menu.

@@ -7,21 +7,25 @@
 namespace promessas {
 
 void BtnCompartilhar::OnFirstFrame() {
-    lista = scene().FindComponent<ListaSalva>();
-    controller = scene().FindComponent<Controller>();
+    hadList_ = scene().FindComponent<ListaSalva>() != nullptr;
+    hadController_ = scene().FindComponent<Controller>() != nullptr;
 }
 
+ListaSalva* BtnCompartilhar::lista() const { return hadList_ ? scene().FindComponent<ListaSalva>() : nullptr; }
+Controller* BtnCompartilhar::controller() const { return hadController_ ? scene().FindComponent<Controller>() : nullptr; }
+
 void BtnCompartilhar::Btn_Compartilhar() {
-    if (!lista) {
+    ListaSalva* l = lista();
+    if (!l) {
         diagnostic("a row's share button has no saved list: nothing is shared");
         return;
     }
-    if (posicao < 0 || static_cast<std::size_t>(posicao) >= lista->instanciados.size() || !lista->instanciados[static_cast<std::size_t>(posicao)]) {
+    if (posicao < 0 || static_cast<std::size_t>(posicao) >= l->instanciados.size() || !l->instanciados[static_cast<std::size_t>(posicao)]) {
         diagnostic("a row's share button points at row " + std::to_string(posicao) + " of " +
-                   std::to_string(lista->instanciados.size()) + ": nothing is shared");
+                   std::to_string(l->instanciados.size()) + ": nothing is shared");
         return;
     }
-    SceneObject* row = lista->instanciados[static_cast<std::size_t>(posicao)];
+    SceneObject* row = l->instanciados[static_cast<std::size_t>(posicao)];
     TextLabel* pass = childLabel(row, 1);
     TextLabel* ref = childLabel(row, 2);
     if (!pass || !ref) {
@@ -34,11 +38,11 @@ void BtnCompartilhar::Btn_Compartilhar() {
 }
 
 Routine BtnCompartilhar::Compartilhar() {
-    if (!controller) {
+    if (!controller()) {
         diagnostic("a row's share button found no controller: nothing is shared");
         co_return;
     }
-    Controller& c = *controller;
+    Controller& c = *controller();
     BannerDaPartilha banner(scene());
     if (const ColorBindings* b = bindingsForColor(cor)) {
         if (TextLabel* t = c.*b->compPassagem) t->text = passagem;
@@ -68,8 +72,8 @@ void BtnCompartilhar::ScreenshotCaptured(ImagePtr image) { compartilharCaptura(s
 
 Json BtnCompartilhar::Fields() const {
     Json j = Json::object();
-    j["lista"] = lista;
-    j["controller"] = controller;
+    j["lista"] = lista();
+    j["controller"] = controller();
     j["posicao"] = posicao;
     j["cor"] = cor;
     j["passagem"] = passagem;
