@@ -34,10 +34,22 @@ struct TextosDaLinha {
 };
 
 template <class T>
-T* componenteEm(SceneObject* row, std::size_t filho, std::size_t neto) {
+T* componenteEm(const SceneObject* row, std::size_t filho) {
+    SceneObject* a = row ? row->child(filho) : nullptr;
+    return a ? a->Get<T>() : nullptr;
+}
+template <class T>
+T* componenteEm(const SceneObject* row, std::size_t filho, std::size_t neto) {
     SceneObject* a = row ? row->child(filho) : nullptr;
     SceneObject* b = a ? a->child(neto) : nullptr;
     return b ? b->Get<T>() : nullptr;
+}
+
+// The colours of a row of colour key `cor`; nullptr for a key outside the five.
+const CoresDaLinha* coresDe(std::string_view cor) {
+    for (const auto& cores : kCoresDaLinha)
+        if (cores.chave == cor) return &cores;
+    return nullptr;
 }
 
 }  // namespace
@@ -96,7 +108,58 @@ void ListaSalva::Btn_Salvar() {
     setActive(controller->btnSalvar, false);
 }
 
+bool ListaSalva::rowsFollowStore() const {
+    if (rowsUsed_ || !modelo || !localInstanciar) return false;
+    const std::size_t n = saveLoad.passagem.size();
+    const SceneObject::Children& mostradas = localInstanciar->children();
+    if (instanciados.size() != n || mostradas.size() != n) return false;
+    // What a new row takes from the template and never changes.
+    const Image* fundoDoModelo = componenteEm<Image>(modelo, 0);
+    const TextLabel* passagemDoModelo = childLabel(modelo, 1);
+    const TextLabel* referenciaDoModelo = childLabel(modelo, 2);
+    const TextLabel* dataDoModelo = childLabel(modelo, 4);
+    const BtnCompartilhar* partilhaDoModelo = componenteEm<BtnCompartilhar>(modelo, 3, 0);
+    if (!fundoDoModelo || !passagemDoModelo || !referenciaDoModelo || !dataDoModelo || !partilhaDoModelo) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        SceneObject* row = instanciados[i];
+        if (mostradas[i].get() != row) return false;
+        const auto pos = static_cast<std::int32_t>(i);
+        const SharedText& cor = elemento(saveLoad.cor, i);
+        const CoresDaLinha* cores = coresDe(cor);
+        const Image* fundo = componenteEm<Image>(row, 0);
+        const TextLabel* passagem = childLabel(row, 1);
+        const TextLabel* referencia = childLabel(row, 2);
+        const TextLabel* data = childLabel(row, 4);
+        const BtnRemover* remover = componenteEm<BtnRemover>(row, 3, 1);
+        const BtnCompartilhar* partilha = componenteEm<BtnCompartilhar>(row, 3, 0);
+        if (!fundo || !passagem || !referencia || !data || !remover || !partilha) return false;
+        if (!(passagem->text == saveLoad.passagem[i]) || !(referencia->text == elemento(saveLoad.versiculo, i)) ||
+            !(data->text == elemento(saveLoad.data, i)))
+            return false;
+        if (remover->posicao != pos || partilha->posicao != pos || !(cor == partilha->cor) ||
+            !(partilha->passagem == partilhaDoModelo->passagem) || !(partilha->versiculo == partilhaDoModelo->versiculo))
+            return false;
+        if (fundo->color != (cores ? cores->fundo : fundoDoModelo->color) ||
+            passagem->color != (cores ? cores->passagem : passagemDoModelo->color) ||
+            referencia->color != (cores ? cores->referencia : referenciaDoModelo->color) ||
+            data->color != dataDoModelo->color)
+            return false;
+    }
+    return true;
+}
+
 void ListaSalva::CarregaLista() {
+    auto contar = [this] {
+        if (qtd_promessas)
+            qtd_promessas->text = std::to_string(instanciados.size()) + "/" +
+                                  std::to_string(services().settings->GetInt("TotalPromessas"));
+    };
+    // Opening the list again with nothing changed: the rows shown are the very rows a rebuild
+    // would free and make again, so they stay (a long list reopens at once).
+    if (rowsFollowStore()) {
+        contar();
+        return;
+    }
     // The old rows' texts, so that a row made again with the same texts shares them with what
     // still holds them (the view of the rows) instead of making a second copy of each.
     std::vector<TextosDaLinha> antigos;
@@ -159,19 +222,15 @@ void ListaSalva::CarregaLista() {
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
             if (auto* t = childLabel(row, 4)) t->text = texto(antigo ? &antigo->data : nullptr, elemento(saveLoad.data, i));
             if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
-            for (const auto& cores : kCoresDaLinha) {
-                if (cores.chave != cor) continue;
-                SceneObject* fundo = row->child(0);
-                if (auto* img = fundo ? fundo->Get<Image>() : nullptr) img->color = cores.fundo;
-                if (auto* t = childLabel(row, 1)) t->color = cores.passagem;
-                if (auto* t = childLabel(row, 2)) t->color = cores.referencia;
-                break;
+            if (const CoresDaLinha* cores = coresDe(cor)) {
+                if (auto* img = componenteEm<Image>(row, 0)) img->color = cores->fundo;
+                if (auto* t = childLabel(row, 1)) t->color = cores->passagem;
+                if (auto* t = childLabel(row, 2)) t->color = cores->referencia;
             }
         }
     }
-    if (qtd_promessas)
-        qtd_promessas->text = std::to_string(instanciados.size()) + "/" +
-                              std::to_string(services().settings->GetInt("TotalPromessas"));
+    rowsUsed_ = false;
+    contar();
 }
 
 Json ListaSalva::Fields() const {

@@ -31,6 +31,9 @@ public:
 
     void CarregaLista();
     void Btn_Salvar();
+    // A row's share has started: that row's button now holds what it shares (and may have a
+    // capture on its way back), so the next CarregaLista makes the rows anew.
+    void RowUsed() { rowsUsed_ = true; }
 
     // How the last write of the store ended (Btn_Salvar, a removal, an import).
     const WriteResult& ultimaGravacao() const { return ultimaGravacao_; }
@@ -39,8 +42,13 @@ public:
     bool Gravar(const std::string& oQue);
 
 private:
+    // True when the rows on screen are exactly what making them from the store now would give:
+    // one per entry, in order, each showing its entry as a new row would, none used since.
+    bool rowsFollowStore() const;
+
     Controller* controller = nullptr;
     WriteResult ultimaGravacao_;
+    bool rowsUsed_ = false;
 };
 
 // The remove button of a row; also the list's second way back to the box view.
