@@ -122,7 +122,7 @@ bool ListaSalva::rowsFollowStore() const {
     if (!fundoDoModelo || !passagemDoModelo || !referenciaDoModelo || !dataDoModelo || !partilhaDoModelo) return false;
     for (std::size_t i = 0; i < n; ++i) {
         SceneObject* row = instanciados[i];
-        if (mostradas[i].get() != row) return false;
+        if (mostradas[i].get() != row || row->active() != modelo->active() || row->scale() != modelo->scale()) return false;
         const auto pos = static_cast<std::int32_t>(i);
         const SharedText& cor = elemento(saveLoad.cor, i);
         const CoresDaLinha* cores = coresDe(cor);
