@@ -42,9 +42,19 @@ public:
     bool Gravar(const std::string& oQue);
 
 private:
-    // True when the rows on screen are exactly what making them from the store now would give:
-    // one per entry, in order, each showing its entry as a new row would, none used since.
-    bool rowsFollowStore() const;
+    // Makes the rows shown follow the store without making them again where they can (see
+    // CarregaLista); false when they cannot be (a row used, missing or changed in shape), with
+    // nothing freed yet.
+    bool rebindRows();
+    struct DoModelo;
+    struct TextosDaLinha;
+    // Sets what CarregaLista sets on a row for entry i, as a copy of `modelo` has it: 1 when
+    // something changed, 0 when the row already showed it, -1 when the row is not as the
+    // template made it.
+    int rebindRow(SceneObject& row, std::size_t i, const DoModelo& modelo) const;
+    // A new row for entry i at the end, sharing the texts of `antigo` (an old row's) that are
+    // equal.
+    void novaLinha(std::size_t i, const TextosDaLinha* antigo);
 
     Controller* controller = nullptr;
     WriteResult ultimaGravacao_;
