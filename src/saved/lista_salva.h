@@ -22,8 +22,9 @@ public:
     SceneObject* localInstanciar = nullptr;
     TextLabel* qtd_promessas = nullptr;
     std::vector<SceneObject*> instanciados;
-    // Counts the row rebuilds: old rows are freed before new ones are made, so a new row may
-    // sit where an old one was, and a view that keeps rows by address checks this as well.
+    // Counts the changes of the rows: a rebuild frees old rows before new ones are made (a new
+    // row may sit where an old one was) and a row may be given another entry in place, so a
+    // view that keeps rows by address checks this as well.
     std::uint64_t rebuilds = 0;
 
     void OnFirstFrame() override;

@@ -55,6 +55,18 @@ TEST(Reabertura, ShowsWhatAFreshOpeningShowsAfterEveryKindOfChange) {
              ASSERT_EQ(importIntoList(a.savedList(), exportSaved(outra)).added, 2u);
          },
          false},
+        {"an import while the list is shown",
+         [](App& a) {
+             SaveLoad outra = testStore(6, a.dir / "outra.txt");
+             ASSERT_EQ(importIntoList(a.savedList(), exportSaved(outra)).added, 1u);
+         },
+         false},
+        {"the last two entries dropped from memory",
+         [](App& a) {
+             for (Textos* l : {&a.store().passagem, &a.store().versiculo, &a.store().cor, &a.store().data})
+                 l->resize(3);
+         },
+         false},
         {"an entry changed in place, same count", [](App& a) { a.store().versiculo[1] = "(Outra 9:9)"; }, false},
         {"a colour changed in place", [](App& a) { a.store().cor[3] = "Azul"; }, false},
         {"a colour key outside the five", [](App& a) { a.store().cor[0] = "Aleatorio"; }, false},
