@@ -119,6 +119,24 @@ struct ListaSalva::DoModelo {
 };
 namespace {
 
+// Asks for what a walk of o's subtree reads `steps` levels below o: o itself, then its arrays,
+// then its components and children, then their arrays, and so on. Each level is read from
+// lines the level above asked for.
+void prefetchLevel(const SceneObject& o, int steps) {
+    if (steps == 0) {
+        __builtin_prefetch(&o);
+        return;
+    }
+    if (steps == 1) {
+        __builtin_prefetch(o.children().begin());
+        __builtin_prefetch(o.components().begin());
+        return;
+    }
+    if (steps == 2)
+        for (auto& c : o.components()) __builtin_prefetch(c.get());
+    for (auto& ch : o.children()) prefetchLevel(*ch, steps - 2);
+}
+
 template <class T, class V>
 void assignIfDifferent(T& campo, const V& valor, bool& mudou) {
     if (campo == valor) return;
@@ -168,7 +186,16 @@ bool ListaSalva::rebindRows() {
         if (mostradas[i].get() != instanciados[i]) return false;
     const std::size_t n = saveLoad.passagem.size();
     bool mudou = instanciados.size() != n;
-    for (std::size_t i = 0; i < n && i < instanciados.size(); ++i) {
+    // The rows are asked for ahead of the walk, each level of a row's tree a few rows before
+    // the next, so that the walk does not wait on every object (a row's components sit three
+    // levels down).
+    const std::size_t k = std::min(n, instanciados.size());
+    constexpr int kLevels = 7;
+    constexpr std::size_t kAhead = 2;
+    for (std::size_t i = 0; i < k; ++i) {
+        for (int nivel = 0; nivel < kLevels; ++nivel)
+            if (const std::size_t j = i + static_cast<std::size_t>(kLevels - nivel) * kAhead; j < k)
+                prefetchLevel(*instanciados[j], nivel);
         const int r = rebindRow(*instanciados[i], i, m);
         if (r < 0) return false;  // the rows made before it already show their entries
         mudou = mudou || r > 0;
