@@ -29,7 +29,6 @@ const SharedText& elemento(const std::vector<SharedText>& lista, std::size_t i) 
     return i < lista.size() ? lista[i] : vazio;
 }
 
-
 template <class T>
 T* componenteEm(const SceneObject* row, std::size_t filho) {
     SceneObject* a = row ? row->child(filho) : nullptr;
@@ -117,6 +116,7 @@ struct ListaSalva::DoModelo {
     const BtnCompartilhar* partilha;
     explicit operator bool() const { return fundo && passagem && referencia && data && partilha; }
 };
+
 namespace {
 
 // Asks for what a walk of o's subtree reads `steps` levels below o: o itself, then its arrays,
@@ -146,7 +146,7 @@ void assignIfDifferent(T& campo, const V& valor, bool& mudou) {
 
 }  // namespace
 
-int ListaSalva::rebindRow(SceneObject& row, std::size_t i, const DoModelo& m) const {
+int ListaSalva::rebindRow(SceneObject& row, std::size_t i, const DoModelo& m) {
     if (row.active() != m.row->active() || row.scale() != m.row->scale()) return -1;
     Image* fundo = componenteEm<Image>(&row, 0);
     TextLabel* passagem = childLabel(&row, 1);

@@ -52,7 +52,7 @@ private:
     // Sets what CarregaLista sets on a row for entry i, as a copy of `modelo` has it: 1 when
     // something changed, 0 when the row already showed it, -1 when the row is not as the
     // template made it.
-    int rebindRow(SceneObject& row, std::size_t i, const DoModelo& modelo) const;
+    int rebindRow(SceneObject& row, std::size_t i, const DoModelo& modelo);
     // A new row for entry i at the end, sharing the texts of `antigo` (an old row's) that are
     // equal.
     void novaLinha(std::size_t i, const TextosDaLinha* antigo);
