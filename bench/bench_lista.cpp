@@ -243,6 +243,7 @@ void BM_PeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_Rebuild)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Reopen)->Args({1000, 0})->Args({1000, 1})->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reopen)->Args({10000, 0})->Args({10000, 1})->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reopen)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
