@@ -104,12 +104,16 @@ TEST(PartilhaDaLista, ARowRebuiltAwayBeforeTheLoadBackDoesNotCrash) {
 TEST(PartilhaDaLista, AShareCutShortByLeavingTheListDoesNotReachTheNextOpeningsRows) {
     App app;
     ListaSalva& lista = salvarEAbrir(app, {0, 2});
-    const std::vector<SceneObject*> antes = lista.instanciados;
+    // New rows may sit where the old ones were: their buttons are told apart by when they were made.
+    std::vector<std::uint64_t> antes;
+    for (SceneObject* row : lista.instanciados) antes.push_back(botaoDaLinha(row)->creationSequence());
     botaoDaLinha(lista.instanciados[1])->object()->Get<Button>()->Press();
     app.wait(1.0);
     app.click("btnVoltarListaSalvar");
     app.click("btnLista");
-    EXPECT_NE(lista.instanciados, antes);
+    ASSERT_EQ(lista.instanciados.size(), antes.size());
+    for (std::size_t i = 0; i < antes.size(); ++i)
+        EXPECT_NE(botaoDaLinha(lista.instanciados[i])->creationSequence(), antes[i]) << "row " << i;
     for (SceneObject* row : lista.instanciados) {
         EXPECT_EQ(botaoDaLinha(row)->passagem, "");
         EXPECT_EQ(botaoDaLinha(row)->versiculo, "");
