@@ -600,13 +600,12 @@
       const st = FS.stat(DADOS + '/' + nome);
       gravados.set(nome, st.mtime.getTime() + ':' + st.size);
     }
-    // Start-up runs in a few tasks rather than one long one, so the page stays responsive.
+    // The scene and its first view in the same task: a pause between them let other tasks in
+    // (pictures, fetches) and put off the interactive menu by more than it kept the page responsive.
     const pausa = () => new Promise((r) => setTimeout(r, 0));
-    await pausa();
     // Presses keep waiting until the scene's first view is on the page.
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
     nova.iniciar(semente);
-    await pausa();
     app = nova;
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
