@@ -116,7 +116,8 @@
   // ---- the screens ----
   function construirMenu() {
     const grupos = $('#grupos');
-    // The build wrote the menu into the page; it is kept while it says what the scene says.
+    // The build wrote the menu into the page; it is kept while it says what the scene says (the
+    // start removes the mark when the signatures agree, see iniciar).
     if (grupos.hasAttribute('data-pronto')) {
       grupos.removeAttribute('data-pronto');
       const temas = (estado.themes || []).filter((t) => t.object !== 'tema_aleatorio');
@@ -529,6 +530,7 @@
     avancar(n) { this.m._promessas_avancar(this.a, n); }
     mudancas() { return this.m._promessas_mudancas(this.a) >>> 0; }
     vista(grupos) { return this.ler(this.m._promessas_vista(this.a, grupos)); }
+    assinaturaMenu() { return this.ler(this.m._promessas_assinatura_menu(this.a)); }
     pressionar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_pressionar(this.a, p, n))); }
     tocar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_tocar(this.a, p, n))); }
     linha(i, remover) { return this.ler(this.m._promessas_linha(this.a, i, remover ? 1 : 0)); }
@@ -610,8 +612,16 @@
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
-    Object.assign(estado, JSON.parse(app.vista(CH.tudo & ~CH.escolhas)));
-    mostrar(CH.tudo);
+    // The menu the build wrote into the page is kept as it is when its signature is the scene's:
+    // its 71 themes then need not go through the first view.
+    const grupos = $('#grupos');
+    let primeira = CH.tudo;
+    if (grupos.dataset.pronto && grupos.dataset.pronto === app.assinaturaMenu()) {
+      grupos.removeAttribute('data-pronto');
+      primeira &= ~CH.temas;
+    }
+    Object.assign(estado, JSON.parse(app.vista(primeira & ~CH.escolhas)));
+    mostrar(primeira);
     inicio = performance.now();
     requestAnimationFrame(quadro);
     for (const el of esperando.splice(0)) {
