@@ -7,6 +7,18 @@
 // importing it blocks this thread (the module's response would wait for it).
 const compilado = WebAssembly.compileStreaming(fetch('promessas-web.wasm'));
 compilado.then((modulo) => postMessage({ modulo }), (e) => postMessage({ erro: String(e) }));
+// The files the page keeps, read as the page reads them (nothing here writes to the database).
+const arquivos = new Promise((res) => {
+  const r = indexedDB.open('promessas', 1);
+  r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
+  r.onsuccess = () => {
+    const db = r.result, t = db.transaction('arquivos', 'readonly'), s = t.objectStore('arquivos');
+    const nomes = s.getAllKeys(), dados = s.getAll();
+    t.oncomplete = () => { db.close(); res(nomes.result.map((n, i) => [n, dados.result[i]])); };
+    t.onerror = () => { db.close(); res([]); };
+  };
+  r.onerror = () => res([]);
+}).catch(() => []);
 compilado
   .then((modulo) => {
     importScripts('promessas-web.js');
@@ -18,12 +30,16 @@ compilado
       print() {}, printErr() {},
     });
   })
-  .then((m) => {
-    // What the page's start runs: the scene, then its first view (all but the choice lists).
+  .then((m) => arquivos.then((guardados) => {
+    // What the page's start runs: the stored files into the data folder, the scene, then its
+    // first view (all but the choice lists); so reading a kept list is compiled here too.
     const app = m._promessas_nova();
+    for (const [nome, bytes] of guardados) {
+      if (typeof nome === 'string' && !nome.includes('/') && !nome.startsWith('.')) m.FS.writeFile('/dados/' + nome, bytes);
+    }
     m._promessas_iniciar(app, 1);
     m._promessas_mudancas(app);
     m._promessas_vista(app, 0x3fff & ~64);
-  })
+  }))
   .catch(() => { /* the page starts all the same, only less quickly */ })
   .finally(() => close());
