@@ -30,16 +30,24 @@ compilado
       print() {}, printErr() {},
     });
   })
-  .then((m) => arquivos.then((guardados) => {
-    // What the page's start runs: the stored files into the data folder, the scene, then its
-    // first view (all but the choice lists); so reading a kept list is compiled here too.
-    const app = m._promessas_nova();
-    for (const [nome, bytes] of guardados) {
-      if (typeof nome === 'string' && !nome.includes('/') && !nome.startsWith('.')) m.FS.writeFile('/dados/' + nome, bytes);
-    }
-    m._promessas_iniciar(app, 1);
-    m._promessas_mudancas(app);
-    m._promessas_vista(app, 0x3fff & ~64);
-  }))
+  .then((m) => {
+    // What the page's start runs: the scene, then its first view (all but the choice lists).
+    const iniciar = () => {
+      const app = m._promessas_nova();
+      m._promessas_iniciar(app, 1);
+      m._promessas_mudancas(app);
+      m._promessas_vista(app, 0x3fff & ~64);
+    };
+    iniciar();
+    // Then once more over the files the page keeps, so reading a kept list is compiled too. Not
+    // waited for before the first: on a first visit the database's creation waits for the page.
+    return arquivos.then((guardados) => {
+      if (!guardados.length) return;
+      for (const [nome, bytes] of guardados) {
+        if (typeof nome === 'string' && !nome.includes('/') && !nome.startsWith('.')) m.FS.writeFile('/dados/' + nome, bytes);
+      }
+      iniciar();
+    });
+  })
   .catch(() => { /* the page starts all the same, only less quickly */ })
   .finally(() => close());
