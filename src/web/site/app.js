@@ -13,7 +13,7 @@
 
   const $ = (sel, el = document) => el.querySelector(sel);
   const $$ = (sel, el = document) => Array.from(el.querySelectorAll(sel));
-  let modulo, app, banco, fontesIndice = [], zonaTexto = null;
+  let modulo, app, fontesIndice = [], zonaTexto = null;
   const estado = {};
   // The page's head made the promise, so that it is there before this script has loaded.
   let prontoResolver, prontoRejeitar, pronto;
@@ -43,13 +43,14 @@
     const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
-    gravando = gravando.then(() => new Promise((res) => {
+    // The start does not wait for the database to be open when it is new (see index.html).
+    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res) => {
       const t = banco.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
       for (const [n, b] of dados) s.put(b, n);
       for (const n of remover) s.delete(n);
       t.oncomplete = () => res();
       t.onerror = t.onabort = () => { console.warn('promessas: a write to the browser storage failed', t.error); for (const [n] of mudar) gravados.delete(n); res(); };
-    }));
+    }), (e) => { console.warn('promessas: the browser storage could not be opened', e); for (const [n] of mudar) gravados.delete(n); });
   }
 
   // ---- text: plain text everywhere; a passage renders only its bold tags and line breaks ----
@@ -589,7 +590,7 @@
   async function iniciar() {
     const [mod, guardados] = await Promise.all([
       PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
-      window.promessasBanco.then((db) => { banco = db; return window.promessasArquivos; }),
+      window.promessasArquivos,
     ]);
     modulo = mod;
     const FS = modulo.FS;
