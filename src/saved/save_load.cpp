@@ -1,5 +1,7 @@
 #include "saved/save_load.h"
 
+#include "saved/utf8.h"
+
 // The save file grows with use, so it is read and written by streaming, straight between the
 // text and the four lists, with no document tree in between.
 #if defined(__SSE4_2__)
@@ -40,25 +42,8 @@ constexpr Textos SaveLoad::*kCampos[4] = {&SaveLoad::passagem, &SaveLoad::versic
 // `controles`, a control character the writer would not give back as the file has it).
 bool unCaractere(const unsigned char*& p, const unsigned char* fim, bool controles) {
     const unsigned c = *p;
-    if (c < 0x80) {
-        if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
-        ++p;
-        return true;
-    }
-    int extra;
-    std::uint32_t cp, minimo;
-    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F, minimo = 0x80;
-    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F, minimo = 0x800;
-    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07, minimo = 0x10000;
-    else return false;
-    if (fim - p <= extra) return false;
-    for (int i = 1; i <= extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    p += extra + 1;
-    return true;
+    if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
+    return stepUtf8Char(p, fim);
 }
 
 // True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
@@ -248,7 +233,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
     bool escapesU = true;  // false when the text has no \u escape at all (the usual file)
     bool escapeValido(const char* str, std::size_t n) const {
-        return !escapesU || std::memchr(str, 0xED, n) == nullptr || utf8(std::string_view(str, n), false);
+        return !escapesU || std::memchr(str, 0xED, n) == nullptr || validUtf8(std::string_view(str, n));
     }
     bool String(const char* str, rapidjson::SizeType n, bool) {
         if (profundidade == 2 && membro == Membro::Lista) {
@@ -346,7 +331,8 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
     // Checked whole, in one fast pass, rather than character by character inside the reader.
-    if (!utf8(texto, false)) {
+    const Utf8Check conferido = checkUtf8(texto);
+    if (!conferido.valid) {
         destino.passagem.clear(), destino.versiculo.clear(), destino.cor.clear(), destino.data.clear();
         destino.otherMembers.clear();
         return LeituraSalva{LeituraSalva::Estado::Corrompido, "is not valid UTF-8"};
@@ -357,7 +343,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     // It refuses numbers beyond a double (1e999999) even when it hands numbers over as text. Such
     // a number is only ever kept as it was, so in the copy it reads 1000… of the same length;
     // offsets, and the raw text kept, stay the original's.
-    const bool temEscapesU = texto.find("\\u") != std::string_view::npos;
+    const bool temEscapesU = conferido.escapeU;
     std::vector<std::pair<std::size_t, std::size_t>> trocas;
     std::optional<SharedText::Pool> copia;
     auto esvaziar = [&] {
