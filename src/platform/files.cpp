@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,21 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
 
 namespace {
 
+// A large buffer the system has just handed out has no pages yet, and the copy of the file into
+// it would stop at each one; they are all put in place by one call instead.
+void prefault(char* buf, std::size_t n) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t kPagina = 4096;
+    if (n < 16 * kPagina) return;  // a small one most likely lies in memory already in use
+    const auto inicio = (reinterpret_cast<std::uintptr_t>(buf) + kPagina - 1) & ~(kPagina - 1);
+    const auto fim = (reinterpret_cast<std::uintptr_t>(buf) + n) & ~(kPagina - 1);
+    // Only a hint: an older system refuses it, and the copy then takes the pages one by one.
+    if (fim > inicio) ::madvise(reinterpret_cast<void*>(inicio), fim - inicio, MADV_POPULATE_WRITE);
+#else
+    (void)buf, (void)n;
+#endif
+}
+
 // Reads a regular file whole into a buffer of the caller's: room(n) gives space for n bytes, the
 // first ones kept; `got` is how many were read.
 template <class Room>
@@ -125,6 +141,7 @@ ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std
         // Room for one byte more than the size, to notice a file that grows while it is read.
         std::size_t size = static_cast<std::size_t>(st.st_size) + 1;
         char* buf = room(size);
+        prefault(buf, size);
         for (;;) {
             if (got == size) {
                 if (got > limit) {
