@@ -193,6 +193,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     // With a pool (the in-place pass), texts are taken from it where they were decoded; `livre`
     // is where the bytes no text holds begin, as each one's header goes just before it.
     SharedText::Pool* pool = nullptr;
+    SharedText::Pool::Batch* lote = nullptr;
     const char* livre = nullptr;
     bool vistas[4] = {};
     std::vector<std::pair<std::string, std::string>>* outros = nullptr;
@@ -239,7 +240,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         if (profundidade == 2 && membro == Membro::Lista) {
             if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
             if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
-                listas[lista]->push_back(pool->Take(str, n));
+                listas[lista]->push_back(lote->Take(*pool, str, n));
                 if (n) livre = str + n;
             } else {
                 listas[lista]->emplace_back(std::string_view(str, n));
@@ -366,7 +367,12 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
         esvaziar();
         h = Leitor{};
         h.pool = pool;
-        if (pool) h.livre = pool->data();
+        std::optional<SharedText::Pool::Batch> lote;
+        if (pool) {
+            lote.emplace(*pool);
+            h.lote = &*lote;
+            h.livre = pool->data();
+        }
         h.escapesU = temEscapesU;
         if (exato) h.posicao = [&is] { return is.Tell(); };
         h.base = texto.data();
