@@ -237,6 +237,17 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         return !escapesU || std::memchr(str, 0xED, n) == nullptr || validUtf8(std::string_view(str, n));
     }
     bool String(const char* str, rapidjson::SizeType n, bool) {
+        // The usual text, an element of a list with no \u escape anywhere, is taken where it lies;
+        // everything else goes the longer way, kept out of this path.
+        if (RAPIDJSON_LIKELY(profundidade == 2 && membro == Membro::Lista && !escapesU && lote &&
+                             str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader))) {
+            listas[lista]->push_back(lote->Take(*pool, str, n));
+            if (n) livre = str + n;
+            return true;
+        }
+        return outroTexto(str, n);
+    }
+    __attribute__((noinline)) bool outroTexto(const char* str, rapidjson::SizeType n) {
         if (profundidade == 2 && membro == Membro::Lista) {
             if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
             if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
