@@ -484,7 +484,8 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
 
     LoadOutcome out;
     // A link is followed: the file it leads to is the one read, kept aside and replaced.
-    const fs::path real = resolveLinks(path);
+    fs::file_status estado;
+    const fs::path real = resolveLinks(path, &estado);
     if (real.empty()) {
         out.status = LoadOutcome::Status::Unreadable;
         out.detail = "is a link that cannot be followed";
@@ -493,8 +494,6 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
         // A crash in the middle of a write leaves its temporary file behind (the save file
         // itself is intact); clear those that no running writer owns.
         clearStaleTemporaries(real);
-        std::error_code ec;
-        const fs::file_status estado = fs::symlink_status(real, ec);
         if (!fs::exists(estado)) {
             out.status = LoadOutcome::Status::Created;
             Save();  // first start: an empty store
