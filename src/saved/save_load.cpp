@@ -119,7 +119,10 @@ bool utf8(std::string_view s, bool controles) {
     return true;
 }
 
-bool escritaDireta(std::string_view s) { return utf8(s, true); }
+bool escritaDireta(std::string_view s) {
+    bool sim;
+    return fastWritableAsIs(s, sim) ? sim : utf8(s, true);
+}
 
 // Each text is escaped by the library's writer, started afresh for it as a document of its own;
 // the layout around the texts (the writer's pretty layout: four spaces, "key": value, one element

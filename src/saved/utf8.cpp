@@ -127,6 +127,17 @@ __attribute__((target("avx2"))) inline __m256i incompleto(__m256i v) {
     return _mm256_subs_epu8(v, maximo);
 }
 
+// The control characters the save file's writer would not give back as a file has them:
+// 0B, 0E, 0F and 1A-1F (see writableAsIs). A bit of the low-nibble table says "bad when the
+// high nibble is 0" (1) or "is 1" (2); the high-nibble table picks which.
+__attribute__((target("avx2"))) inline __m256i controles(__m256i v) {
+    const __m256i porBaixo = _mm256_shuffle_epi8(tabela(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 2, 2, 3, 3),
+                                                 _mm256_and_si256(v, _mm256_set1_epi8(0x0F)));
+    const __m256i porAlto = _mm256_shuffle_epi8(tabela(1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), nibbleAlto(v));
+    return _mm256_and_si256(porBaixo, porAlto);
+}
+
+template <bool kControles, bool kEscapes>
 __attribute__((target("avx2"))) Utf8Check verificar(std::string_view s) {
     const char* p = s.data();
     const char* fim = p + s.size();
@@ -134,10 +145,13 @@ __attribute__((target("avx2"))) Utf8Check verificar(std::string_view s) {
     std::uint32_t barraAntes = 0, escapesU = 0;  // a backslash as the last byte of the block before
     const __m256i barra = _mm256_set1_epi8('\\'), u = _mm256_set1_epi8('u');
     auto bloco = [&](__m256i v) __attribute__((target("avx2"))) {
-        const auto barras = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, barra)));
-        const auto us = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, u)));
-        escapesU |= ((barras << 1) | barraAntes) & us;
-        barraAntes = barras >> 31;
+        if constexpr (kEscapes) {
+            const auto barras = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, barra)));
+            const auto us = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, u)));
+            escapesU |= ((barras << 1) | barraAntes) & us;
+            barraAntes = barras >> 31;
+        }
+        if constexpr (kControles) erro = _mm256_or_si256(erro, controles(v));
         if (_mm256_movemask_epi8(v) == 0) {
             erro = _mm256_or_si256(erro, pendente);
             pendente = _mm256_setzero_si256();
@@ -178,16 +192,27 @@ bool validUtf8Plain(std::string_view s) {
 
 Utf8Check checkUtf8(std::string_view s) {
 #ifdef PROMESSAS_UTF8_AVX2
-    if (kTemAvx2) return avx2::verificar(s);
+    if (kTemAvx2) return avx2::verificar<false, true>(s);
 #endif
     return Utf8Check{validoPortatil(s), s.find("\\u") != std::string_view::npos};
 }
 
 bool validUtf8(std::string_view s) {
 #ifdef PROMESSAS_UTF8_AVX2
-    if (kTemAvx2 && s.size() >= 32) return avx2::verificar(s).valid;
+    if (kTemAvx2 && s.size() >= 32) return avx2::verificar<false, false>(s).valid;
 #endif
     return validoPortatil(s);
+}
+
+bool fastWritableAsIs(std::string_view s, bool& answer) {
+#ifdef PROMESSAS_UTF8_AVX2
+    if (kTemAvx2) {
+        answer = avx2::verificar<true, false>(s).valid;
+        return true;
+    }
+#endif
+    (void)s, (void)answer;
+    return false;
 }
 
 }  // namespace promessas

@@ -13,6 +13,11 @@ struct Utf8Check {
 Utf8Check checkUtf8(std::string_view s);
 bool validUtf8(std::string_view s);
 
+// Whether `s` is valid UTF-8 with none of the control characters 0B, 0E, 0F, 1A-1F (those the
+// save file's writer would spell otherwise than files have them), in `answer`, where the
+// processor has a fast way to tell; false when it has not and the caller checks itself.
+bool fastWritableAsIs(std::string_view s, bool& answer);
+
 // Checks the character at `p` (before `end`) and steps over it.
 bool stepUtf8Char(const unsigned char*& p, const unsigned char* end);
 

@@ -16,10 +16,20 @@ const std::vector<unsigned char> kBytes = {0x00, 0x0A, 0x41, 0x5C, 0x75, 0x7F, 0
                                            0xC2, 0xC3, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5,
                                            0xF7, 0xF8, 0xFB, 0xFC, 0xFE, 0xFF};
 
+// Valid, with none of the controls the save file's writer spells otherwise.
+bool escreveComoE(const std::string& t) {
+    for (unsigned char c : t)
+        if (c == 0x0B || c == 0x0E || c == 0x0F || (c >= 0x1A && c <= 0x1F)) return false;
+    return validUtf8Plain(t);
+}
+
 void conferir(const std::string& t) {
     const bool esperado = validUtf8Plain(t);
     ASSERT_EQ(validUtf8(t), esperado) << ::testing::PrintToString(t);
     ASSERT_EQ(checkUtf8(t).valid, esperado) << ::testing::PrintToString(t);
+    if (bool sim; fastWritableAsIs(t, sim)) {
+        ASSERT_EQ(sim, escreveComoE(t)) << ::testing::PrintToString(t);
+    }
 }
 
 // Before the sequence: plain ASCII, or accented text whose last letter ends just before it.
@@ -83,6 +93,15 @@ TEST(Utf8, AgreesOnRandomTextsMostlyValid) {
         if (!t.empty() && rng() % 2) t[rng() % t.size()] = static_cast<char>(kBytes[rng() % kBytes.size()]);
         conferir(t);
     }
+}
+
+TEST(Utf8, FindsEveryControlTheWriterWouldSpellOtherwise) {
+    for (int c = 0; c < 0x80; ++c)
+        for (std::size_t pos : {0, 15, 31, 32, 40})
+            for (bool acentos : {false, true}) {
+                conferir(antes(pos, acentos) + static_cast<char>(c));
+                conferir(antes(pos, acentos) + static_cast<char>(c) + "\xC3\xA9 e mais um pouco de texto depois");
+            }
 }
 
 TEST(Utf8, FindsABackslashUAcrossBlocks) {
