@@ -164,7 +164,7 @@ __attribute__((target("avx2"))) Utf8Check verificar(std::string_view s) {
     for (; fim - p >= 32; p += 32) bloco(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     // The rest padded with NULs, which are ASCII, so a sequence cut off at the end shows.
     alignas(32) char resto[32] = {};
-    std::memcpy(resto, p, static_cast<std::size_t>(fim - p));
+    if (fim > p) std::memcpy(resto, p, static_cast<std::size_t>(fim - p));
     bloco(_mm256_load_si256(reinterpret_cast<const __m256i*>(resto)));
     erro = _mm256_or_si256(erro, pendente);
     return Utf8Check{static_cast<bool>(_mm256_testz_si256(erro, erro)), escapesU != 0};

@@ -40,6 +40,7 @@ std::string antes(std::size_t n, bool acentos) {
 }
 
 TEST(Utf8, AgreesOnEveryShortSequenceAtEveryPlace) {
+    conferir("");
     std::vector<std::string> sequencias;
     for (unsigned a = 0; a < 256; ++a) {
         sequencias.push_back(std::string(1, static_cast<char>(a)));
