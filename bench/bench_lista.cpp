@@ -4,8 +4,8 @@
 // BM_Rebuild: the list rebuilt in the real scene, each iteration beside its floor, which builds
 // the same number of bare rows (plain structs of the row's shape holding copies of its texts)
 // and frees the previous ones, without the scene model. Goal: per_row_ns flat across sizes.
-// BM_Reopen: a fresh run opens the list, goes back and opens it again. Goal: reopen <= 1.2x the
-// first opening.
+// BM_Reopen: a fresh run opens the list, goes back (saving a promise on the way for /1) and opens
+// it again. Goal: reopen <= 1.2x the first opening.
 // BM_PeakMemory: peak resident memory of promessas-headless opening the list once, and
 // opening it, going back and opening it again (and, for reference, never opening it). Goals:
 // reopen <= 1.1x first open; the whole run <= 4x the save file's size.
@@ -116,6 +116,9 @@ void BM_Rebuild(benchmark::State& state) {
                 }
                 benchmark::DoNotOptimize(crua.data());
             });
+            // A share from a row makes the next CarregaLista free the rows and make them again,
+            // which is what this measures (unchanged rows would only be checked).
+            lista->RowUsed();
             const double t = segundos([&] {
                 lista->CarregaLista();
                 scene.Frame(0);  // the rows' buttons start here
@@ -137,10 +140,13 @@ void BM_Rebuild(benchmark::State& state) {
 void BM_Reopen(benchmark::State& state) {
     const fs::path dir = pastaTemporaria("reabrir");
     const auto n = static_cast<std::size_t>(state.range(0));
+    // 1: a promise saved between the two openings, so the second has one row more to show.
+    const bool salvarAntes = state.range(1) != 0;
     salvarLista(n, dir);
     std::vector<double> r;
     for (auto _ : state) {
         state.PauseTiming();
+        if (salvarAntes && r.size() > 0) salvarLista(n, dir);  // without the last run's save
         Services sv = servicos(dir);
         auto scene = std::make_unique<Scene>(sv);
         construirCena(*scene, assetsProvisorios());
@@ -154,9 +160,14 @@ void BM_Reopen(benchmark::State& state) {
         for (int i = 0; i < 61; ++i) scene->Frame(1);
         state.ResumeTiming();
         const double first = segundos([&] { click("btnLista"); });
-        click("btnVoltarLista");
+        if (salvarAntes) {
+            click("btnVoltarListaSalvar");
+            click("btnSalvar");
+        } else {
+            click("btnVoltarLista");
+        }
         const double again = segundos([&] { click("btnLista"); });
-        if (scene->FindComponent<ListaSalva>()->instanciados.size() != n) std::abort();
+        if (scene->FindComponent<ListaSalva>()->instanciados.size() != n + (salvarAntes ? 1 : 0)) std::abort();
         r.push_back(again / first);
         state.PauseTiming();
         scene.reset();
@@ -231,8 +242,9 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Rebuild)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reopen)->Arg(1000)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reopen)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reopen)->Args({1000, 0})->Args({1000, 1})->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reopen)->Args({10000, 0})->Args({10000, 1})->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reopen)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,15 +29,23 @@ const SharedText& elemento(const std::vector<SharedText>& lista, std::size_t i) 
     return i < lista.size() ? lista[i] : vazio;
 }
 
-struct TextosDaLinha {
-    SharedText passagem, versiculo, data;
-};
-
 template <class T>
-T* componenteEm(SceneObject* row, std::size_t filho, std::size_t neto) {
+T* componenteEm(const SceneObject* row, std::size_t filho) {
+    SceneObject* a = row ? row->child(filho) : nullptr;
+    return a ? a->Get<T>() : nullptr;
+}
+template <class T>
+T* componenteEm(const SceneObject* row, std::size_t filho, std::size_t neto) {
     SceneObject* a = row ? row->child(filho) : nullptr;
     SceneObject* b = a ? a->child(neto) : nullptr;
     return b ? b->Get<T>() : nullptr;
+}
+
+// The colours of a row of colour key `cor`; nullptr for a key outside the five.
+const CoresDaLinha* coresDe(std::string_view cor) {
+    for (const auto& cores : kCoresDaLinha)
+        if (cores.chave == cor) return &cores;
+    return nullptr;
 }
 
 }  // namespace
@@ -96,7 +104,144 @@ void ListaSalva::Btn_Salvar() {
     setActive(controller->btnSalvar, false);
 }
 
+struct ListaSalva::TextosDaLinha {
+    SharedText passagem, versiculo, data;
+};
+
+// What a row copied from the template starts with, of what CarregaLista sets.
+struct ListaSalva::DoModelo {
+    const SceneObject* row;
+    const Image* fundo;
+    const TextLabel *passagem, *referencia, *data;
+    const BtnCompartilhar* partilha;
+    explicit operator bool() const { return fundo && passagem && referencia && data && partilha; }
+};
+
+namespace {
+
+// Asks for what a walk of o's subtree reads `steps` levels below o: o itself, then its arrays,
+// then its components and children, then their arrays, and so on. Each level is read from
+// lines the level above asked for.
+void prefetchLevel(const SceneObject& o, int steps) {
+    if (steps == 0) {
+        __builtin_prefetch(&o);
+        return;
+    }
+    if (steps == 1) {
+        __builtin_prefetch(o.children().begin());
+        __builtin_prefetch(o.components().begin());
+        return;
+    }
+    if (steps == 2)
+        for (auto& c : o.components()) __builtin_prefetch(c.get());
+    for (auto& ch : o.children()) prefetchLevel(*ch, steps - 2);
+}
+
+template <class T, class V>
+void assignIfDifferent(T& campo, const V& valor, bool& mudou) {
+    if (campo == valor) return;
+    campo = valor;
+    mudou = true;
+}
+
+}  // namespace
+
+int ListaSalva::rebindRow(SceneObject& row, std::size_t i, const DoModelo& m) {
+    if (row.active() != m.row->active() || row.scale() != m.row->scale()) return -1;
+    Image* fundo = componenteEm<Image>(&row, 0);
+    TextLabel* passagem = childLabel(&row, 1);
+    TextLabel* referencia = childLabel(&row, 2);
+    TextLabel* data = childLabel(&row, 4);
+    BtnRemover* remover = componenteEm<BtnRemover>(&row, 3, 1);
+    BtnCompartilhar* partilha = componenteEm<BtnCompartilhar>(&row, 3, 0);
+    if (!fundo || !passagem || !referencia || !data || !remover || !partilha) return -1;
+    const auto pos = static_cast<std::int32_t>(i);
+    const SharedText& cor = elemento(saveLoad.cor, i);
+    const CoresDaLinha* cores = coresDe(cor);
+    bool mudou = false;
+    assignIfDifferent(passagem->text, saveLoad.passagem[i], mudou);
+    assignIfDifferent(referencia->text, elemento(saveLoad.versiculo, i), mudou);
+    assignIfDifferent(data->text, elemento(saveLoad.data, i), mudou);
+    assignIfDifferent(remover->posicao, pos, mudou);
+    assignIfDifferent(partilha->posicao, pos, mudou);
+    if (!(cor == partilha->cor)) partilha->cor = cor.str(), mudou = true;
+    assignIfDifferent(partilha->passagem, m.partilha->passagem, mudou);
+    assignIfDifferent(partilha->versiculo, m.partilha->versiculo, mudou);
+    assignIfDifferent(fundo->color, cores ? cores->fundo : m.fundo->color, mudou);
+    assignIfDifferent(passagem->color, cores ? cores->passagem : m.passagem->color, mudou);
+    assignIfDifferent(referencia->color, cores ? cores->referencia : m.referencia->color, mudou);
+    assignIfDifferent(data->color, m.data->color, mudou);
+    return mudou ? 1 : 0;
+}
+
+bool ListaSalva::rebindRows() {
+    if (rowsUsed_ || !modelo || !localInstanciar) return false;
+    const DoModelo m{modelo, componenteEm<Image>(modelo, 0), childLabel(modelo, 1), childLabel(modelo, 2),
+                     childLabel(modelo, 4), componenteEm<BtnCompartilhar>(modelo, 3, 0)};
+    if (!m) return false;
+    // Every row still there, in order, and nothing else beside them.
+    const SceneObject::Children& mostradas = localInstanciar->children();
+    if (mostradas.size() != instanciados.size()) return false;
+    for (std::size_t i = 0; i < instanciados.size(); ++i)
+        if (mostradas[i].get() != instanciados[i]) return false;
+    const std::size_t n = saveLoad.passagem.size();
+    bool mudou = instanciados.size() != n;
+    // The rows are asked for ahead of the walk, each level of a row's tree a few rows before
+    // the next, so that the walk does not wait on every object (a row's components sit three
+    // levels down).
+    const std::size_t k = std::min(n, instanciados.size());
+    constexpr int kLevels = 7;
+    constexpr std::size_t kAhead = 2;
+    for (std::size_t i = 0; i < k; ++i) {
+        for (int nivel = 0; nivel < kLevels; ++nivel)
+            if (const std::size_t j = i + static_cast<std::size_t>(kLevels - nivel) * kAhead; j < k)
+                prefetchLevel(*instanciados[j], nivel);
+        const int r = rebindRow(*instanciados[i], i, m);
+        if (r < 0) return false;  // the rows made before it already show their entries
+        mudou = mudou || r > 0;
+    }
+    if (instanciados.size() > n) {
+        scene().DestroyAll(std::vector<SceneObject*>(instanciados.begin() + static_cast<std::ptrdiff_t>(n), instanciados.end()));
+        instanciados.resize(n);
+    }
+    for (std::size_t i = instanciados.size(); i < n; ++i) novaLinha(i, nullptr);
+    if (mudou) ++rebuilds;
+    return true;
+}
+
+void ListaSalva::novaLinha(std::size_t i, const TextosDaLinha* antigo) {
+    auto texto = [](const SharedText* velho, const SharedText& novo) { return velho && *velho == novo ? *velho : novo; };
+    SceneObject* row = scene().CopyObject(*modelo, *localInstanciar);
+    instanciados.push_back(row);
+    const auto pos = static_cast<std::int32_t>(i);
+    const SharedText& cor = elemento(saveLoad.cor, i);
+    if (auto* t = childLabel(row, 1)) t->text = antigo ? antigo->passagem : saveLoad.passagem[i];
+    if (auto* t = childLabel(row, 2)) t->text = texto(antigo ? &antigo->versiculo : nullptr, elemento(saveLoad.versiculo, i));
+    if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
+    if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
+    if (auto* t = childLabel(row, 4)) t->text = texto(antigo ? &antigo->data : nullptr, elemento(saveLoad.data, i));
+    if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
+    if (const CoresDaLinha* cores = coresDe(cor)) {
+        if (auto* img = componenteEm<Image>(row, 0)) img->color = cores->fundo;
+        if (auto* t = childLabel(row, 1)) t->color = cores->passagem;
+        if (auto* t = childLabel(row, 2)) t->color = cores->referencia;
+    }
+}
+
 void ListaSalva::CarregaLista() {
+    auto contar = [this] {
+        if (qtd_promessas)
+            qtd_promessas->text = std::to_string(instanciados.size()) + "/" +
+                                  std::to_string(services().settings->GetInt("TotalPromessas"));
+    };
+    // The rows shown are made to show the store as rows just made would: those that already
+    // do stay as they are (opening the list again with nothing changed), the others take their
+    // entry's texts, position and colours, and only what the store has more is made, so a
+    // long list reopens at once and a removal or a save changes only what it must.
+    if (rebindRows()) {
+        contar();
+        return;
+    }
     // The old rows' texts, so that a row made again with the same texts shares them with what
     // still holds them (the view of the rows) instead of making a second copy of each.
     std::vector<TextosDaLinha> antigos;
@@ -143,35 +288,11 @@ void ListaSalva::CarregaLista() {
                 }
             return nullptr;
         };
-        auto texto = [](const SharedText* antigo, const SharedText& novo) {
-            return antigo && *antigo == novo ? *antigo : novo;
-        };
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
-        for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) {
-            SceneObject* row = scene().CopyObject(*modelo, *localInstanciar);
-            instanciados.push_back(row);
-            const auto pos = static_cast<std::int32_t>(i);
-            const SharedText& cor = elemento(saveLoad.cor, i);
-            const TextosDaLinha* antigo = antigoCom(saveLoad.passagem[i]);
-            if (auto* t = childLabel(row, 1)) t->text = antigo ? antigo->passagem : saveLoad.passagem[i];
-            if (auto* t = childLabel(row, 2)) t->text = texto(antigo ? &antigo->versiculo : nullptr, elemento(saveLoad.versiculo, i));
-            if (auto* r = componenteEm<BtnRemover>(row, 3, 1)) r->posicao = pos;
-            if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->posicao = pos;
-            if (auto* t = childLabel(row, 4)) t->text = texto(antigo ? &antigo->data : nullptr, elemento(saveLoad.data, i));
-            if (auto* c = componenteEm<BtnCompartilhar>(row, 3, 0)) c->cor = cor;
-            for (const auto& cores : kCoresDaLinha) {
-                if (cores.chave != cor) continue;
-                SceneObject* fundo = row->child(0);
-                if (auto* img = fundo ? fundo->Get<Image>() : nullptr) img->color = cores.fundo;
-                if (auto* t = childLabel(row, 1)) t->color = cores.passagem;
-                if (auto* t = childLabel(row, 2)) t->color = cores.referencia;
-                break;
-            }
-        }
+        for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) novaLinha(i, antigoCom(saveLoad.passagem[i]));
     }
-    if (qtd_promessas)
-        qtd_promessas->text = std::to_string(instanciados.size()) + "/" +
-                              std::to_string(services().settings->GetInt("TotalPromessas"));
+    rowsUsed_ = false;
+    contar();
 }
 
 Json ListaSalva::Fields() const {

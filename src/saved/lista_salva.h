@@ -22,8 +22,9 @@ public:
     SceneObject* localInstanciar = nullptr;
     TextLabel* qtd_promessas = nullptr;
     std::vector<SceneObject*> instanciados;
-    // Counts the row rebuilds: old rows are freed before new ones are made, so a new row may
-    // sit where an old one was, and a view that keeps rows by address checks this as well.
+    // Counts the changes of the rows: a rebuild frees old rows before new ones are made (a new
+    // row may sit where an old one was) and a row may be given another entry in place, so a
+    // view that keeps rows by address checks this as well.
     std::uint64_t rebuilds = 0;
 
     void OnFirstFrame() override;
@@ -31,6 +32,9 @@ public:
 
     void CarregaLista();
     void Btn_Salvar();
+    // A row's share has started: that row's button now holds what it shares (and may have a
+    // capture on its way back), so the next CarregaLista makes the rows anew.
+    void RowUsed() { rowsUsed_ = true; }
 
     // How the last write of the store ended (Btn_Salvar, a removal, an import).
     const WriteResult& ultimaGravacao() const { return ultimaGravacao_; }
@@ -39,8 +43,23 @@ public:
     bool Gravar(const std::string& oQue);
 
 private:
+    // Makes the rows shown follow the store without making them again where they can (see
+    // CarregaLista); false when they cannot be (a row used, missing or changed in shape), with
+    // nothing freed yet.
+    bool rebindRows();
+    struct DoModelo;
+    struct TextosDaLinha;
+    // Sets what CarregaLista sets on a row for entry i, as a copy of `modelo` has it: 1 when
+    // something changed, 0 when the row already showed it, -1 when the row is not as the
+    // template made it.
+    int rebindRow(SceneObject& row, std::size_t i, const DoModelo& modelo);
+    // A new row for entry i at the end, sharing the texts of `antigo` (an old row's) that are
+    // equal.
+    void novaLinha(std::size_t i, const TextosDaLinha* antigo);
+
     Controller* controller = nullptr;
     WriteResult ultimaGravacao_;
+    bool rowsUsed_ = false;
 };
 
 // The remove button of a row; also the list's second way back to the box view.

@@ -28,6 +28,7 @@ void BtnCompartilhar::Btn_Compartilhar() {
         diagnostic("row " + std::to_string(posicao) + " has no passage or reference label: nothing is shared");
         return;
     }
+    lista->RowUsed();
     passagem = pass->text;
     versiculo = ref->text;
     StartRoutine(Compartilhar());

@@ -99,6 +99,26 @@ TEST(PartilhaDaLista, ARowRebuiltAwayBeforeTheLoadBackDoesNotCrash) {
     EXPECT_EQ(chamadas(eventos(app)), Json({"capture:loaded"}));
 }
 
+// A share cut short by leaving the list (its capture already asked for), then the list opened
+// again: the rows are new ones, the old button never hears back, and the new one shares nothing.
+TEST(PartilhaDaLista, AShareCutShortByLeavingTheListDoesNotReachTheNextOpeningsRows) {
+    App app;
+    ListaSalva& lista = salvarEAbrir(app, {0, 2});
+    const std::vector<SceneObject*> antes = lista.instanciados;
+    botaoDaLinha(lista.instanciados[1])->object()->Get<Button>()->Press();
+    app.wait(1.0);
+    app.click("btnVoltarListaSalvar");
+    app.click("btnLista");
+    EXPECT_NE(lista.instanciados, antes);
+    for (SceneObject* row : lista.instanciados) {
+        EXPECT_EQ(botaoDaLinha(row)->passagem, "");
+        EXPECT_EQ(botaoDaLinha(row)->versiculo, "");
+    }
+    eventos(app);
+    app.wait(3.0);
+    EXPECT_EQ(chamadas(eventos(app)), Json({"capture:loaded"}));
+}
+
 // What the driver prints of a row's share button follows the row it belongs to.
 TEST(PartilhaDaLista, FieldsShowTheRowTheButtonShares) {
     App app;
