@@ -22,7 +22,7 @@ if(MENU_TOOL AND EXISTS "${MENU_TOOL}")
   endif()
   file(READ ${OUT}/menu.html.tmp _menu)
   file(REMOVE ${OUT}/menu.html.tmp)
-  string(REPLACE "<div id=\"grupos\"></div>" "<div id=\"grupos\" data-pronto>\n${_menu}</div>" _pagina "${_pagina}")
+  string(REPLACE "<div id=\"grupos\"></div>" "${_menu}" _pagina "${_pagina}")
 else()
   message(WARNING "montar_site: no menu tool; the page builds its menu once the module has started")
 endif()
@@ -36,6 +36,17 @@ file(COPY_FILE ${MODULE_DIR}/promessas-web.wasm ${OUT}/promessas-web.wasm ONLY_I
 # The loader's functions nearly all run at start: the comment has V8 compile them all while the
 # file streams in, off the page's thread, rather than each on its first call.
 file(READ ${MODULE_DIR}/promessas-web.js _carregador)
+# The toolchain's file system makes its error type's prototype with `new Error`, and its start then
+# sets `stack` through it: V8 formats that stack, which re-parses the whole loader for its source
+# positions on the page's thread (about 20 ms on a 4x slowed phone). A plain object inheriting from
+# Error.prototype keeps `instanceof` as it was and costs nothing.
+set(_erro_antes "FS.ErrnoError.prototype=new Error;")
+set(_erro_depois "FS.ErrnoError.prototype=Object.create(Error.prototype);")
+string(FIND "${_carregador}" "${_erro_antes}" _pos)
+if(_pos EQUAL -1)
+  message(FATAL_ERROR "montar_site: the loader's file system error type is not where it was; see the note above")
+endif()
+string(REPLACE "${_erro_antes}" "${_erro_depois}" _carregador "${_carregador}")
 file(WRITE ${OUT}/promessas-web.js.tmp "//# allFunctionsCalledOnLoad\n${_carregador}")
 file(COPY_FILE ${OUT}/promessas-web.js.tmp ${OUT}/promessas-web.js ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}/promessas-web.js.tmp)

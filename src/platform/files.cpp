@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,21 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
 
 namespace {
 
+// A large buffer the system has just handed out has no pages yet, and the copy of the file into
+// it would stop at each one; they are all put in place by one call instead.
+void prefault(char* buf, std::size_t n) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t kPagina = 4096;
+    if (n < 16 * kPagina) return;  // a small one most likely lies in memory already in use
+    const auto inicio = (reinterpret_cast<std::uintptr_t>(buf) + kPagina - 1) & ~(kPagina - 1);
+    const auto fim = (reinterpret_cast<std::uintptr_t>(buf) + n) & ~(kPagina - 1);
+    // Only a hint: an older system refuses it, and the copy then takes the pages one by one.
+    if (fim > inicio) ::madvise(reinterpret_cast<void*>(inicio), fim - inicio, MADV_POPULATE_WRITE);
+#else
+    (void)buf, (void)n;
+#endif
+}
+
 // Reads a regular file whole into a buffer of the caller's: room(n) gives space for n bytes, the
 // first ones kept; `got` is how many were read.
 template <class Room>
@@ -125,6 +141,7 @@ ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std
         // Room for one byte more than the size, to notice a file that grows while it is read.
         std::size_t size = static_cast<std::size_t>(st.st_size) + 1;
         char* buf = room(size);
+        prefault(buf, size);
         for (;;) {
             if (got == size) {
                 if (got > limit) {
@@ -143,6 +160,9 @@ ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std
             }
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
+            // All the file had at the start, and no more came with it: the end, without a call
+            // more to be told so.
+            if (got == static_cast<std::size_t>(st.st_size) && got < size) break;
         }
         if (!r) got = 0;
     }
@@ -220,12 +240,15 @@ void FileSink::Flush() {
     used_ = 0;
 }
 
-fs::path resolveLinks(const fs::path& path) {
+fs::path resolveLinks(const fs::path& path, fs::file_status* status) {
     fs::path p = path;
     std::error_code ec;
     for (int depth = 0; depth < 40; ++depth) {
         auto st = fs::symlink_status(p, ec);
-        if (ec || !fs::is_symlink(st)) return p;
+        if (ec || !fs::is_symlink(st)) {
+            if (status) *status = st;
+            return p;
+        }
         fs::path target = fs::read_symlink(p, ec);
         if (ec) return {};
         p = target.is_absolute() ? target : p.parent_path() / target;
@@ -284,6 +307,36 @@ WriteResult writeFileAtomically(const fs::path& path, const std::string& bytes) 
     return writeFileAtomically(path, [&](FileSink& out) { out.Write(bytes.data(), bytes.size()); });
 }
 
+namespace {
+
+// The names in a folder. On Linux straight from the system, as opendir first checks with a call
+// of its own that the folder is one.
+template <class F>
+void forEachName(const fs::path& pasta, F&& f) {
+#if defined(__linux__) && defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 30)
+    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(dirent64) char buf[16384];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buf + i);
+            f(std::string_view(e->d_name));
+            i += e->d_reclen;
+        }
+    }
+    ::close(fd);
+#else
+    DIR* d = ::opendir(pasta.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) f(std::string_view(e->d_name));
+    ::closedir(d);
+#endif
+}
+
+}  // namespace
+
 void clearStaleTemporaries(const fs::path& path) {
     const std::string prefixo = path.filename().string() + ".tmp-";
     std::error_code ec;
@@ -291,11 +344,9 @@ void clearStaleTemporaries(const fs::path& path) {
     // Read with the plain calls: this runs at every start, and the library's iterator takes
     // two more system calls to open the folder.
     const fs::path pasta = path.parent_path();
-    DIR* d = pasta.empty() ? nullptr : ::opendir(pasta.c_str());
-    if (!d) return;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string_view nome = e->d_name;
-        if (nome.substr(0, prefixo.size()) != prefixo) continue;
+    if (pasta.empty()) return;
+    forEachName(pasta, [&](std::string_view nome) {
+        if (nome.substr(0, prefixo.size()) != prefixo) return;
         // "<pid>-XXXXXX"; older names carry no process id and belong to no running writer.
         const std::string resto(nome.substr(prefixo.size()));
         const auto traco = resto.find('-');
@@ -303,11 +354,10 @@ void clearStaleTemporaries(const fs::path& path) {
             resto.find_first_not_of("0123456789") == traco) {
             const long pid = std::strtol(resto.substr(0, traco).c_str(), nullptr, 10);
             // Writes of this process are synchronous, so none of its own is under way now.
-            if (pid != ::getpid() && processAlive(pid)) continue;
+            if (pid != ::getpid() && processAlive(pid)) return;
         }
         restos.push_back(pasta / nome);
-    }
-    ::closedir(d);
+    });
     for (const auto& r : restos) fs::remove(r, ec);
 }
 

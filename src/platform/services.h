@@ -250,8 +250,9 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, const std::st
 void clearStaleTemporaries(const std::filesystem::path& path);
 
 // The file a path stands for: itself, or the end of its chain of symbolic links. Empty when the
-// chain cannot be followed (a loop, too deep).
-std::filesystem::path resolveLinks(const std::filesystem::path& path);
+// chain cannot be followed (a loop, too deep). With `status`, also what symlink_status says of
+// the file found, as the last step learnt it.
+std::filesystem::path resolveLinks(const std::filesystem::path& path, std::filesystem::file_status* status = nullptr);
 
 // Reads a whole file, refusing what is not a regular file or is larger than `limit`.
 struct ReadResult {

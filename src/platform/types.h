@@ -18,6 +18,11 @@ public:
     // Many texts in one block, such as a file read whole and decoded in place: the texts taken
     // from it hold the block rather than a copy each, and it is freed with the last of them.
     class Pool {
+        struct Header {
+            std::atomic<std::uint64_t> refs;  // the pool itself while it lives, and each text taken
+            std::uint64_t capacity;
+        };
+
     public:
         // `capacity` bytes, not initialised.
         explicit Pool(std::size_t capacity);
@@ -32,6 +37,37 @@ public:
         // The text at [chars, chars + n) of data(). Its 8-byte header goes in the 8 bytes just
         // before `chars`, so they must lie in data() and hold nothing still wanted.
         SharedText Take(const char* chars, std::size_t n) {
+            SharedText t = place(chars, n);
+            if (t.chars_) header_->refs.fetch_add(1, std::memory_order_relaxed);
+            return t;
+        }
+
+        // Many texts taken in a row, counted in one step rather than one atomic add each: the
+        // pool is held for all of them while the batch lives, and the ones not taken are let go
+        // at its end. No Reserve while it lives.
+        class Batch {
+        public:
+            explicit Batch(Pool& pool) : header_(pool.header_) { header_->refs.fetch_add(kHeld, std::memory_order_relaxed); }
+            Batch(const Batch&) = delete;
+            Batch& operator=(const Batch&) = delete;
+            // The pool holds itself too, so this never lets the last hold go.
+            ~Batch() { header_->refs.fetch_sub(kHeld - taken_, std::memory_order_acq_rel); }
+            SharedText Take(Pool& pool, const char* chars, std::size_t n) {
+                SharedText t = pool.place(chars, n);
+                if (t.chars_) ++taken_;
+                return t;
+            }
+
+        private:
+            static constexpr std::uint64_t kHeld = std::uint64_t{1} << 40;
+            Header* header_;
+            std::uint64_t taken_ = 0;
+        };
+
+    private:
+        friend class SharedText;
+        // The text at `chars` with its header written, not yet counted.
+        SharedText place(const char* chars, std::size_t n) {
             SharedText t;
             if (n == 0) return t;
             if (n >= kInPool) tooLong();
@@ -39,17 +75,9 @@ public:
             const std::uint32_t words[2] = {static_cast<std::uint32_t>(at - reinterpret_cast<char*>(header_)),
                                             static_cast<std::uint32_t>(n) | kInPool};
             __builtin_memcpy(at - kPoolHeader, words, sizeof words);
-            header_->refs.fetch_add(1, std::memory_order_relaxed);
             t.chars_ = at;
             return t;
         }
-
-    private:
-        friend class SharedText;
-        struct Header {
-            std::atomic<std::uint64_t> refs;  // the pool itself while it lives, and each text taken
-            std::uint64_t capacity;
-        };
         static void release(Header* h) noexcept;
         [[noreturn]] static void tooLong();
         Header* header_ = nullptr;

@@ -1,5 +1,7 @@
 #include "saved/save_load.h"
 
+#include "saved/utf8.h"
+
 // The save file grows with use, so it is read and written by streaming, straight between the
 // text and the four lists, with no document tree in between.
 #if defined(__SSE4_2__)
@@ -40,25 +42,8 @@ constexpr Textos SaveLoad::*kCampos[4] = {&SaveLoad::passagem, &SaveLoad::versic
 // `controles`, a control character the writer would not give back as the file has it).
 bool unCaractere(const unsigned char*& p, const unsigned char* fim, bool controles) {
     const unsigned c = *p;
-    if (c < 0x80) {
-        if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
-        ++p;
-        return true;
-    }
-    int extra;
-    std::uint32_t cp, minimo;
-    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F, minimo = 0x80;
-    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F, minimo = 0x800;
-    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07, minimo = 0x10000;
-    else return false;
-    if (fim - p <= extra) return false;
-    for (int i = 1; i <= extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    p += extra + 1;
-    return true;
+    if (controles && c < 0x20 && (c & 0xF) >= 10 && c != '\n' && c != '\f' && c != '\r') return false;
+    return stepUtf8Char(p, fim);
 }
 
 // True when the writer's own escaping gives the file's usual bytes for `s`: valid UTF-8 (the
@@ -134,7 +119,10 @@ bool utf8(std::string_view s, bool controles) {
     return true;
 }
 
-bool escritaDireta(std::string_view s) { return utf8(s, true); }
+bool escritaDireta(std::string_view s) {
+    bool sim;
+    return fastWritableAsIs(s, sim) ? sim : utf8(s, true);
+}
 
 // Each text is escaped by the library's writer, started afresh for it as a document of its own;
 // the layout around the texts (the writer's pretty layout: four spaces, "key": value, one element
@@ -208,6 +196,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     // With a pool (the in-place pass), texts are taken from it where they were decoded; `livre`
     // is where the bytes no text holds begin, as each one's header goes just before it.
     SharedText::Pool* pool = nullptr;
+    SharedText::Pool::Batch* lote = nullptr;
     const char* livre = nullptr;
     bool vistas[4] = {};
     std::vector<std::pair<std::string, std::string>>* outros = nullptr;
@@ -248,13 +237,24 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
     bool escapesU = true;  // false when the text has no \u escape at all (the usual file)
     bool escapeValido(const char* str, std::size_t n) const {
-        return !escapesU || std::memchr(str, 0xED, n) == nullptr || utf8(std::string_view(str, n), false);
+        return !escapesU || std::memchr(str, 0xED, n) == nullptr || validUtf8(std::string_view(str, n));
     }
     bool String(const char* str, rapidjson::SizeType n, bool) {
+        // The usual text, an element of a list with no \u escape anywhere, is taken where it lies;
+        // everything else goes the longer way, kept out of this path.
+        if (RAPIDJSON_LIKELY(profundidade == 2 && membro == Membro::Lista && !escapesU && lote &&
+                             str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader))) {
+            listas[lista]->push_back(lote->Take(*pool, str, n));
+            if (n) livre = str + n;
+            return true;
+        }
+        return outroTexto(str, n);
+    }
+    __attribute__((noinline)) bool outroTexto(const char* str, rapidjson::SizeType n) {
         if (profundidade == 2 && membro == Membro::Lista) {
             if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
             if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
-                listas[lista]->push_back(pool->Take(str, n));
+                listas[lista]->push_back(lote->Take(*pool, str, n));
                 if (n) livre = str + n;
             } else {
                 listas[lista]->emplace_back(std::string_view(str, n));
@@ -346,7 +346,8 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
     // Checked whole, in one fast pass, rather than character by character inside the reader.
-    if (!utf8(texto, false)) {
+    const Utf8Check conferido = checkUtf8(texto);
+    if (!conferido.valid) {
         destino.passagem.clear(), destino.versiculo.clear(), destino.cor.clear(), destino.data.clear();
         destino.otherMembers.clear();
         return LeituraSalva{LeituraSalva::Estado::Corrompido, "is not valid UTF-8"};
@@ -357,7 +358,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     // It refuses numbers beyond a double (1e999999) even when it hands numbers over as text. Such
     // a number is only ever kept as it was, so in the copy it reads 1000… of the same length;
     // offsets, and the raw text kept, stay the original's.
-    const bool temEscapesU = texto.find("\\u") != std::string_view::npos;
+    const bool temEscapesU = conferido.escapeU;
     std::vector<std::pair<std::size_t, std::size_t>> trocas;
     std::optional<SharedText::Pool> copia;
     auto esvaziar = [&] {
@@ -380,7 +381,12 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
         esvaziar();
         h = Leitor{};
         h.pool = pool;
-        if (pool) h.livre = pool->data();
+        std::optional<SharedText::Pool::Batch> lote;
+        if (pool) {
+            lote.emplace(*pool);
+            h.lote = &*lote;
+            h.livre = pool->data();
+        }
         h.escapesU = temEscapesU;
         if (exato) h.posicao = [&is] { return is.Tell(); };
         h.base = texto.data();
@@ -481,7 +487,8 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
 
     LoadOutcome out;
     // A link is followed: the file it leads to is the one read, kept aside and replaced.
-    const fs::path real = resolveLinks(path);
+    fs::file_status estado;
+    const fs::path real = resolveLinks(path, &estado);
     if (real.empty()) {
         out.status = LoadOutcome::Status::Unreadable;
         out.detail = "is a link that cannot be followed";
@@ -490,8 +497,6 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
         // A crash in the middle of a write leaves its temporary file behind (the save file
         // itself is intact); clear those that no running writer owns.
         clearStaleTemporaries(real);
-        std::error_code ec;
-        const fs::file_status estado = fs::symlink_status(real, ec);
         if (!fs::exists(estado)) {
             out.status = LoadOutcome::Status::Created;
             Save();  // first start: an empty store

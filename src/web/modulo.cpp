@@ -19,6 +19,7 @@
 #include "presentation/view_model.h"
 #include "saved/export_import.h"
 #include "saved/lista_salva.h"
+#include "web/assinatura_menu.h"
 #include "web/servicos_web.h"
 
 using namespace promessas;
@@ -170,6 +171,8 @@ public:
         return r.dump();
     }
     std::string vista(Changes groups) const { return view_ ? vistaParaPagina(view_->view(), groups).dump() : "{}"; }
+    // The signature of the menu's themes (web/assinatura_menu.h), to check the page's own menu by.
+    std::string assinaturaMenu() const { return view_ ? menuSignature(view_->view().themes) : std::string(); }
 
     // Input; each returns what it did ("" when done, else why not).
     std::string pressionar(const std::string& name) { return resultado(view_->press(name)); }
@@ -294,6 +297,7 @@ EMSCRIPTEN_KEEPALIVE void promessas_iniciar(App* a, double seed) { a->iniciar(se
 EMSCRIPTEN_KEEPALIVE void promessas_avancar(App* a, int ticks) { a->avancar(ticks); }
 EMSCRIPTEN_KEEPALIVE Changes promessas_mudancas(App* a) { return a->mudancas(); }
 EMSCRIPTEN_KEEPALIVE const char* promessas_vista(App* a, Changes groups) { return devolver(a->vista(groups)); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_assinatura_menu(App* a) { return devolver(a->assinaturaMenu()); }
 EMSCRIPTEN_KEEPALIVE const char* promessas_pressionar(App* a, const char* s, std::size_t n) {
     return devolver(a->pressionar(texto(s, n)));
 }

@@ -130,6 +130,34 @@ TEST_F(Teclado, TabReachesTheThemesWithTheirRingAndEnterDrawsOne) {
     EXPECT_EQ(app.vista().property("theme").toString().toStdString(), theme);
 }
 
+// Off the menu only the sections in view are kept: back on it, those are there at once and the
+// rest (down to Sobre at the foot) is made again.
+TEST_F(Teclado, BackOnTheMenuShowsWhatWasInViewAtOnceAndTheRestAgain) {
+    auto find = [this](const QString& nome) -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+            if (i->property("nome").toString() == nome) found = i;
+            for (QQuickItem* c : i->childItems()) look(c);
+        };
+        look(w->contentItem());
+        return found;
+    };
+    auto waitFor = [&](const QString& nome, bool there) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000 && (find(nome) != nullptr) != there) pump(20);
+        return (find(nome) != nullptr) == there;
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("Sobre"), true)) << "the whole menu was never made";
+    ASSERT_TRUE(app->vista().press("tema_amorDeus"));
+    EXPECT_TRUE(waitFor(QStringLiteral("Sobre"), false)) << "the sections out of view are kept while the box is up";
+    key(w, Qt::Key_Escape);
+    QQuickItem* first = find(QStringLiteral("Aflição"));
+    ASSERT_TRUE(first) << "the menu came back without the section that was in view";
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(waitFor(QStringLiteral("Sobre"), true)) << "the rest of the menu was not made again";
+}
+
 // At rest a theme button's colour is a shared picture; the pointer gives it a rectangle of its
 // own that fades to the hover colour and comes back when the pointer leaves.
 using MenuComPonteiro = Teclado;

@@ -144,6 +144,19 @@ TEST(Janela, TheCardComesOutInItsGroupColourAndTheBannerSitsAtTheBottom) {
     // The placeholder banner, loaded by now, across the bottom.
     EXPECT_TRUE(near(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10), QColor(0xf4, 0xf1, 0xe8), 6))
         << str(menu.pixelColor(menu.width() / 2 - 120, menu.height() - 10));
+    // The run's main-screen picture is drawn, under the window's light veil (#26ffffff).
+    ViewModel* view = h.driver.view();
+    ASSERT_TRUE(view);
+    view->refresh();
+    const QImage picture(QString::fromStdString(view->view().backdrop));
+    ASSERT_FALSE(picture.isNull()) << "no main-screen picture: '" << view->view().backdrop << "'";
+    auto veiled = [](const QColor& c) {
+        auto mix = [](int v) { return (v * 217 + 255 * 38 + 127) / 255; };
+        return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+    };
+    for (const QPoint p : {QPoint(3, 3), QPoint(menu.width() - 4, 3)})
+        EXPECT_TRUE(near(menu.pixelColor(p), veiled(picture.pixelColor(p * picture.width() / menu.width())), 3))
+            << p.x() << "," << p.y() << ": " << str(menu.pixelColor(p)) << ", the picture's " << str(picture.pixelColor(p));
     // The menu itself is drawn: the red group's theme buttons fill a good part of the screen.
     // (Under the sanitizers the menu fills in far more slowly than any fixed wait of a script.)
 #if !defined(__SANITIZE_ADDRESS__)

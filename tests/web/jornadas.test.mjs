@@ -324,6 +324,44 @@ test('the menu is on the page before the module; presses made meanwhile are repl
   }
 });
 
+test('a menu in the page that the scene does not sign is checked against the scene, and rebuilt where it differs', async () => {
+  // [what the page arrives with, whether its buttons are the ones kept]
+  const casos = [
+    ['an unknown signature over the right menu', (h) => h.replace(/data-pronto="[0-9a-f]+"/, 'data-pronto="0000000000000000"'), true],
+    // As a page from a build whose catalogue differed would arrive: another count, another signature.
+    ['a stale count', (h) => h.replace(/data-pronto="[0-9a-f]+"/, 'data-pronto="0000000000000000"')
+      .replace(/(data-objeto="tema_amorDeus"><span>Amor de Deus<\/span><span class="qtd">)13</, '$199<'), false],
+  ];
+  for (const [nome, mudar, mantido] of casos) {
+    const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+    try {
+      const p = await ctx.newPage();
+      const erros = [];
+      p.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
+      p.on('pageerror', (e) => erros.push(e.message));
+      await p.route((u) => new URL(u).pathname === new URL(nav.base).pathname, async (rota) => {
+        const r = await rota.fetch();
+        const html = await r.text();
+        const novo = mudar(html);
+        assert.notEqual(novo, html, nome);
+        await rota.fulfill({ response: r, body: novo });
+      });
+      await p.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+        document.querySelector('[data-objeto="tema_amor"]').marcado = true;
+      }));
+      await p.goto(nav.base);
+      await p.evaluate(() => window.promessas.pronto);
+      assert.equal(await p.locator('#grupos [data-objeto^="tema_"]').count(), 71, nome);
+      assert.equal(await p.locator('[data-objeto="tema_amorDeus"] .qtd').innerText(), '13', nome);
+      assert.equal(await botao(p, 'tema_amor').evaluate((b) => b.marcado === true), mantido, nome);
+      await sortear(p, 'tema_amorDeus');
+      assert.deepEqual(erros, [], nome);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
 test('without its warm-up worker the page compiles and starts the module itself', async () => {
   for (const falha of ['sem-arquivo', 'sem-worker']) {
     const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });

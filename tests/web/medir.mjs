@@ -77,9 +77,17 @@ try {
   const esperarBotao = () => new Promise((r) => {
     const ver = () => (window.pronto !== undefined && document.getElementById('b') ? r([window.pronto, NaN]) : setTimeout(ver, 5)); ver();
   });
+  // The paint's entry is queued once its frame is presented, which can come after the menu is
+  // interactive: the time of `pronto` is taken first, then the entry is waited for (5 s at most).
   const esperarApp = () => new Promise((r) => {
-    const ver = () => (window.promessas ? window.promessas.pronto.then(() => r([performance.now(),
-      performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN])) : setTimeout(ver, 5)); ver();
+    const ver = () => (window.promessas ? window.promessas.pronto.then(() => {
+      const pronto = performance.now();
+      const desiste = setTimeout(() => r([pronto, NaN]), 5000);
+      new PerformanceObserver((lista, o) => {
+        const e = lista.getEntriesByName('first-contentful-paint')[0];
+        if (e) { o.disconnect(); clearTimeout(desiste); r([pronto, e.startTime]); }
+      }).observe({ type: 'paint', buffered: true });
+    }) : setTimeout(ver, 5)); ver();
   });
   const medirEm = async (ctx, url, esperar) => {
     const p = await ctx.newPage();

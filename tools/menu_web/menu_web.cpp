@@ -1,4 +1,5 @@
-// menu_web OUT.html: the menu's theme groups as the web page lays them out, read from the
+// menu_web OUT.html: the menu's theme groups as the web page lays them out, in the element that
+// holds them with the signature the module checks them by (web/assinatura_menu.h), read from the
 // scene built over the installed content (a scratch data folder, removed afterwards).
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "headless/driver.h"
 #include "platform/headless.h"
 #include "presentation/view_model.h"
+#include "web/assinatura_menu.h"
 
 using namespace promessas;
 
@@ -73,7 +75,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         driver.view()->refresh();
-        html = menuHtml(driver.view()->view());
+        const View& v = driver.view()->view();
+        html = menuHtml(v);
+        if (!html.empty())
+            html = "<div id=\"grupos\" data-pronto=\"" + menuSignature(v.themes) + "\">\n" + html + "</div>";
     }
     std::filesystem::remove_all(dir, ec);
     if (html.empty()) {

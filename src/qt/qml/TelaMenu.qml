@@ -35,7 +35,9 @@ Item {
         readonly property int colunas: width >= 600 ? 3 : 2
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: 4000
+        // While another screen is up only the sections in view are kept, so Voltar finds the
+        // menu as it was left; the rest is made again in idle time once the menu shows.
+        cacheBuffer: tela.visible ? 4000 : 0
         spacing: 14
         header: Item {
             height: 12

@@ -13,7 +13,7 @@
 
   const $ = (sel, el = document) => el.querySelector(sel);
   const $$ = (sel, el = document) => Array.from(el.querySelectorAll(sel));
-  let modulo, app, banco, fontesIndice = [], zonaTexto = null;
+  let modulo, app, fontesIndice = [], zonaTexto = null;
   const estado = {};
   // The page's head made the promise, so that it is there before this script has loaded.
   let prontoResolver, prontoRejeitar, pronto;
@@ -43,13 +43,14 @@
     const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
-    gravando = gravando.then(() => new Promise((res) => {
+    // The start does not wait for the database to be open when it is new (see index.html).
+    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res) => {
       const t = banco.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
       for (const [n, b] of dados) s.put(b, n);
       for (const n of remover) s.delete(n);
       t.oncomplete = () => res();
       t.onerror = t.onabort = () => { console.warn('promessas: a write to the browser storage failed', t.error); for (const [n] of mudar) gravados.delete(n); res(); };
-    }));
+    }), (e) => { console.warn('promessas: the browser storage could not be opened', e); for (const [n] of mudar) gravados.delete(n); });
   }
 
   // ---- text: plain text everywhere; a passage renders only its bold tags and line breaks ----
@@ -116,7 +117,8 @@
   // ---- the screens ----
   function construirMenu() {
     const grupos = $('#grupos');
-    // The build wrote the menu into the page; it is kept while it says what the scene says.
+    // The build wrote the menu into the page; it is kept while it says what the scene says (the
+    // start removes the mark when the signatures agree, see iniciar).
     if (grupos.hasAttribute('data-pronto')) {
       grupos.removeAttribute('data-pronto');
       const temas = (estado.themes || []).filter((t) => t.object !== 'tema_aleatorio');
@@ -529,6 +531,7 @@
     avancar(n) { this.m._promessas_avancar(this.a, n); }
     mudancas() { return this.m._promessas_mudancas(this.a) >>> 0; }
     vista(grupos) { return this.ler(this.m._promessas_vista(this.a, grupos)); }
+    assinaturaMenu() { return this.ler(this.m._promessas_assinatura_menu(this.a)); }
     pressionar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_pressionar(this.a, p, n))); }
     tocar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_tocar(this.a, p, n))); }
     linha(i, remover) { return this.ler(this.m._promessas_linha(this.a, i, remover ? 1 : 0)); }
@@ -587,7 +590,7 @@
   async function iniciar() {
     const [mod, guardados] = await Promise.all([
       PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
-      window.promessasBanco.then((db) => { banco = db; return window.promessasArquivos; }),
+      window.promessasArquivos,
     ]);
     modulo = mod;
     const FS = modulo.FS;
@@ -600,19 +603,26 @@
       const st = FS.stat(DADOS + '/' + nome);
       gravados.set(nome, st.mtime.getTime() + ':' + st.size);
     }
-    // Start-up runs in a few tasks rather than one long one, so the page stays responsive.
+    // The scene and its first view in the same task: a pause between them let other tasks in
+    // (pictures, fetches) and put off the interactive menu by more than it kept the page responsive.
     const pausa = () => new Promise((r) => setTimeout(r, 0));
-    await pausa();
     // Presses keep waiting until the scene's first view is on the page.
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
     nova.iniciar(semente);
-    await pausa();
     app = nova;
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
-    Object.assign(estado, JSON.parse(app.vista(CH.tudo & ~CH.escolhas)));
-    mostrar(CH.tudo);
+    // The menu the build wrote into the page is kept as it is when its signature is the scene's:
+    // its 71 themes then need not go through the first view.
+    const grupos = $('#grupos');
+    let primeira = CH.tudo;
+    if (grupos.dataset.pronto && grupos.dataset.pronto === app.assinaturaMenu()) {
+      grupos.removeAttribute('data-pronto');
+      primeira &= ~CH.temas;
+    }
+    Object.assign(estado, JSON.parse(app.vista(primeira & ~CH.escolhas)));
+    mostrar(primeira);
     inicio = performance.now();
     requestAnimationFrame(quadro);
     for (const el of esperando.splice(0)) {
