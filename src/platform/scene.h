@@ -358,27 +358,12 @@ public:
     public:
         SharedHandler() = default;
         template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SharedHandler>>>
-        SharedHandler(F&& f) : held_(new Held{{1}, Handler(std::forward<F>(f))}) {}
-        SharedHandler(const SharedHandler& o) noexcept : held_(o.held_) {
-            if (held_) held_->refs.fetch_add(1, std::memory_order_relaxed);
-        }
-        SharedHandler(SharedHandler&& o) noexcept : held_(std::exchange(o.held_, nullptr)) {}
-        SharedHandler& operator=(SharedHandler o) noexcept {
-            std::swap(held_, o.held_);
-            return *this;
-        }
-        ~SharedHandler() {
-            if (held_ && held_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete held_;
-        }
-        explicit operator bool() const { return held_ && held_->fn; }
-        void operator()(SceneObject& self, const std::string& argument) const { held_->fn(self, argument); }
+        SharedHandler(F&& f) : held_(SharedValue<Handler>::make(Handler(std::forward<F>(f)))) {}
+        explicit operator bool() const { return held_ && *held_; }
+        void operator()(SceneObject& self, const std::string& argument) const { (*held_)(self, argument); }
 
     private:
-        struct Held {
-            std::atomic<std::uint32_t> refs;
-            const Handler fn;
-        };
-        Held* held_ = nullptr;
+        SharedValue<Handler> held_;
     };
     bool IsAppComponent() const override { return false; }
     SharedText handlerName;  // for diagnostics and the window's accessible names
