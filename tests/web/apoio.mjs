@@ -46,13 +46,20 @@ function substitutos(partilha) {
   }, true);
 }
 
-export async function novaPagina(ctx, base, { partilha = 'arquivos' } = {}) {
-  await ctx.addInitScript(substitutos, partilha);
+// A new page of `ctx` whose console errors and uncaught exceptions collect in `pagina.erros`
+// (but those `ignorar` matches).
+export async function paginaObservada(ctx, ignorar = null) {
   const pagina = await ctx.newPage();
   const erros = [];
-  pagina.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
+  pagina.on('console', (m) => { if (m.type() === 'error' && !ignorar?.test(m.text())) erros.push(m.text()); });
   pagina.on('pageerror', (e) => erros.push(e.message));
   pagina.erros = erros;
+  return pagina;
+}
+
+export async function novaPagina(ctx, base, { partilha = 'arquivos' } = {}) {
+  await ctx.addInitScript(substitutos, partilha);
+  const pagina = await paginaObservada(ctx);
   await pagina.goto(base);
   await pagina.evaluate(() => window.promessas.pronto);
   return pagina;

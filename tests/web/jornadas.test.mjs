@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  TELEFONE, COMPUTADOR, abrirNavegador, novaPagina, vista, eventos, botao, tocar, esperarVista, sortear,
+  TELEFONE, COMPUTADOR, abrirNavegador, novaPagina, paginaObservada, vista, eventos, botao, tocar, esperarVista, sortear,
   arquivosGuardados, guardarArquivo, esperarGuardado, tamanhoPng,
 } from './apoio.mjs';
 
@@ -286,10 +286,8 @@ test('keyboard and mouse at desktop size; no horizontal scroll on a small phone'
 test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {
   const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
   try {
-    const p = await ctx.newPage();
-    const erros = [];
-    p.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
-    p.on('pageerror', (e) => erros.push(e.message));
+    const p = await paginaObservada(ctx);
+    const erros = p.erros;
     // Hold the scripts and the module back, so the presses come before anything has run.
     let soltar;
     const preso = new Promise((r) => { soltar = r; });
@@ -335,10 +333,8 @@ test('a menu in the page that the scene does not sign is checked against the sce
   for (const [nome, mudar, mantido] of casos) {
     const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
     try {
-      const p = await ctx.newPage();
-      const erros = [];
-      p.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
-      p.on('pageerror', (e) => erros.push(e.message));
+      const p = await paginaObservada(ctx);
+      const erros = p.erros;
       await p.route((u) => new URL(u).pathname === new URL(nav.base).pathname, async (rota) => {
         const r = await rota.fetch();
         const html = await r.text();
@@ -368,10 +364,8 @@ test('without its warm-up worker the page compiles and starts the module itself'
     try {
       if (falha === 'sem-worker') await ctx.addInitScript(() => { delete window.Worker; });
       else await ctx.route(/\/calor\.js$/, (rota) => rota.fulfill({ status: 404, contentType: 'text/plain', body: '404' }));
-      const p = await ctx.newPage();
-      const erros = [];
-      p.on('console', (m) => { if (m.type() === 'error' && !/404/.test(m.text())) erros.push(m.text()); });
-      p.on('pageerror', (e) => erros.push(e.message));
+      const p = await paginaObservada(ctx, /404/);
+      const erros = p.erros;
       await p.goto(nav.base);
       await Promise.race([p.evaluate(() => window.promessas.pronto),
         new Promise((_, rej) => setTimeout(() => rej(new Error(`${falha}: the app never became interactive`)), 15000))]);
