@@ -80,7 +80,12 @@ Window {
                 // Released while the saved list is open: the list is the screen that needs the
                 // memory, and the menu is two steps away from it. It is built again in the
                 // background as soon as the list closes, before Voltar can lead to it.
-                active: ["list", "remove"].indexOf(Vista.base) < 0
+                // Left for a theme before it was ever whole (a tap in the first moments), its
+                // build stops rather than finish for no one; it starts again when it is wanted.
+                active: ["list", "remove"].indexOf(Vista.base) < 0 && (pronto || !deixado)
+                property bool pronto: false
+                onStatusChanged: if (status === Loader.Ready) pronto = true
+                readonly property bool deixado: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0
                 // Put back only after a release: a new menu starts above its header.
                 property bool devolver: false
                 onActiveChanged: if (!active) devolver = true
@@ -96,10 +101,10 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay. The
             // box and card panel is built in the background: the menu sections it hides are
             // let go first, so it takes their memory instead of growing the heap.
-            Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0; asynchronous: true }
+            Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0; asynchronous: true; solta: Vista.base === "list" || Vista.base === "remove" }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
-        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove"; asynchronous: true }
+        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove"; asynchronous: true; depois: true }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
