@@ -47,6 +47,21 @@ if(_pos EQUAL -1)
   message(FATAL_ERROR "montar_site: the loader's file system error type is not where it was; see the note above")
 endif()
 string(REPLACE "${_erro_antes}" "${_erro_depois}" _carregador "${_carregador}")
+# The file system finds that a name is free by looking it up and catching the error that says it
+# is not there: every folder, file and link the start makes costs a thrown error (under DevTools,
+# each a message with its stack). In a folder held in memory the free name is found without one;
+# anything else takes the toolchain's own way.
+set(_livre_antes "mayCreate:(dir,name)=>{try{")
+set(_livre_depois "achar:(dir,name)=>{if(dir.node_ops.lookup!==MEMFS.node_ops.lookup||FS.mayLookup(dir))return undefined;for(var node=FS.nameTable[FS.hashName(dir.id,name)];node;node=node.name_next){if(node.parent.id===dir.id&&node.name===name)return node}return null},mayCreate:(dir,name)=>{if(FS.achar(dir,name)===null)return FS.nodePermissions(dir,\"wx\");try{")
+set(_abrir_antes "try{var lookup=FS.lookupPath(path,{follow:!(flags&131072)});node=lookup.node}catch(e){}")
+set(_abrir_depois "var livre=false;if(flags&64){try{livre=FS.achar(FS.lookupPath(path,{parent:true}).node,PATH.basename(path))===null}catch(e){}}if(!livre){${_abrir_antes}}")
+foreach(_par livre abrir)
+  string(FIND "${_carregador}" "${_${_par}_antes}" _pos)
+  if(_pos EQUAL -1)
+    message(FATAL_ERROR "montar_site: the loader's file system is not as it was (${_par}); see the note above")
+  endif()
+  string(REPLACE "${_${_par}_antes}" "${_${_par}_depois}" _carregador "${_carregador}")
+endforeach()
 file(WRITE ${OUT}/promessas-web.js.tmp "//# allFunctionsCalledOnLoad\n${_carregador}")
 file(COPY_FILE ${OUT}/promessas-web.js.tmp ${OUT}/promessas-web.js ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}/promessas-web.js.tmp)
