@@ -48,9 +48,10 @@ if(_pos EQUAL -1)
 endif()
 string(REPLACE "${_erro_antes}" "${_erro_depois}" _carregador "${_carregador}")
 # The file system finds that a name is free by looking it up and catching the error that says it
-# is not there: every folder, file and link the start makes costs a thrown error (under DevTools,
-# each a message with its stack). In a folder held in memory the free name is found without one;
-# anything else takes the toolchain's own way.
+# is not there: every folder, file and link the start makes costs a thrown error. Where DevTools
+# records (Lighthouse, a trace, a profile) each throw also takes a stack with source positions: on
+# a 4x slowed phone that was about 40 ms of the start in a trace, little without one. In a folder
+# held in memory the free name is found without a throw; anything else takes the toolchain's way.
 set(_livre_antes "mayCreate:(dir,name)=>{try{")
 set(_livre_depois "achar:(dir,name)=>{if(dir.node_ops.lookup!==MEMFS.node_ops.lookup||FS.mayLookup(dir))return undefined;for(var node=FS.nameTable[FS.hashName(dir.id,name)];node;node=node.name_next){if(node.parent.id===dir.id&&node.name===name)return node}return null},mayCreate:(dir,name)=>{if(FS.achar(dir,name)===null)return FS.nodePermissions(dir,\"wx\");try{")
 set(_abrir_antes "try{var lookup=FS.lookupPath(path,{follow:!(flags&131072)});node=lookup.node}catch(e){}")
