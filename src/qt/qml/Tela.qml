@@ -9,7 +9,10 @@ Loader {
     property bool querida: false
     property bool usada: false
     // Let go while this holds: a screen cheap to make again, while one that needs the memory is up.
+    // Only a finished screen is let go; one still being built then finishes, and stays.
     property bool solta: false
+    property bool largada: false
+    onSoltaChanged: largada = solta && status === Loader.Ready
     // Made a couple of frames after it is first wanted: by then the screens it replaces are gone
     // and their pictures are off the scene, so it takes their memory instead of adding to it.
     property bool depois: false
@@ -33,7 +36,7 @@ Loader {
         }
     }
     anchors.fill: parent
-    active: usada && !solta
+    active: usada && !largada
     source: usada ? fonte : ""
     opacity: querida ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
