@@ -32,10 +32,11 @@ std::int64_t FrameClock::toTicks(double seconds) {
 
 // ---- Component ----
 
-Scene& Component::scene() const { return object_->scene(); }
-Services& Component::services() const { return object_->scene().services(); }
+Scene& Component::scene() const { return object()->scene(); }
+Services& Component::services() const { return object()->scene().services(); }
 void Component::StartRoutine(Routine routine) {
-    if (!object_ || object_->destroyed() || !object_->activeInHierarchy()) return;
+    SceneObject* o = object();
+    if (!o || o->destroyed() || !o->activeInHierarchy()) return;
     scene().startRoutine(this, std::move(routine));
 }
 
@@ -311,6 +312,44 @@ const std::string& interned(std::uint32_t id) noexcept {
     return *nameChunks[id / kNameChunk].load(std::memory_order_acquire)[id % kNameChunk];
 }
 
+std::atomic<std::size_t> identitiesGiven{0};
+
+namespace {
+struct Identities {
+    std::unordered_map<const Component*, std::uint64_t> of;
+    std::uint64_t next = 1;
+};
+// Never destroyed, as the pools: components of static scenes may be freed after main.
+Identities& identities() {
+    static Identities* i = new Identities;
+    return *i;
+}
+}  // namespace
+
+std::uint64_t identity(const Component* c) {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    Identities& ids = identities();
+    auto [it, made] = ids.of.try_emplace(c, ids.next);
+    if (made) {
+        ++ids.next;
+        identitiesGiven.store(ids.of.size(), std::memory_order_relaxed);
+    }
+    return it->second;
+}
+
+std::uint64_t identityIfAny(const Component* c) noexcept {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    const Identities& ids = identities();
+    auto it = ids.of.find(c);
+    return it == ids.of.end() ? 0 : it->second;
+}
+
+void forgetIdentity(const Component* c) noexcept {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    Identities& ids = identities();
+    if (ids.of.erase(c) > 0) identitiesGiven.store(ids.of.size(), std::memory_order_relaxed);
+}
+
 std::uint16_t registerScene(Scene* scene) {
     std::lock_guard<std::mutex> hold(pools().lock);
     std::uint16_t id;
@@ -450,7 +489,7 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 }
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
-    c->object_ = this;
+    c->setObject(this);
     if (c->HasOnDestroyed()) {
         watchesDestroy_ = true;
         for (SceneObject* o = this; o && !o->watchedBelow_; o = o->parent_) o->watchedBelow_ = true;
@@ -474,24 +513,23 @@ Scene::~Scene() {
     UnloadAll();
 }
 
-void Scene::registerComponent(Component* c) {
-    c->sequence_ = nextSequence_++;
-    toCreate_.push_back(c);
-}
+void Scene::registerComponent(Component* c) { toCreate_.push_back({c, nextSequence_++}); }
 
-static bool byOrder(const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-    return a->creationSequence() < b->creationSequence();
+template <class P>
+static bool byOrder(const P& a, const P& b) {
+    if (a.c->ExecutionOrder() != b.c->ExecutionOrder()) return a.c->ExecutionOrder() < b.c->ExecutionOrder();
+    return a.sequence < b.sequence;
 }
 
 // Takes the pending components from `from` on whose objects are now active, in execution
 // order; the rest wait, in their order.
-static std::vector<Component*> takeDue(std::vector<Component*>& pending, std::size_t from = 0) {
-    std::vector<Component*> due;
+template <class P>
+static std::vector<P> takeDue(std::vector<P>& pending, std::size_t from = 0) {
+    std::vector<P> due;
     // When every one is due (a list's rows, shown as they are made), they are taken over as
     // they lie rather than copied: a long list's second array of them would outgrow its rows.
-    const bool allDue = std::all_of(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(), [](const Component* c) {
-        return c->object()->destroyed() || c->object()->activeInHierarchy();
+    const bool allDue = std::all_of(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(), [](const P& p) {
+        return p.c->object()->destroyed() || p.c->object()->activeInHierarchy();
     });
     if (allDue) {
         if (from == 0) {
@@ -500,22 +538,22 @@ static std::vector<Component*> takeDue(std::vector<Component*>& pending, std::si
             due.assign(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end());
             pending.resize(from);
         }
-        std::erase_if(due, [](const Component* c) { return c->object()->destroyed(); });
-        if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::stable_sort(due.begin(), due.end(), byOrder);
+        std::erase_if(due, [](const P& p) { return p.c->object()->destroyed(); });
+        if (!std::is_sorted(due.begin(), due.end(), byOrder<P>)) std::stable_sort(due.begin(), due.end(), byOrder<P>);
         return due;
     }
     std::size_t kept = from;
     for (std::size_t i = from; i < pending.size(); ++i) {
-        Component* c = pending[i];
-        if (c->object()->destroyed()) continue;
-        if (c->object()->activeInHierarchy())
-            due.push_back(c);
+        const P p = pending[i];
+        if (p.c->object()->destroyed()) continue;
+        if (p.c->object()->activeInHierarchy())
+            due.push_back(p);
         else
-            pending[kept++] = c;
+            pending[kept++] = p;
     }
     pending.resize(kept);
     // Usually in order already (one execution order, creation order); sorting would allocate.
-    if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::stable_sort(due.begin(), due.end(), byOrder);
+    if (!std::is_sorted(due.begin(), due.end(), byOrder<P>)) std::stable_sort(due.begin(), due.end(), byOrder<P>);
     return due;
 }
 
@@ -534,27 +572,29 @@ void Scene::RunCreationCallbacks() { runCreationFrom(0); }
 
 void Scene::runCreationFrom(std::size_t from) {
     // Creation callbacks may create or destroy objects: those made now wait for the next call.
-    std::vector<Component*> due = takeDue(toCreate_, from);
+    std::vector<Pending> due = takeDue(toCreate_, from);
     // What waits now waits until something is shown (which runs this again), unless a callback
     // below changes the scene.
     settled_ = toCreate_.size();
-    for (Component* c : due) {
-        if (c->object_->destroyed() || c->created_) continue;
-        c->created_ = true;
+    for (const Pending& p : due) {
+        Component* c = p.c;
+        if (c->object()->destroyed() || c->created()) continue;
+        c->mark(Component::kCreated);
         runCallback(c, &Component::OnCreate, "at creation");
-        if (c->object_->destroyed()) continue;
+        if (c->object()->destroyed()) continue;
         if (c->HasFirstFrame())
-            toFirstFrame_.push_back(c);
+            toFirstFrame_.push_back(p);
         else
-            c->started_ = true;
+            c->mark(Component::kStarted);
     }
 }
 
 void Scene::Frame(std::int64_t ticks) {
     RunCreationCallbacks();
-    for (Component* c : takeDue(toFirstFrame_)) {
-        if (c->object_->destroyed() || c->started_) continue;
-        c->started_ = true;
+    for (const Pending& p : takeDue(toFirstFrame_)) {
+        Component* c = p.c;
+        if (c->object()->destroyed() || c->started()) continue;
+        c->mark(Component::kStarted);
         runCallback(c, &Component::OnFirstFrame, "before its first frame");
     }
     clock_.advance(ticks);
@@ -599,7 +639,7 @@ void Scene::resumeDue() {
 void Scene::stopRoutinesUnder(SceneObject& object) {
     for (auto& r : routines_) {
         if (!r.owner) continue;
-        for (SceneObject* o = r.owner->object_; o; o = o->parent_) {
+        for (SceneObject* o = r.owner->object(); o; o = o->parent_) {
             if (o == &object) {
                 r.owner = nullptr;  // freed when the frame drops finished routines
                 break;
@@ -666,19 +706,19 @@ void Scene::retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneO
     }
     // Every object of the subtrees is marked now, so one look at an owner's own flag tells.
     for (auto& r : routines_) {
-        if (!r.owner || !r.owner->object_->destroyed_) continue;
+        if (!r.owner || !r.owner->object()->destroyed_) continue;
         r.owner = nullptr;  // freed when the frame drops finished routines
         if (r.handle && !r.handle.done()) r.handle.promise().resumeAt = INT64_MAX;
     }
-    auto gone = [](const Component* c) { return c->object_->destroyed_; };
+    auto gone = [](const Pending& p) { return p.c->object()->destroyed_; };
     if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
     std::erase_if(toFirstFrame_, gone);
     for (Component* c : comps)
-        if (c->created_) runCallback(c, &Component::OnDestroyed, "when destroyed");
+        if (c->created()) runCallback(c, &Component::OnDestroyed, "when destroyed");
 }
 
 bool Scene::isBusy(const SceneObject& subtree) const {
-    const SceneObject* running[2] = {handling_, resuming_ ? resuming_->object_ : nullptr};
+    const SceneObject* running[2] = {handling_, resuming_ ? resuming_->object() : nullptr};
     for (const SceneObject* o : running)
         for (; o; o = o->parent_)
             if (o == &subtree) return true;
@@ -737,12 +777,13 @@ void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::
     // Only the tops are marked; what waits on something below one is found through its parents.
     for (SceneObject* o : roots) o->destroyed_ = true;
     auto gone = [](const Component* c) {
-        for (const SceneObject* o = c->object_; o; o = o->parent_)
+        for (const SceneObject* o = c->object(); o; o = o->parent_)
             if (o->destroyed_) return true;
         return false;
     };
-    if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
-    std::erase_if(toFirstFrame_, gone);
+    auto pendingGone = [&](const Pending& p) { return gone(p.c); };
+    if (std::erase_if(toCreate_, pendingGone) > 0) settled_ = kUnsettled;
+    std::erase_if(toFirstFrame_, pendingGone);
     if (resuming_) {
         // A routine runs now, from the list of routines: theirs are cancelled, and dropped by
         // the frame once it is done with the list.

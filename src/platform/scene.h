@@ -26,6 +26,7 @@ namespace promessas {
 
 class Scene;
 class SceneObject;
+class Component;
 
 // Scene objects and components are made and freed by the hundred thousand (the rows of a long
 // saved list). They come from slabs of same-sized blocks, with no heap header and rounding each,
@@ -41,6 +42,15 @@ std::uint32_t intern(std::string_view name);
 const std::string& interned(std::uint32_t id) noexcept;
 // Scenes by a number, for the objects to find theirs in 2 bytes (one scene, tens of thousands
 // of objects).
+// A number that tells a component from any later one at the same address, for what may call
+// it back long after (a capture loaded, an advert closed): given on the first ask, forgotten
+// when the component is freed. Kept aside, for the few components asked about.
+std::uint64_t identity(const Component* c);
+// The component's number, or 0 when it was never asked for.
+std::uint64_t identityIfAny(const Component* c) noexcept;
+void forgetIdentity(const Component* c) noexcept;
+extern std::atomic<std::size_t> identitiesGiven;
+
 std::uint16_t registerScene(Scene* scene);
 void unregisterScene(std::uint16_t id) noexcept;
 Scene& sceneAt(std::uint16_t id) noexcept;
@@ -146,7 +156,9 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept {
         scene_memory::release(block, size, alignof(std::max_align_t));
     }
-    virtual ~Component() = default;
+    virtual ~Component() {
+        if (scene_memory::identitiesGiven.load(std::memory_order_relaxed) > 0) scene_memory::forgetIdentity(this);
+    }
     virtual std::string_view TypeName() const = 0;
     // Copies the component with its field values, for copies of a template object.
     virtual std::unique_ptr<Component> Clone() const = 0;
@@ -168,8 +180,7 @@ public:
     // True for the app's own components (listed under "components" in a dump).
     virtual bool IsAppComponent() const { return true; }
 
-    SceneObject* object() const { return object_; }
-    std::uint64_t creationSequence() const { return sequence_; }
+    SceneObject* object() const { return reinterpret_cast<SceneObject*>(object_ & ~kFlags); }
     Scene& scene() const;
     Services& services() const;
 
@@ -179,11 +190,16 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
-    SceneObject* object_ = nullptr;
-    // One word for the three: a list's rows hold hundreds of thousands of components.
-    std::uint64_t sequence_ : 62 = 0;
-    std::uint64_t created_ : 1 = 0;
-    std::uint64_t started_ : 1 = 0;
+    // The object and, in the two low bits its alignment leaves clear, whether the creation
+    // and first-frame callbacks have run: one word, as a list's rows hold hundreds of
+    // thousands of components. (The order of creation is kept by the scene's queues, for the
+    // components that wait in them.)
+    static constexpr std::uintptr_t kCreated = 1, kStarted = 2, kFlags = kCreated | kStarted;
+    std::uintptr_t object_ = 0;
+    bool created() const { return (object_ & kCreated) != 0; }
+    bool started() const { return (object_ & kStarted) != 0; }
+    void mark(std::uintptr_t flag) { object_ |= flag; }
+    void setObject(SceneObject* o) { object_ = (object_ & kFlags) | reinterpret_cast<std::uintptr_t>(o); }
 };
 
 // Implements the boilerplate of a component type from its copy constructor and kType.
@@ -277,6 +293,9 @@ private:
     // The scale is not the default one: it is kept by the scene (few objects are ever scaled).
     bool scaled_ : 1 = false;
 };
+
+// A component keeps two flags in the low bits of its object's address.
+static_assert(alignof(SceneObject) >= 4);
 
 // Shows or hides a bound object; an empty binding does nothing.
 inline void setActive(SceneObject* object, bool active) {
@@ -490,8 +509,14 @@ private:
     FrameClock clock_;
     std::unique_ptr<SceneObject> root_;
     std::unique_ptr<SceneObject> persistent_;
-    std::vector<Component*> toCreate_;
-    std::vector<Component*> toFirstFrame_;
+    // Components waiting for a callback, with their place in the order of creation (ties of
+    // execution order run in it).
+    struct Pending {
+        Component* c;
+        std::uint64_t sequence;
+    };
+    std::vector<Pending> toCreate_;
+    std::vector<Pending> toFirstFrame_;
     std::vector<Running> routines_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::uint64_t nextSequence_ = 0;
