@@ -54,12 +54,14 @@ struct RunningNow {
 }  // namespace
 
 void Button::Press() {
-    if (!handler) return;
+    // Its own hold of the block: the handler may give this button other values meanwhile.
+    const SharedValue<Fields> held = shared_;
+    if (!held || !held->handler) return;
     RunningNow<const SceneObject> running(scene().handling_, object());
     try {
-        handler(*object(), argument);
+        held->handler(*object(), held->argument);
     } catch (const std::exception& e) {
-        diagnostic("the handler " + handlerName + " failed: " + e.what());
+        diagnostic("the handler " + held->handlerName + " failed: " + e.what());
     }
 }
 

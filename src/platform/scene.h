@@ -385,11 +385,34 @@ public:
         SharedValue<Handler> held_;
     };
     bool IsAppComponent() const override { return false; }
-    SharedText handlerName;  // for diagnostics and the window's accessible names
-    SharedText argument;
-    SharedText label;        // what a user reads on it (window)
-    SharedHandler handler;
+    // Read here, set below: the four are one block shared by the copies of a template's button
+    // (a long list has two buttons per row), and a copy given another value gets its own.
+    const SharedText& handlerName() const { return fields().handlerName; }  // for diagnostics and the window's accessible names
+    const SharedText& argument() const { return fields().argument; }
+    const SharedText& label() const { return fields().label; }  // what a user reads on it (window)
+    const SharedHandler& handler() const { return fields().handler; }
+    void SetHandlerName(SharedText t) { edit([&](Fields& f) { f.handlerName = std::move(t); }); }
+    void SetArgument(SharedText t) { edit([&](Fields& f) { f.argument = std::move(t); }); }
+    void SetLabel(SharedText t) { edit([&](Fields& f) { f.label = std::move(t); }); }
+    void SetHandler(SharedHandler h) { edit([&](Fields& f) { f.handler = std::move(h); }); }
     void Press();
+
+private:
+    struct Fields {
+        SharedText handlerName, argument, label;
+        SharedHandler handler;
+    };
+    const Fields& fields() const {
+        static const Fields none;
+        return shared_ ? *shared_ : none;
+    }
+    template <class F>
+    void edit(F&& change) {
+        Fields f = fields();
+        change(f);
+        shared_ = SharedValue<Fields>::make(std::move(f));
+    }
+    SharedValue<Fields> shared_;
 };
 
 // The box's tap area.

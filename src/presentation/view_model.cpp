@@ -360,7 +360,7 @@ View ViewModel::read() {
             if (!f) return;
             ChoiceView ch;
             ch.index = f->id;
-            if (auto* b = o->Get<Button>()) ch.label = b->label;
+            if (auto* b = o->Get<Button>()) ch.label = b->label();
             if (auto* img = o->Get<Image>()) {
                 ch.color = img->color;
                 if (img->picture) ch.picture = img->picture->path;
@@ -378,7 +378,7 @@ View ViewModel::read() {
                 if (!f) continue;
                 ChoiceView ch;
                 ch.index = f->id;
-                if (auto* b = o->Get<Button>()) ch.label = b->label;
+                if (auto* b = o->Get<Button>()) ch.label = b->label();
                 if (auto* t = labelOf(o.get(), 0)) {
                     if (t->font) ch.font = t->font->family;
                     ch.sample = t->text;
@@ -394,8 +394,8 @@ View ViewModel::read() {
         ThemeView t;
         t.object = button->name();
         if (auto* b = button->Get<Button>()) {
-            t.title = b->label;
-            if (b->handlerName != "Btn_SelecionarAleatorio") t.color = b->handlerName.substr(std::string_view("Btn_Selecionar").size());
+            t.title = b->label();
+            if (b->handlerName() != "Btn_SelecionarAleatorio") t.color = b->handlerName().substr(std::string_view("Btn_Selecionar").size());
         }
         if (auto* l = count ? count->Get<TextLabel>() : nullptr) t.count = l->text;
         v.themes.push_back(std::move(t));
@@ -515,8 +515,8 @@ InputResult ViewModel::press(std::string_view name) {
     afterInput(key);
     // The core's word comes first: a save that could not be written is not confirmed.
     if (!takeCoreNotices()) {
-        if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
-        if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
+        if (b->handlerName() == "Btn_Salvar") notify("Promessa salva");
+        if ((b->handlerName() == "Btn_SetaFundo" || b->handlerName() == "Btn_Fontes") && cache_->controller &&
             shown(cache_->controller->fundosComp))
             if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
     }
@@ -627,7 +627,7 @@ BackResult ViewModel::back() {
 std::string ViewModel::label(std::string_view name) const {
     const SceneObject* o = scene_.Find(name);
     if (!o) return {};
-    if (const Button* b = o->Get<Button>()) return b->label;
+    if (const Button* b = o->Get<Button>()) return b->label();
     // A fixed text of a screen, such as the remove dialog's title.
     if (const TextLabel* t = o->Get<TextLabel>()) return t->text;
     return {};

@@ -67,6 +67,62 @@ TEST_F(SceneTest, CallbacksRunByExecutionOrderThenCreationAndOnlyWhenActive) {
     EXPECT_EQ(log, (std::vector<std::string>{"create later", "first-frame later"}));
 }
 
+// First-frame callbacks of one execution order run in the order their components were made,
+// even when an earlier one was created later (its object shown after a later one's).
+TEST_F(SceneTest, FirstFramesFollowCreationOrderWhenCreationWasDelayed) {
+    SceneObject* hidden = scene.root().AddChild("hidden");
+    hidden->SetActive(false);
+    add(hidden->AddChild("early"), "early");
+    add(scene.root().AddChild("late"), "late");
+    add(scene.root().AddChild("first"), "first", -1);
+    scene.RunCreationCallbacks();
+    hidden->SetActive(true);  // "early" is created now, after "late"
+    scene.Frame(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"create first", "create late", "create early", "first-frame first",
+                                             "first-frame early", "first-frame late"}));
+}
+
+TEST_F(SceneTest, CopiedButtonsShareTheirFieldsUntilOneIsGivenItsOwn) {
+    SceneObject* holder = scene.root().AddChild("modelos");
+    holder->SetActive(false);
+    auto* tpl = holder->AddChild("row")->AddComponent<Button>();
+    std::vector<std::string> pressed;
+    tpl->SetHandlerName("Btn_Row");
+    tpl->SetLabel("Row");
+    tpl->SetArgument("a");
+    tpl->SetHandler([&](SceneObject& self, const std::string& argument) { pressed.push_back(self.name() + ":" + argument); });
+    SceneObject* list = scene.root().AddChild("list");
+    auto* one = scene.CopyObject(*tpl->object(), *list)->Get<Button>();
+    auto* two = scene.CopyObject(*tpl->object(), *list)->Get<Button>();
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->label(), "Row");
+    EXPECT_EQ(one->label().data(), tpl->label().data());  // one text, not a copy per row
+    one->SetLabel("Mine");
+    one->SetArgument("b");
+    EXPECT_EQ(one->label(), "Mine");
+    EXPECT_EQ(one->handlerName(), "Btn_Row");  // the fields not written stay as copied
+    for (const Button* b : {tpl, two}) {
+        EXPECT_EQ(b->label(), "Row");
+        EXPECT_EQ(b->argument(), "a");
+    }
+    one->Press();
+    two->Press();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"row:b", "row:a"}));
+    // A handler that gives its own button other values runs to its end with the ones it was pressed with.
+    two->SetHandler([&](SceneObject&, const std::string& argument) {
+        two->SetArgument("changed");
+        two->SetHandler({});
+        pressed.push_back(argument);
+    });
+    two->Press();
+    EXPECT_EQ(pressed.back(), "a");
+    EXPECT_FALSE(two->handler());
+    EXPECT_EQ(tpl->argument(), "a");
+    Button blank;
+    EXPECT_EQ(blank.label(), "");
+    blank.Press();  // no handler: nothing happens
+}
+
 TEST_F(SceneTest, InstantiateCopiesSubtreeAndFieldsAsLastChild) {
     SceneObject* holder = scene.root().AddChild("modelos");
     holder->SetActive(false);
@@ -123,11 +179,11 @@ TEST_F(SceneTest, DestroyAllFreesAtOnceKeepsTheRestInOrderAndSparesWhatRuns) {
     owner->StartRoutine(owner->Tick(&steps));
     // Row 2's own button destroys rows 1-4: it is still running, so it waits for the frame's end.
     auto* button = rows[2]->AddComponent<Button>();
-    button->handler = [&](SceneObject&, const std::string&) {
+    button->SetHandler([&](SceneObject&, const std::string&) {
         // Duplicates and a child of a listed row are taken once.
         scene.DestroyAll({rows[1], rows[2], rows[3], rows[4], rows[3], rows[4]->child(0), nullptr});
         EXPECT_EQ(alive, 3);  // rows 1, 3 and 4 are gone already; row 2 is not
-    };
+    });
     button->Press();
     ASSERT_EQ(list->childCount(), 2u);
     EXPECT_EQ(list->child(0)->name(), "row0");
@@ -239,22 +295,22 @@ TEST_F(SceneTest, DestroyAllFromAHandlerOrARoutineFreesAtOnceAllButWhatRuns) {
     rebuild(4);
     scene.Frame(0);
     auto* button = scene.root().AddChild("btnLista")->AddComponent<Button>();
-    button->handler = [&](SceneObject&, const std::string&) {
+    button->SetHandler([&](SceneObject&, const std::string&) {
         rebuild(0);
         EXPECT_EQ(alive, 1);  // only the template's: the rows went at once
         rebuild(3);
-    };
+    });
     button->Press();
     EXPECT_EQ(alive, 4);
     EXPECT_EQ(list->childCount(), 3u);
 
     // A row's own button empties the list: that row waits, the others go now.
     auto* own = list->child(1)->AddComponent<Button>();
-    own->handler = [&](SceneObject&, const std::string&) {
+    own->SetHandler([&](SceneObject&, const std::string&) {
         rebuild(0);
         EXPECT_EQ(alive, 2);
         EXPECT_TRUE(own->object()->destroyed());
-    };
+    });
     own->Press();
     EXPECT_EQ(list->childCount(), 0u);
     scene.Frame(0);
