@@ -465,7 +465,7 @@ void SceneObject::SetActive(bool active) {
         scene().stopRoutinesUnder(*this);
         std::function<void(SceneObject&)> rewind = [&](SceneObject& o) {
             if (auto* a = o.Get<Animator>(); a && (!a->restartWith || a->restartWith == this)) a->state.clear();
-            for (auto& ch : o.children_) rewind(*ch);
+            for (auto& ch : o.children()) rewind(*ch);
         };
         rewind(*this);
     } else {
@@ -474,18 +474,18 @@ void SceneObject::SetActive(bool active) {
 }
 
 SceneObject* SceneObject::child(std::size_t i) const {
-    return i < children_.size() ? children_[i].get() : nullptr;
+    return i < childCount() ? contents_.children()[i].get() : nullptr;
 }
 
 SceneObject* SceneObject::AddChild(std::string_view name) {
     auto o = std::make_unique<SceneObject>(scene(), name);
     o->parent_ = this;
-    children_.push_back(std::move(o));
-    return children_.back().get();
+    contents_.pushChild(std::move(o));
+    return contents_.children().back().get();
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
-    for (auto& c : children_)
+    for (auto& c : children())
         if (c->name() == name) return c.get();
     return nullptr;
 }
@@ -497,7 +497,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
         for (SceneObject* o = this; o && !o->watchedBelow_; o = o->parent_) o->watchedBelow_ = true;
     }
     Component* raw = c.get();
-    components_.push_back(std::move(c));
+    contents_.pushComponent(std::move(c));
     scene().registerComponent(raw);
 }
 
@@ -655,18 +655,19 @@ void Scene::stopRoutinesUnder(SceneObject& object) {
 }
 
 // Takes an object out of its parent's children, handing over its ownership.
-static std::unique_ptr<SceneObject> detach(SceneObject::Children& siblings, SceneObject* object) {
+std::unique_ptr<SceneObject> Scene::detach(SceneObject& parent, SceneObject* object) {
+    const SceneObject::Children siblings = parent.children();
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
     if (it == siblings.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
-    siblings.erase(it);
+    parent.contents_.eraseChildren(it, it + 1);
     return owned;
 }
 
 void Scene::Destroy(SceneObject* object) {
     if (!object || object->destroyed() || object == root_.get() || object == persistent_.get()) return;
     if (!object->parent_) return;
-    if (auto owned = detach(object->parent_->children_, object)) destroyNow(std::move(owned));
+    if (auto owned = detach(*object->parent_, object)) destroyNow(std::move(owned));
 }
 
 void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
@@ -684,7 +685,7 @@ void Scene::retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneO
     constexpr std::size_t kAhead = 8;  // subtrees asked for ahead of their walk
     for (std::size_t k = 0; k < subtrees.size(); ++k) {
         if (k + 2 * kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + 2 * kAhead]);
-        if (k + kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + kAhead]->children_.begin());
+        if (k + kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + kAhead]->children().begin());
         stack.push_back(subtrees[k]);
         while (!stack.empty()) {
             SceneObject& o = *stack.back();
@@ -696,13 +697,14 @@ void Scene::retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneO
                 o.freeing_ = true;
             }
             if (o.watchesDestroy_)
-                for (auto& c : o.components_)
+                for (auto& c : o.components())
                     if (c->HasOnDestroyed()) comps.push_back(c.get());
             // The children are far apart in memory once rows have been rebuilt a few times:
             // asked for together, they arrive together.
-            for (std::size_t i = o.children_.size(); i > 0; --i) {
-                __builtin_prefetch(o.children_[i - 1].get());
-                stack.push_back(o.children_[i - 1].get());
+            const SceneObject::Children kids = o.children();
+            for (std::size_t i = kids.size(); i > 0; --i) {
+                __builtin_prefetch(kids[i - 1].get());
+                stack.push_back(kids[i - 1].get());
             }
         }
     }
@@ -750,10 +752,11 @@ void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
     std::vector<std::unique_ptr<SceneObject>> taken;
     taken.reserve(roots.size());
     for (SceneObject* p : parents) {
-        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+        const SceneObject::Children kids = p->children();
+        auto keep = std::stable_partition(kids.begin(), kids.end(),
                                           [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
-        for (auto it = keep; it != p->children_.end(); ++it) taken.push_back(std::move(*it));
-        p->children_.erase(keep, p->children_.end());
+        for (auto it = keep; it != kids.end(); ++it) taken.push_back(std::move(*it));
+        p->contents_.eraseChildren(keep, kids.end());
     }
     // Cancelled routines go first, while no routine runs (inside one the frame drops them later).
     if (!resuming_) {
@@ -804,10 +807,11 @@ void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::
     std::vector<SceneObject*> tops;
     tops.reserve(roots.size());
     for (SceneObject* p : parents) {
-        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+        const SceneObject::Children kids = p->children();
+        auto keep = std::stable_partition(kids.begin(), kids.end(),
                                           [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
-        for (auto it = keep; it != p->children_.end(); ++it) tops.push_back(it->release());
-        p->children_.erase(keep, p->children_.end());
+        for (auto it = keep; it != kids.end(); ++it) tops.push_back(it->release());
+        p->contents_.eraseChildren(keep, kids.end());
     }
     // In the reverse of the order they were made (the last top first, each one's objects
     // children before parents), so that the free lists hand the same blocks back in the order
@@ -818,12 +822,12 @@ void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::
     for (std::size_t k = tops.size(); k > 0; --k) {
         if (k > 2 * kAhead) __builtin_prefetch(tops[k - 1 - 2 * kAhead]);
         if (k > kAhead) {
-            __builtin_prefetch(tops[k - 1 - kAhead]->children_.begin());
-            __builtin_prefetch(tops[k - 1 - kAhead]->components_.begin());
+            __builtin_prefetch(tops[k - 1 - kAhead]->children().begin());
+            __builtin_prefetch(tops[k - 1 - kAhead]->components().begin());
         }
         subtree.assign(1, tops[k - 1]);
         for (std::size_t i = 0; i < subtree.size(); ++i)
-            for (auto& ch : subtree[i]->children_) {
+            for (auto& ch : subtree[i]->children()) {
                 __builtin_prefetch(ch.get());
                 subtree.push_back(ch.release());
             }
@@ -844,13 +848,13 @@ void Scene::freeRetired(std::vector<std::unique_ptr<SceneObject>>& tops, const s
         if (i + 2 * kAhead < n) __builtin_prefetch(marked[i + 2 * kAhead]);
         if (i + kAhead < n) {
             const SceneObject* far = marked[i + kAhead];
-            __builtin_prefetch(far->components_.begin());
-            __builtin_prefetch(far->children_.begin());
+            __builtin_prefetch(far->components().begin());
+            __builtin_prefetch(far->children().begin());
         }
         if (i + kAhead / 2 < n)
-            for (auto& c : marked[i + kAhead / 2]->components_) __builtin_prefetch(c.get());
+            for (auto& c : marked[i + kAhead / 2]->components()) __builtin_prefetch(c.get());
         SceneObject* o = marked[i];
-        for (auto& ch : o->children_)
+        for (auto& ch : o->children())
             if (ch && ch->freeing_) (void)ch.release();
         delete o;
     }
@@ -871,22 +875,22 @@ void Scene::freeGraveyard() {
 
 void Scene::KeepAcrossReloads(SceneObject* object) {
     if (!object || object->destroyed() || !object->parent_ || object->parent_ == persistent_.get()) return;
-    auto owned = detach(object->parent_->children_, object);
+    auto owned = detach(*object->parent_, object);
     if (!owned) return;
     owned->parent_ = persistent_.get();
     if (owned->watchedBelow_) persistent_->watchedBelow_ = true;
-    persistent_->children_.push_back(std::move(owned));
+    persistent_->contents_.pushChild(std::move(owned));
     settled_ = kUnsettled;  // the move may have shown what waited
 }
 
 void Scene::UnloadScene() {
-    while (!root_->children_.empty()) Destroy(root_->children_.back().get());
+    while (!root_->children().empty()) Destroy(root_->children().back().get());
     freeGraveyard();
 }
 
 void Scene::UnloadAll() {
     UnloadScene();
-    while (!persistent_->children_.empty()) Destroy(persistent_->children_.back().get());
+    while (!persistent_->children().empty()) Destroy(persistent_->children().back().get());
     freeGraveyard();
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
@@ -899,14 +903,13 @@ SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent)
         if (from.scaled_) to.SetScale(from.scale());
         // Exactly as many as the original has: a copy is rarely changed, and slack times many
         // rows adds up.
-        to.components_.reserve(from.components_.size());
-        to.children_.reserve(from.children_.size());
-        for (auto& c : from.components_) to.attach(c->Clone());
-        for (auto& ch : from.children_) {
+        to.contents_.reserve(from.childCount(), from.components().size());
+        for (auto& c : from.components()) to.attach(c->Clone());
+        for (auto& ch : from.children()) {
             std::unique_ptr<SceneObject> o(new SceneObject(*this, ch->name_));
             o->parent_ = &to;
-            to.children_.push_back(std::move(o));
-            copyInto(*ch, *to.children_.back());
+            to.contents_.pushChild(std::move(o));
+            copyInto(*ch, *to.children().back());
         }
     };
     // Nothing that waited before the copy can have become due by it, so only the copy's own
@@ -922,13 +925,13 @@ SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent)
 void Scene::visitAll(const std::function<bool(SceneObject&)>& fn) const {
     std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
         if (fn(o)) return true;
-        for (auto& ch : o.children_)
+        for (auto& ch : o.children())
             if (walk(*ch)) return true;
         return false;
     };
-    for (auto& ch : root_->children_)
+    for (auto& ch : root_->children())
         if (walk(*ch)) return;
-    for (auto& ch : persistent_->children_)
+    for (auto& ch : persistent_->children())
         if (walk(*ch)) return;
 }
 

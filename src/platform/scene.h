@@ -55,75 +55,117 @@ std::uint16_t registerScene(Scene* scene);
 void unregisterScene(std::uint16_t id) noexcept;
 Scene& sceneAt(std::uint16_t id) noexcept;
 
-// The small arrays of an object (its children, its components) in one word, for move-only
-// elements of a word that are an owning pointer to an aligned object: none is an empty word,
-// a single element is kept in place (most objects of a list have one component and no
-// children), more live in a block from the scene's blocks after their count and room.
+// A run of an object's children or components, as its callers walk it.
 template <class T>
-class Array {
-    static_assert(sizeof(T) == sizeof(std::uintptr_t) && alignof(T) == alignof(std::uintptr_t));
-
+class Span {
 public:
-    Array() noexcept { setWord(kNone); }
-    Array(const Array&) = delete;
-    Array& operator=(const Array&) = delete;
-    ~Array() { reset(); }
-
-    T* begin() const { return inPlace() ? one() : (block() ? block()->items() : nullptr); }
-    T* end() const { return begin() + size(); }
-    std::size_t size() const { return inPlace() ? 1 : (block() ? block()->size : 0); }
-    bool empty() const { return size() == 0; }
-    T& operator[](std::size_t i) const { return begin()[i]; }
-    T& back() const { return begin()[size() - 1]; }
-
-    void reserve(std::size_t n) {
-        if (n <= capacity()) return;
-        if (n > UINT32_MAX) throw std::length_error("too many elements");
-        auto* fresh = static_cast<Block*>(allocate(sizeof(Block) + n * sizeof(T), alignof(Block)));
-        fresh->size = 0;
-        fresh->capacity = static_cast<std::uint32_t>(n);
-        for (T* p = begin(); p != end(); ++p) {
-            new (fresh->items() + fresh->size++) T(std::move(*p));
-            p->~T();
-        }
-        if (!inPlace() && block()) release(block(), sizeof(Block) + block()->capacity * sizeof(T), alignof(Block));
-        setWord(reinterpret_cast<std::uintptr_t>(fresh) | kTag);
-    }
-    void push_back(T&& v) {
-        if (word() == kNone) {
-            new (raw_) T(std::move(v));
-            return;
-        }
-        if (size() == capacity()) reserve(2 * capacity());
-        Block* b = block();
-        new (b->items() + b->size) T(std::move(v));
-        ++b->size;
-    }
-    // Removes [from, to), keeping the order of the rest.
-    T* erase(T* from, T* to) {
-        T* last = end();
-        T* out = std::move(to, last, from);
-        for (T* p = out; p != last; ++p) p->~T();
-        if (inPlace()) {
-            if (out == begin()) setWord(kNone);
-        } else if (Block* b = block()) {
-            b->size = static_cast<std::uint32_t>(out - b->items());
-        }
-        return from;
-    }
-    T* erase(T* at) { return erase(at, at + 1); }
+    Span() = default;
+    Span(T* b, std::size_t n) : begin_(b), size_(n) {}
+    T* begin() const { return begin_; }
+    T* end() const { return begin_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) const { return begin_[i]; }
+    T& back() const { return begin_[size_ - 1]; }
 
 private:
-    struct alignas(T) Block {
-        std::uint32_t size;
-        std::uint32_t capacity;
-        T* items() { return reinterpret_cast<T*>(this + 1); }
+    T* begin_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// An object's children and its components in one word: none is an empty word, a single
+// component and no child is kept in place (most objects of a list), anything else lives in a
+// block from the scene's blocks: its counts and room, then the children, then the components.
+// Elements are owning pointers of a word to aligned objects, so an element in place never has
+// the tag bit.
+template <class Child, class Comp>
+class Contents {
+    static_assert(sizeof(Child) == sizeof(std::uintptr_t) && alignof(Child) == alignof(std::uintptr_t));
+    static_assert(sizeof(Comp) == sizeof(std::uintptr_t) && alignof(Comp) == alignof(std::uintptr_t));
+
+public:
+    Contents() noexcept { setWord(kNone); }
+    Contents(const Contents&) = delete;
+    Contents& operator=(const Contents&) = delete;
+    ~Contents() { reset(); }
+
+    std::size_t childCount() const { return isBlock() ? block()->children : 0; }
+    std::size_t componentCount() const { return inPlace() ? 1 : (isBlock() ? block()->components : 0); }
+    Span<Child> children() const { return isBlock() ? Span<Child>(childAt(0), block()->children) : Span<Child>(); }
+    Span<Comp> components() const {
+        if (inPlace()) return Span<Comp>(std::launder(reinterpret_cast<Comp*>(const_cast<unsigned char*>(raw_))), 1);
+        if (!isBlock()) return Span<Comp>();
+        return Span<Comp>(compAt(0), block()->components);
+    }
+
+    // Room for exactly this many of each (a copy of an object has as many as its original).
+    void reserve(std::size_t children, std::size_t components) {
+        if (children == 0 && components <= 1 && !isBlock()) return;
+        if (children + components > capacity()) regrow(children + components);
+    }
+    void pushChild(Child&& v) {
+        grow();
+        Block* b = block();
+        // The components move up one place to make room at the end of the children.
+        for (std::uint32_t j = b->components; j > 0; --j) {
+            new (slot(b->children + j)) Comp(std::move(*compAt(j - 1)));
+            compAt(j - 1)->~Comp();
+        }
+        new (slot(b->children)) Child(std::move(v));
+        ++b->children;
+    }
+    void pushComponent(Comp&& v) {
+        if (word() == kNone) {
+            new (raw_) Comp(std::move(v));
+            return;
+        }
+        if (componentCount() >= UINT16_MAX) throw std::length_error("too many components");
+        grow();
+        Block* b = block();
+        new (slot(b->children + b->components)) Comp(std::move(v));
+        ++b->components;
+    }
+    // Removes the children [from, to), keeping the order of the rest.
+    void eraseChildren(Child* from, Child* to) {
+        if (from == to) return;
+        Block* b = block();
+        Child* last = childAt(b->children);
+        Child* out = std::move(to, last, from);
+        for (Child* p = out; p != last; ++p) p->~Child();
+        const auto removed = static_cast<std::uint32_t>(to - from);
+        const std::uint32_t kept = b->children - removed;
+        for (std::uint32_t j = 0; j < b->components; ++j) {
+            new (slot(kept + j)) Comp(std::move(*compAt(j)));
+            compAt(j)->~Comp();
+        }
+        b->children = kept;
+    }
+
+private:
+    struct alignas(std::uintptr_t) Block {
+        std::uint32_t children;
+        std::uint16_t components;
+        std::uint16_t room;  // up to kExact slots as they are, else a power of two: 0x8000 | its exponent
     };
-    static_assert(sizeof(Block) % alignof(T) == 0);  // the elements follow it, aligned
-    // A word with this bit is a block's address (none: no block); an element in place never
-    // has it, as it points at something aligned.
+    static_assert(sizeof(Block) % alignof(std::uintptr_t) == 0);  // the elements follow it, aligned
+    static constexpr std::uint16_t kExact = 0x7fff;
+    // A word with this bit is a block's address (none: no block).
     static constexpr std::uintptr_t kTag = 1;
     static constexpr std::uintptr_t kNone = kTag;
+
+    static std::size_t roomFor(std::size_t n) {
+        if (n <= kExact) return n;
+        std::size_t p = std::size_t{1} << 15;
+        while (p < n) p <<= 1;
+        return p;
+    }
+    static std::uint16_t encodeRoom(std::size_t room) {
+        if (room <= kExact) return static_cast<std::uint16_t>(room);
+        std::uint16_t e = 0;
+        while ((std::size_t{1} << e) < room) ++e;
+        return static_cast<std::uint16_t>(0x8000u | e);
+    }
+    static std::size_t decodeRoom(std::uint16_t r) { return r <= kExact ? r : std::size_t{1} << (r & 0x3fu); }
 
     std::uintptr_t word() const noexcept {
         std::uintptr_t w;
@@ -132,20 +174,51 @@ private:
     }
     void setWord(std::uintptr_t w) noexcept { std::memcpy(raw_, &w, sizeof w); }
     bool inPlace() const noexcept { return (word() & kTag) == 0; }
-    T* one() const noexcept { return std::launder(reinterpret_cast<T*>(const_cast<unsigned char*>(raw_))); }
+    bool isBlock() const noexcept { return word() != kNone && (word() & kTag) != 0; }
     Block* block() const noexcept { return reinterpret_cast<Block*>(word() & ~kTag); }
-    std::size_t capacity() const { return inPlace() || !block() ? 1 : block()->capacity; }
+    std::size_t capacity() const { return isBlock() ? decodeRoom(block()->room) : (inPlace() ? 1 : 0); }
+    void* slot(std::size_t i) const { return reinterpret_cast<unsigned char*>(block() + 1) + i * sizeof(std::uintptr_t); }
+    Child* childAt(std::size_t i) const { return std::launder(static_cast<Child*>(slot(i))); }
+    Comp* compAt(std::size_t j) const { return std::launder(static_cast<Comp*>(slot(block()->children + j))); }
 
+    // A block with room for one more.
+    void grow() {
+        const std::size_t total = childCount() + componentCount();
+        if (isBlock() && total < capacity()) return;
+        if (total >= UINT32_MAX) throw std::length_error("too many elements");
+        // A first child has a block of its own size; more grow by doubling.
+        regrow(total == 0 ? 1 : std::max<std::size_t>(total + 1, 2 * total));
+    }
+    void regrow(std::size_t n) {
+        const std::size_t room = roomFor(n);
+        auto* fresh = static_cast<Block*>(allocate(sizeof(Block) + room * sizeof(std::uintptr_t), alignof(Block)));
+        fresh->children = 0;
+        fresh->components = 0;
+        fresh->room = encodeRoom(room);
+        unsigned char* items = reinterpret_cast<unsigned char*>(fresh + 1);
+        for (Child& c : children()) {
+            new (items + fresh->children++ * sizeof(std::uintptr_t)) Child(std::move(c));
+            c.~Child();
+        }
+        for (Comp& c : components()) {
+            new (items + (fresh->children + fresh->components++) * sizeof(std::uintptr_t)) Comp(std::move(c));
+            c.~Comp();
+        }
+        if (isBlock()) release(block(), sizeof(Block) + capacity() * sizeof(std::uintptr_t), alignof(Block));
+        setWord(reinterpret_cast<std::uintptr_t>(fresh) | kTag);
+    }
     void reset() {
-        if (inPlace()) {
-            one()->~T();
-        } else if (Block* b = block()) {
-            for (std::uint32_t i = b->size; i > 0; --i) b->items()[i - 1].~T();
-            release(b, sizeof(Block) + b->capacity * sizeof(T), alignof(Block));
+        // The components go first, then the children, each from the last.
+        const Span<Comp> comps = components();
+        for (std::size_t i = comps.size(); i > 0; --i) comps[i - 1].~Comp();
+        if (isBlock()) {
+            const Span<Child> kids = children();
+            for (std::size_t i = kids.size(); i > 0; --i) kids[i - 1].~Child();
+            release(block(), sizeof(Block) + capacity() * sizeof(std::uintptr_t), alignof(Block));
         }
         setWord(kNone);
     }
-    alignas(T) unsigned char raw_[sizeof(T)];
+    alignas(std::uintptr_t) unsigned char raw_[sizeof(std::uintptr_t)];
 };
 }  // namespace scene_memory
 
@@ -238,11 +311,11 @@ public:
     bool destroyed() const { return destroyed_; }
 
     SceneObject* parent() const { return parent_; }
-    using Children = scene_memory::Array<std::unique_ptr<SceneObject>>;
-    using Components = scene_memory::Array<std::unique_ptr<Component>>;
-    std::size_t childCount() const { return children_.size(); }
+    using Children = scene_memory::Span<std::unique_ptr<SceneObject>>;
+    using Components = scene_memory::Span<std::unique_ptr<Component>>;
+    std::size_t childCount() const { return contents_.childCount(); }
     SceneObject* child(std::size_t i) const;  // nullptr when out of range
-    const Children& children() const { return children_; }
+    Children children() const { return contents_.children(); }
     SceneObject* AddChild(std::string_view name);
     SceneObject* FindChild(std::string_view name) const;  // direct child by name
 
@@ -255,7 +328,7 @@ public:
     }
     template <class T>
     T* Get() const {
-        for (auto& c : components_) {
+        for (auto& c : contents_.components()) {
             if constexpr (requires { T::kType; }) {
                 // Each component type names itself once (kType, unique), so its name tells a T:
                 // cheaper than a run-time type search, which a long list pays on every row.
@@ -266,7 +339,7 @@ public:
         }
         return nullptr;
     }
-    const Components& components() const { return components_; }
+    Components components() const { return contents_.components(); }
 
     Scene& scene() const { return scene_memory::sceneAt(scene_); }
 
@@ -275,10 +348,9 @@ private:
     SceneObject(Scene& scene, std::uint32_t name);  // a copy's object, named as its original
     void attach(std::unique_ptr<Component> c);
 
-    // 32 bytes in all: a long list holds eight objects per row.
+    // 24 bytes in all (16 with 4-byte pointers): a long list holds eight objects per row.
     SceneObject* parent_ = nullptr;
-    Children children_;
-    Components components_;
+    scene_memory::Contents<std::unique_ptr<SceneObject>, std::unique_ptr<Component>> contents_;
     std::uint32_t name_;   // interned
     std::uint16_t scene_;  // registered
     bool active_ : 1 = true;
@@ -493,6 +565,7 @@ private:
     void resumeDue();
     void freeGraveyard();
     void destroyNow(std::unique_ptr<SceneObject> object);
+    static std::unique_ptr<SceneObject> detach(SceneObject& parent, SceneObject* object);
     // Marks the subtrees destroyed, drops their pending callbacks and cancels their routines,
     // then runs their destruction callbacks: one pass however many subtrees there are. With
     // `marked`, every object it marks is added there, each before its children.

@@ -398,6 +398,58 @@ TEST_F(SceneTest, SmallArraysAndScalesKeepWhatIsPutInThem) {
     EXPECT_EQ(fresh->scale(), Vec3{});
 }
 
+// Children and components share their block: each keeps its order through every change of the
+// other, and a long list's block grows past the sizes kept exactly.
+TEST_F(SceneTest, ChildrenAndComponentsShareABlockAndKeepTheirOrders) {
+    SceneObject* box = scene.root().AddChild("box");
+    auto* first = box->AddComponent<TextLabel>();  // in place
+    box->AddChild("a");                             // both in a block
+    auto* second = box->AddComponent<Image>();
+    box->AddChild("b");
+    box->AddChild("c");
+    auto* third = box->AddComponent<Surface>();
+    auto names = [&] {
+        std::string out;
+        for (auto& c : box->children()) out += c->name();
+        return out;
+    };
+    auto types = [&] {
+        std::vector<const Component*> out;
+        for (auto& c : box->components()) out.push_back(c.get());
+        return out;
+    };
+    EXPECT_EQ(names(), "abc");
+    EXPECT_EQ(types(), (std::vector<const Component*>{first, second, third}));
+    scene.Destroy(box->child(1));
+    EXPECT_EQ(names(), "ac");
+    EXPECT_EQ(types(), (std::vector<const Component*>{first, second, third}));
+    EXPECT_EQ(box->Get<Surface>(), third);
+    SceneObject* copy = scene.CopyObject(*box, scene.root());
+    EXPECT_EQ(copy->child(1)->name(), "c");
+    ASSERT_EQ(copy->components().size(), 3u);
+    EXPECT_NE(copy->Get<Image>(), nullptr);
+    scene.DestroyAll({box->child(0), box->child(1)});
+    EXPECT_EQ(box->childCount(), 0u);
+    EXPECT_EQ(types(), (std::vector<const Component*>{first, second, third}));
+
+    SceneObject* list = scene.root().AddChild("list");
+    auto* layout = list->AddComponent<ListLayout>();
+    constexpr int kRows = 70000;  // past the block sizes kept exactly
+    for (int i = 0; i < kRows; ++i) list->AddChild(std::to_string(i));
+    ASSERT_EQ(list->childCount(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(list->child(kRows - 1)->name(), std::to_string(kRows - 1));
+    EXPECT_EQ(list->Get<ListLayout>(), layout);
+    std::vector<SceneObject*> odd;
+    for (int i = 1; i < kRows; i += 2) odd.push_back(list->child(static_cast<std::size_t>(i)));
+    scene.DestroyAll(odd);
+    ASSERT_EQ(list->childCount(), static_cast<std::size_t>(kRows / 2));
+    EXPECT_EQ(list->child(1)->name(), "2");
+    EXPECT_EQ(list->components().size(), 1u);
+    EXPECT_EQ(list->Get<ListLayout>(), layout);
+    scene.Destroy(list);
+    scene.Frame(0);
+}
+
 // Objects made on one thread may be freed on another, and both may build at once.
 TEST(SceneMemoryTest, ThreadsBuildAndFreeAtOnceAndHandObjectsOver) {
     Services services;
