@@ -74,14 +74,17 @@ private:
 };
 
 // An object's children and its components in one word: none is an empty word, a single
-// component and no child is kept in place (most objects of a list), anything else lives in a
-// block from the scene's blocks: its counts and room, then the children, then the components.
-// Elements are owning pointers of a word to aligned objects, so an element in place never has
-// the tag bit.
+// component and no child is kept in place (most objects of a list), and anything else lives in
+// a block from the scene's blocks: two children alone, or two components alone, are a block of
+// just those two (a list's rows hold many such objects); any other mix is a block of its
+// counts and room, then the children, then the components. Elements are owning pointers of a
+// word to objects aligned to 8, so an element in place never has the tag bits, and a block's
+// address leaves room for its kind.
 template <class Child, class Comp>
 class Contents {
     static_assert(sizeof(Child) == sizeof(std::uintptr_t) && alignof(Child) == alignof(std::uintptr_t));
     static_assert(sizeof(Comp) == sizeof(std::uintptr_t) && alignof(Comp) == alignof(std::uintptr_t));
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 8);  // blocks come from the heap beyond the slabs' sizes
 
 public:
     Contents() noexcept { setWord(kNone); }
@@ -89,23 +92,55 @@ public:
     Contents& operator=(const Contents&) = delete;
     ~Contents() { reset(); }
 
-    std::size_t childCount() const { return isBlock() ? block()->children : 0; }
-    std::size_t componentCount() const { return inPlace() ? 1 : (isBlock() ? block()->components : 0); }
-    Span<Child> children() const { return isBlock() ? Span<Child>(childAt(0), block()->children) : Span<Child>(); }
+    std::size_t childCount() const {
+        switch (kind()) {
+            case Kind::Counted: return header()->children;
+            case Kind::TwoChildren: return 2;
+            default: return 0;
+        }
+    }
+    std::size_t componentCount() const {
+        switch (kind()) {
+            case Kind::One: return 1;
+            case Kind::Counted: return header()->components;
+            case Kind::TwoComponents: return 2;
+            default: return 0;
+        }
+    }
+    Span<Child> children() const {
+        const std::size_t n = childCount();
+        return n ? Span<Child>(childAt(0), n) : Span<Child>();
+    }
     Span<Comp> components() const {
-        if (inPlace()) return Span<Comp>(std::launder(reinterpret_cast<Comp*>(const_cast<unsigned char*>(raw_))), 1);
-        if (!isBlock()) return Span<Comp>();
-        return Span<Comp>(compAt(0), block()->components);
+        if (kind() == Kind::One) return Span<Comp>(std::launder(reinterpret_cast<Comp*>(const_cast<unsigned char*>(raw_))), 1);
+        const std::size_t n = componentCount();
+        return n ? Span<Comp>(compAt(0), n) : Span<Comp>();
     }
 
     // Room for exactly this many of each (a copy of an object has as many as its original).
+    // Two of one kind alone need no room made: they become their own block as they come.
     void reserve(std::size_t children, std::size_t components) {
-        if (children == 0 && components <= 1 && !isBlock()) return;
+        if (children == 0 && components <= 2 && kind() != Kind::Counted) return;
+        if (kPairsOfChildren && children == 2 && components == 0 && kind() == Kind::None) return;
         if (children + components > capacity()) regrow(children + components);
     }
     void pushChild(Child&& v) {
+        if (kPairsOfChildren && kind() == Kind::Counted && header()->components == 0 && header()->children == 1 &&
+            header()->room == 1) {
+            // A block of one child and its counts is the size of two children: the first moves
+            // over the counts.
+            Child* only = childAt(0);
+            Child first(std::move(*only));
+            only->~Child();
+            Block* b = header();
+            b->~Block();
+            new (static_cast<void*>(b)) Child(std::move(first));
+            new (static_cast<unsigned char*>(static_cast<void*>(b)) + sizeof(std::uintptr_t)) Child(std::move(v));
+            setWord(reinterpret_cast<std::uintptr_t>(b) | kTag | (std::uintptr_t{Kind::TwoChildren} << 1));
+            return;
+        }
         grow();
-        Block* b = block();
+        Block* b = header();
         // The components move up one place to make room at the end of the children.
         for (std::uint32_t j = b->components; j > 0; --j) {
             new (slot(b->children + j)) Comp(std::move(*compAt(j - 1)));
@@ -115,20 +150,49 @@ public:
         ++b->children;
     }
     void pushComponent(Comp&& v) {
-        if (word() == kNone) {
-            new (raw_) Comp(std::move(v));
-            return;
+        switch (kind()) {
+            case Kind::None: new (raw_) Comp(std::move(v)); return;
+            case Kind::One: {
+                auto* pair = static_cast<unsigned char*>(allocate(2 * sizeof(std::uintptr_t), alignof(std::uintptr_t)));
+                Comp* only = std::launder(reinterpret_cast<Comp*>(raw_));
+                new (pair) Comp(std::move(*only));
+                only->~Comp();
+                new (pair + sizeof(std::uintptr_t)) Comp(std::move(v));
+                setWord(reinterpret_cast<std::uintptr_t>(pair) | kTag | (std::uintptr_t{Kind::TwoComponents} << 1));
+                return;
+            }
+            default: break;
         }
         if (componentCount() >= UINT16_MAX) throw std::length_error("too many components");
         grow();
-        Block* b = block();
+        Block* b = header();
         new (slot(b->children + b->components)) Comp(std::move(v));
         ++b->components;
     }
     // Removes the children [from, to), keeping the order of the rest.
     void eraseChildren(Child* from, Child* to) {
         if (from == to) return;
-        Block* b = block();
+        if (kind() == Kind::TwoChildren) {
+            // Back to a block of counts, in the same place: what is left of the two goes after them.
+            unsigned char* base = static_cast<unsigned char*>(blockAddress());
+            Child* first = childAt(0);
+            Child* second = childAt(1);
+            std::uint32_t left = 0;
+            if (to - from == 1) {
+                Child kept(std::move(from == first ? *second : *first));
+                first->~Child();
+                second->~Child();
+                new (base + sizeof(Block)) Child(std::move(kept));
+                left = 1;
+            } else {
+                first->~Child();
+                second->~Child();
+            }
+            new (base) Block{left, 0, 1};
+            setWord(reinterpret_cast<std::uintptr_t>(base) | kTag);
+            return;
+        }
+        Block* b = header();
         Child* last = childAt(b->children);
         Child* out = std::move(to, last, from);
         for (Child* p = out; p != last; ++p) p->~Child();
@@ -148,10 +212,16 @@ private:
         std::uint16_t room;  // up to kExact slots as they are, else a power of two: 0x8000 | its exponent
     };
     static_assert(sizeof(Block) % alignof(std::uintptr_t) == 0);  // the elements follow it, aligned
+    // Two children alone and one child with its counts are blocks of one size where a word is 8
+    // bytes: one becomes the other in place, so that taking a child out never needs a block.
+    // With 4-byte words the counts take two words, and two children stay a block of counts.
+    static constexpr bool kPairsOfChildren = sizeof(Block) == sizeof(std::uintptr_t);
     static constexpr std::uint16_t kExact = 0x7fff;
-    // A word with this bit is a block's address (none: no block).
+    // A word with the low bit is a block's address and its kind in the next two bits (none: no
+    // block); one without is the one component in place.
     static constexpr std::uintptr_t kTag = 1;
     static constexpr std::uintptr_t kNone = kTag;
+    enum Kind : std::uintptr_t { Counted = 0, TwoComponents = 1, TwoChildren = 2, None = 4, One = 5 };
 
     static std::size_t roomFor(std::size_t n) {
         if (n <= kExact) return n;
@@ -173,18 +243,39 @@ private:
         return w;
     }
     void setWord(std::uintptr_t w) noexcept { std::memcpy(raw_, &w, sizeof w); }
-    bool inPlace() const noexcept { return (word() & kTag) == 0; }
-    bool isBlock() const noexcept { return word() != kNone && (word() & kTag) != 0; }
-    Block* block() const noexcept { return reinterpret_cast<Block*>(word() & ~kTag); }
-    std::size_t capacity() const { return isBlock() ? decodeRoom(block()->room) : (inPlace() ? 1 : 0); }
-    void* slot(std::size_t i) const { return reinterpret_cast<unsigned char*>(block() + 1) + i * sizeof(std::uintptr_t); }
+    Kind kind() const noexcept {
+        const std::uintptr_t w = word();
+        if ((w & kTag) == 0) return Kind::One;
+        if (w == kNone) return Kind::None;
+        return static_cast<Kind>((w >> 1) & 3);
+    }
+    void* blockAddress() const noexcept { return reinterpret_cast<void*>(word() & ~std::uintptr_t{7}); }
+    Block* header() const noexcept { return static_cast<Block*>(blockAddress()); }
+    unsigned char* items() const noexcept {
+        auto* base = static_cast<unsigned char*>(blockAddress());
+        return kind() == Kind::Counted ? base + sizeof(Block) : base;
+    }
+    std::size_t capacity() const {
+        switch (kind()) {
+            case Kind::Counted: return decodeRoom(header()->room);
+            case Kind::TwoChildren:
+            case Kind::TwoComponents: return 2;
+            case Kind::One: return 1;
+            default: return 0;
+        }
+    }
+    std::size_t blockBytes() const {
+        return (kind() == Kind::Counted ? sizeof(Block) : 0) + capacity() * sizeof(std::uintptr_t);
+    }
+    bool isBlock() const noexcept { return kind() != Kind::None && kind() != Kind::One; }
+    void* slot(std::size_t i) const { return items() + i * sizeof(std::uintptr_t); }
     Child* childAt(std::size_t i) const { return std::launder(static_cast<Child*>(slot(i))); }
-    Comp* compAt(std::size_t j) const { return std::launder(static_cast<Comp*>(slot(block()->children + j))); }
+    Comp* compAt(std::size_t j) const { return std::launder(static_cast<Comp*>(slot(childCount() + j))); }
 
-    // A block with room for one more.
+    // A block of counts with room for one more.
     void grow() {
         const std::size_t total = childCount() + componentCount();
-        if (isBlock() && total < capacity()) return;
+        if (kind() == Kind::Counted && total < capacity()) return;
         if (total >= UINT32_MAX) throw std::length_error("too many elements");
         // A first child has a block of its own size; more grow by doubling.
         regrow(total == 0 ? 1 : std::max<std::size_t>(total + 1, 2 * total));
@@ -192,30 +283,26 @@ private:
     void regrow(std::size_t n) {
         const std::size_t room = roomFor(n);
         auto* fresh = static_cast<Block*>(allocate(sizeof(Block) + room * sizeof(std::uintptr_t), alignof(Block)));
-        fresh->children = 0;
-        fresh->components = 0;
-        fresh->room = encodeRoom(room);
-        unsigned char* items = reinterpret_cast<unsigned char*>(fresh + 1);
+        new (fresh) Block{0, 0, encodeRoom(room)};
+        unsigned char* into = reinterpret_cast<unsigned char*>(fresh + 1);
         for (Child& c : children()) {
-            new (items + fresh->children++ * sizeof(std::uintptr_t)) Child(std::move(c));
+            new (into + fresh->children++ * sizeof(std::uintptr_t)) Child(std::move(c));
             c.~Child();
         }
         for (Comp& c : components()) {
-            new (items + (fresh->children + fresh->components++) * sizeof(std::uintptr_t)) Comp(std::move(c));
+            new (into + (fresh->children + fresh->components++) * sizeof(std::uintptr_t)) Comp(std::move(c));
             c.~Comp();
         }
-        if (isBlock()) release(block(), sizeof(Block) + capacity() * sizeof(std::uintptr_t), alignof(Block));
+        if (isBlock()) release(blockAddress(), blockBytes(), alignof(Block));
         setWord(reinterpret_cast<std::uintptr_t>(fresh) | kTag);
     }
     void reset() {
         // The components go first, then the children, each from the last.
         const Span<Comp> comps = components();
         for (std::size_t i = comps.size(); i > 0; --i) comps[i - 1].~Comp();
-        if (isBlock()) {
-            const Span<Child> kids = children();
-            for (std::size_t i = kids.size(); i > 0; --i) kids[i - 1].~Child();
-            release(block(), sizeof(Block) + capacity() * sizeof(std::uintptr_t), alignof(Block));
-        }
+        const Span<Child> kids = children();
+        for (std::size_t i = kids.size(); i > 0; --i) kids[i - 1].~Child();
+        if (isBlock()) release(blockAddress(), blockBytes(), alignof(Block));
         setWord(kNone);
     }
     alignas(std::uintptr_t) unsigned char raw_[sizeof(std::uintptr_t)];
@@ -317,6 +404,9 @@ public:
     SceneObject* child(std::size_t i) const;  // nullptr when out of range
     Children children() const { return contents_.children(); }
     SceneObject* AddChild(std::string_view name);
+    // Room for this many children in all, so that adding them up to there takes no more (a
+    // list about to be given its rows, without the slack of doubling).
+    void ReserveChildren(std::size_t n) { contents_.reserve(n, contents_.componentCount()); }
     SceneObject* FindChild(std::string_view name) const;  // direct child by name
 
     template <class T, class... Args>

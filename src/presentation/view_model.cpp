@@ -322,13 +322,22 @@ View ViewModel::read() {
     c.rowsChanged = false;
     if (ctl && ctl->listaAdicionada) {
         SceneObject* list = ctl->listaAdicionada;
-        std::vector<const SceneObject*> objects;
-        objects.reserve(list->childCount());
-        for (auto& child : list->children()) objects.push_back(child.get());
         const auto* layout = list->Get<ListLayout>();
         const bool reversed = layout && layout->reversed;
         const std::uint64_t rebuilds = c.lista ? c.lista->rebuilds : 0;
-        if (objects != c.rowObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds || !c.rowsInView) {
+        // Compared where they lie: a second array of a long list's rows only when they changed.
+        const SceneObject::Children children = list->children();
+        const bool sameObjects = std::equal(children.begin(), children.end(), c.rowObjects.begin(), c.rowObjects.end(),
+                                            [](const std::unique_ptr<SceneObject>& a, const SceneObject* b) { return a.get() == b; });
+        if (!sameObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds || !c.rowsInView) {
+            std::vector<const SceneObject*> objects;
+            if (sameObjects) {
+                objects.swap(c.rowObjects);
+            } else {
+                std::vector<const SceneObject*>().swap(c.rowObjects);  // the old array goes before the new one is made
+                objects.reserve(children.size());
+                for (auto& child : children) objects.push_back(child.get());
+            }
             if (reversed) std::reverse(objects.begin(), objects.end());
             updateRows(v.rows, objects);
             if (reversed) std::reverse(objects.begin(), objects.end());

@@ -204,9 +204,16 @@ bool ListaSalva::rebindRows() {
         scene().DestroyAll(std::vector<SceneObject*>(instanciados.begin() + static_cast<std::ptrdiff_t>(n), instanciados.end()));
         instanciados.resize(n);
     }
+    if (instanciados.size() < n) reserveRows(n);
     for (std::size_t i = instanciados.size(); i < n; ++i) novaLinha(i, nullptr);
     if (mudou) ++rebuilds;
     return true;
+}
+
+void ListaSalva::reserveRows(std::size_t n) {
+    // Exactly as many as there will be: doubling's slack on a long list is a fifth of its arrays.
+    instanciados.reserve(n);
+    localInstanciar->ReserveChildren(localInstanciar->childCount() + (n - instanciados.size()));
 }
 
 void ListaSalva::novaLinha(std::size_t i, const TextosDaLinha* antigo) {
@@ -288,6 +295,7 @@ void ListaSalva::CarregaLista() {
                 }
             return nullptr;
         };
+        reserveRows(saveLoad.passagem.size());
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
         for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) novaLinha(i, antigoCom(saveLoad.passagem[i]));
     }

@@ -432,6 +432,46 @@ TEST_F(SceneTest, ChildrenAndComponentsShareABlockAndKeepTheirOrders) {
     EXPECT_EQ(box->childCount(), 0u);
     EXPECT_EQ(types(), (std::vector<const Component*>{first, second, third}));
 
+    // Two children alone, or two components alone, are a block of just those two: every way out
+    // of one keeps what is left.
+    for (int removed : {0, 1}) {
+        SceneObject* two = scene.root().AddChild("two");
+        two->AddChild("x");
+        two->AddChild("y");
+        SceneObject* twin = scene.CopyObject(*two, scene.root());
+        scene.Destroy(two->child(static_cast<std::size_t>(removed)));
+        ASSERT_EQ(two->childCount(), 1u);
+        EXPECT_EQ(two->child(0)->name(), removed == 0 ? "y" : "x");
+        two->AddChild("z");
+        two->AddChild("w");
+        std::string left;
+        for (auto& c : two->children()) left += c->name();
+        EXPECT_EQ(left, removed == 0 ? "yzw" : "xzw");
+        ASSERT_EQ(twin->childCount(), 2u);
+        EXPECT_EQ(twin->child(1)->name(), "y");
+        scene.DestroyAll({twin->child(0), twin->child(1)});
+        EXPECT_EQ(twin->childCount(), 0u);
+        twin->AddChild("again");
+        EXPECT_EQ(twin->child(0)->name(), "again");
+        auto* label = twin->AddComponent<TextLabel>();
+        EXPECT_EQ(twin->Get<TextLabel>(), label);
+        EXPECT_EQ(twin->child(0)->name(), "again");
+        scene.DestroyAll({two, twin});
+    }
+    SceneObject* pair = scene.root().AddChild("pair");
+    auto* pairLabel = pair->AddComponent<TextLabel>();
+    auto* pairImage = pair->AddComponent<Image>();
+    SceneObject* pairCopy = scene.CopyObject(*pair, scene.root());
+    ASSERT_EQ(pairCopy->components().size(), 2u);
+    EXPECT_NE(pairCopy->Get<Image>(), nullptr);
+    pair->AddChild("child");
+    pair->AddComponent<Surface>();
+    EXPECT_EQ(pair->Get<TextLabel>(), pairLabel);
+    EXPECT_EQ(pair->Get<Image>(), pairImage);
+    EXPECT_EQ(pair->components().size(), 3u);
+    EXPECT_EQ(pair->child(0)->name(), "child");
+    scene.DestroyAll({pair, pairCopy});
+
     SceneObject* list = scene.root().AddChild("list");
     auto* layout = list->AddComponent<ListLayout>();
     constexpr int kRows = 70000;  // past the block sizes kept exactly
