@@ -165,8 +165,8 @@ int ListaSalva::rebindRow(SceneObject& row, std::size_t i, const DoModelo& m) {
     assignIfDifferent(remover->posicao, pos, mudou);
     assignIfDifferent(partilha->posicao, pos, mudou);
     if (!(cor == partilha->cor)) partilha->cor = cor.str(), mudou = true;
-    assignIfDifferent(partilha->passagem, m.partilha->passagem, mudou);
-    assignIfDifferent(partilha->versiculo, m.partilha->versiculo, mudou);
+    if (!(partilha->passagem() == m.partilha->passagem()) || !(partilha->versiculo() == m.partilha->versiculo()))
+        partilha->PartilhaDe(*m.partilha), mudou = true;
     assignIfDifferent(fundo->color, cores ? cores->fundo : m.fundo->color, mudou);
     assignIfDifferent(passagem->color, cores ? cores->passagem : m.passagem->color, mudou);
     assignIfDifferent(referencia->color, cores ? cores->referencia : m.referencia->color, mudou);

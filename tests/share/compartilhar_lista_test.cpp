@@ -115,8 +115,8 @@ TEST(PartilhaDaLista, AShareCutShortByLeavingTheListDoesNotReachTheNextOpeningsR
     for (std::size_t i = 0; i < antes.size(); ++i)
         EXPECT_NE(scene_memory::identity(botaoDaLinha(lista.instanciados[i])), antes[i]) << "row " << i;
     for (SceneObject* row : lista.instanciados) {
-        EXPECT_EQ(botaoDaLinha(row)->passagem, "");
-        EXPECT_EQ(botaoDaLinha(row)->versiculo, "");
+        EXPECT_EQ(botaoDaLinha(row)->passagem(), "");
+        EXPECT_EQ(botaoDaLinha(row)->versiculo(), "");
     }
     eventos(app);
     app.wait(3.0);
