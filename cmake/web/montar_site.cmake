@@ -47,6 +47,36 @@ if(_pos EQUAL -1)
   message(FATAL_ERROR "montar_site: the loader's file system error type is not where it was; see the note above")
 endif()
 string(REPLACE "${_erro_antes}" "${_erro_depois}" _carregador "${_carregador}")
+# The file system finds that a name is free by looking it up and catching the error that says it
+# is not there: every folder, file and link the start makes costs a thrown error. Where DevTools
+# records (Lighthouse, a trace, a profile) each throw also takes a stack with source positions: on
+# a 4x slowed phone that was about 40 ms of the start in a trace, little without one. In a folder
+# held in memory the free name is found without a throw; anything else takes the toolchain's way.
+set(_livre_antes "mayCreate:(dir,name)=>{try{")
+set(_livre_depois "achar:(dir,name)=>{if(dir.node_ops.lookup!==MEMFS.node_ops.lookup||FS.mayLookup(dir))return undefined;for(var node=FS.nameTable[FS.hashName(dir.id,name)];node;node=node.name_next){if(node.parent.id===dir.id&&node.name===name)return node}return null},mayCreate:(dir,name)=>{if(FS.achar(dir,name)===null)return FS.nodePermissions(dir,\"wx\");try{")
+set(_abrir_antes "try{var lookup=FS.lookupPath(path,{follow:!(flags&131072)});node=lookup.node}catch(e){}")
+set(_abrir_depois "var livre=false;if(flags&64){try{livre=FS.achar(FS.lookupPath(path,{parent:true}).node,PATH.basename(path))===null}catch(e){}}if(!livre){${_abrir_antes}}")
+# Likewise a path that names nothing in memory folders is told apart without a thrown error, where
+# the core asks whether a file is there (stat, open for reading) and where a rename's target is new.
+set(_falta "falta:path=>{path=PATH_FS.resolve(FS.cwd(),path);var parts=path.split(\"/\").filter(p=>!!p);var cur=FS.root;for(var i=0;i<parts.length;i++){var node=FS.achar(cur,parts[i]);if(node===null)return true;if(node===undefined||FS.isMountpoint(node)||FS.isLink(node.mode))return false;cur=node}return false},")
+set(_livre_depois "${_falta}${_livre_depois}")
+set(_stat_antes "function ___syscall_stat64(path,buf){try{path=SYSCALLS.getStr(path);")
+set(_stat_depois "${_stat_antes}if(FS.falta(path))return-44;")
+set(_lstat_antes "function ___syscall_lstat64(path,buf){try{path=SYSCALLS.getStr(path);")
+set(_lstat_depois "${_lstat_antes}if(FS.falta(path))return-44;")
+set(_statat_antes "path=SYSCALLS.calculateAt(dirfd,path,allowEmpty);return SYSCALLS.doStat(nofollow?FS.lstat:FS.stat,path,buf)")
+set(_statat_depois "path=SYSCALLS.calculateAt(dirfd,path,allowEmpty);if(FS.falta(path))return-44;return SYSCALLS.doStat(nofollow?FS.lstat:FS.stat,path,buf)")
+set(_ler_antes "var stream=FS.open(pathname,flags,mode);return stream.fd")
+set(_ler_depois "if(!(flags&64)&&FS.falta(pathname))return-44;${_ler_antes}")
+set(_destino_antes "new_node;try{new_node=FS.lookupNode(new_dir,new_name)}catch(e){}if(old_node===new_node)")
+set(_destino_depois "new_node=FS.achar(new_dir,new_name);if(new_node===undefined){try{new_node=FS.lookupNode(new_dir,new_name)}catch(e){}}else if(new_node===null){new_node=undefined}if(old_node===new_node)")
+foreach(_par livre abrir stat lstat statat ler destino)
+  string(FIND "${_carregador}" "${_${_par}_antes}" _pos)
+  if(_pos EQUAL -1)
+    message(FATAL_ERROR "montar_site: the loader's file system is not as it was (${_par}); see the note above")
+  endif()
+  string(REPLACE "${_${_par}_antes}" "${_${_par}_depois}" _carregador "${_carregador}")
+endforeach()
 file(WRITE ${OUT}/promessas-web.js.tmp "//# allFunctionsCalledOnLoad\n${_carregador}")
 file(COPY_FILE ${OUT}/promessas-web.js.tmp ${OUT}/promessas-web.js ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}/promessas-web.js.tmp)

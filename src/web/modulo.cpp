@@ -33,14 +33,18 @@ constexpr const char* kContentDir = "/promessas/share/promessas";
 // desktop (beside the program named by /proc/self/exe): the program in /promessas/bin, the
 // content folder (where the pictures' paths point) in /promessas/share/promessas, the data
 // folder in /dados. Done once per module instance; a second App finds it there. Plain calls, one
-// per folder: each goes through the toolchain's file system in JavaScript, at start.
+// per folder: each goes through the toolchain's file system in JavaScript, at start, where a call
+// that fails (a folder already there) costs a thrown error: /proc/self, which the toolchain makes,
+// is only checked, and the link is made without asking first (an existing one is kept).
 void montarArquivos() {
-    for (const char* d : {kDataDir, "/promessas", "/promessas/bin", "/promessas/share", kContentDir, "/proc", "/proc/self"})
+    for (const char* d : {kDataDir, "/promessas", "/promessas/bin", "/promessas/share", kContentDir})
         ::mkdir(d, 0777);  // an existing one is fine
+    struct stat st {};
+    for (const char* d : {"/proc", "/proc/self"})
+        if (::stat(d, &st) != 0) ::mkdir(d, 0777);
     const int fd = ::open(kProgram, O_WRONLY | O_CREAT, 0755);
     if (fd >= 0) ::close(fd);
-    struct stat st {};
-    if (::lstat("/proc/self/exe", &st) != 0 || !S_ISLNK(st.st_mode)) ::symlink(kProgram, "/proc/self/exe");
+    ::symlink(kProgram, "/proc/self/exe");
 }
 
 // The page's side of the share picture and the invitation (app.js's window.promessasPagina).

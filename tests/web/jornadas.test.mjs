@@ -377,3 +377,39 @@ test('without its warm-up worker the page compiles and starts the module itself'
     }
   }
 });
+
+test("the module's file system answers as before where the site's loader avoids thrown errors", async () => {
+  await contexto(TELEFONE, async (p) => {
+    // A second instance of the module beside the app's, with a file system of its own.
+    const r = await p.evaluate(async () => {
+      const m = await PromessasModulo({ print() {}, printErr() {} });
+      const FS = m.FS;
+      const erro = (f) => { try { f(); return 'ok'; } catch (e) { return e.errno ?? String(e); } };
+      const ler = (c) => FS.readFile(c, { encoding: 'utf8' });
+      const r = {};
+      FS.mkdir('/t');
+      r.pastaDeNovo = erro(() => FS.mkdir('/t'));
+      FS.writeFile('/t/a', 'um');
+      r.criarSoNovo = erro(() => FS.open('/t/a', 1 | 64 | 128));  // O_WRONLY | O_CREAT | O_EXCL
+      r.lerAusente = erro(() => FS.open('/t/nada', 'r'));
+      r.statAusente = erro(() => FS.stat('/t/nada'));
+      FS.close(FS.open('/t/b', 'w'));
+      r.criado = FS.isFile(FS.stat('/t/b').mode);
+      FS.rename('/t/a', '/t/novo');
+      r.renomeado = [ler('/t/novo'), erro(() => FS.stat('/t/a'))];
+      FS.writeFile('/t/c', 'dois');
+      FS.rename('/t/novo', '/t/c');
+      r.substituido = [ler('/t/c'), erro(() => FS.stat('/t/novo'))];
+      FS.symlink('/t/c', '/t/l');
+      r.ligacaoDeNovo = erro(() => FS.symlink('/t/c', '/t/l'));
+      r.pelaLigacao = ler('/t/l');
+      r.pastas = FS.readdir('/t').sort();
+      return r;
+    });
+    assert.deepEqual(r, {
+      pastaDeNovo: 20, criarSoNovo: 20, lerAusente: 44, statAusente: 44, criado: true,
+      renomeado: ['um', 44], substituido: ['um', 44], ligacaoDeNovo: 20, pelaLigacao: 'um',
+      pastas: ['.', '..', 'b', 'c', 'l'],
+    });
+  });
+});
