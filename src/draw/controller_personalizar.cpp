@@ -18,7 +18,7 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                     if (auto* f = copy->Get<BtnFontes>()) f->id = static_cast<std::int32_t>(i);
                     if (TextLabel* amostra = childLabel(copy, 0)) amostra->font = fComp->fontes[i];
                     if (TextLabel* numero = childLabel(copy, 1)) numero->text = std::to_string(i);
-                    if (auto* b = copy->Get<Button>()) b->label = "Fonte " + std::to_string(i);
+                    if (auto* b = copy->Get<Button>()) b->SetLabel("Fonte " + std::to_string(i));
                 }
                 bool_fontes = true;
             }
@@ -36,7 +36,7 @@ void Controller::Btn_Personalizar(const std::string& tipo) {
                     if (auto* f = copy->Get<BtnFundos>()) f->id = static_cast<std::int32_t>(i);
                     if (auto* img = copy->Get<Image>()) img->picture = fComp->fundosBotoes[i];
                     if (TextLabel* numero = childLabel(copy, 0)) numero->text = std::to_string(i);
-                    if (auto* b = copy->Get<Button>()) b->label = "Fundo " + std::to_string(i);
+                    if (auto* b = copy->Get<Button>()) b->SetLabel("Fundo " + std::to_string(i));
                 }
                 bool_fundos = true;
             }

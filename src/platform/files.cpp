@@ -119,11 +119,11 @@ void prefault(char* buf, std::size_t n) {
 // Reads a regular file whole into a buffer of the caller's: room(n) gives space for n bytes, the
 // first ones kept; `got` is how many were read.
 template <class Room>
-ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std::size_t& got) {
+ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std::size_t& got, int flags = 0) {
     ReadResult r;
     got = 0;
     // Non-blocking, so that a FIFO in the file's place cannot hold up the start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     if (fd < 0) {
         r.status = errno == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Error;
         r.error = errno;
@@ -189,6 +189,11 @@ ReadResult readRegularFile(const fs::path& path, std::size_t limit) {
 ReadResult readRegularFile(const fs::path& path, const std::function<char*(std::size_t)>& room, std::size_t& got,
                            std::size_t limit) {
     return readRegular(path, limit, room, got);
+}
+
+ReadResult readRegularFileNoLink(const fs::path& path, const std::function<char*(std::size_t)>& room, std::size_t& got,
+                                 std::size_t limit) {
+    return readRegular(path, limit, room, got, O_NOFOLLOW);
 }
 
 namespace {

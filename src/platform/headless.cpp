@@ -120,12 +120,14 @@ void FileSettings::save() {
     }
 }
 
+FolderStorage::FolderStorage(std::filesystem::path dir) : dir_(std::move(dir)), path_(dir_.string()) {
+    while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+}
+
 std::string FolderStorage::DataPath() const {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    std::string s = dir_.string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
+    return path_;
 }
 
 int SeededRandom::Range(int min, int max) {

@@ -29,11 +29,13 @@ private:
 
 class FolderStorage : public Storage {
 public:
-    explicit FolderStorage(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    explicit FolderStorage(std::filesystem::path dir);
     std::string DataPath() const override;
+    std::string FolderPath() const override { return path_; }
 
 private:
     std::filesystem::path dir_;
+    std::string path_;  // dir_ without a trailing separator
 };
 
 class SeededRandom : public RandomSource {

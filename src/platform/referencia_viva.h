@@ -1,8 +1,8 @@
 #pragma once
 // A reference to a component that a service may call back later (capture load-back, advert
 // closed event). The component may be gone by then (scene reload, a list rebuild removing a
-// row): the reference is checked against the live scene before use, by address and creation
-// sequence, so a new component at a reused address is never mistaken for the old one.
+// row): the reference is checked against the live scene before use, by address and the
+// component's identity, so a new component at a reused address is never mistaken for the old one.
 #include "platform/scene.h"
 
 namespace promessas {
@@ -12,7 +12,7 @@ class ReferenciaViva {
 public:
     ReferenciaViva() = default;
     explicit ReferenciaViva(T* c)
-        : scene_(c ? &c->scene() : nullptr), ptr_(c), base_(c), seq_(c ? c->creationSequence() : 0) {}
+        : scene_(c ? &c->scene() : nullptr), ptr_(c), base_(c), seq_(c ? scene_memory::identity(c) : 0) {}
 
     // The component when it is still part of its scene, else nullptr.
     T* get() const {
@@ -21,7 +21,7 @@ public:
         auto walk = [&](auto&& self, const SceneObject& o) -> void {
             if (found) return;
             for (auto& c : o.components())
-                if (c.get() == base_ && c->creationSequence() == seq_) {
+                if (c.get() == base_ && scene_memory::identityIfAny(c.get()) == seq_) {
                     found = ptr_;
                     return;
                 }

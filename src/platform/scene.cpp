@@ -32,10 +32,11 @@ std::int64_t FrameClock::toTicks(double seconds) {
 
 // ---- Component ----
 
-Scene& Component::scene() const { return object_->scene(); }
-Services& Component::services() const { return object_->scene().services(); }
+Scene& Component::scene() const { return object()->scene(); }
+Services& Component::services() const { return object()->scene().services(); }
 void Component::StartRoutine(Routine routine) {
-    if (!object_ || object_->destroyed() || !object_->activeInHierarchy()) return;
+    SceneObject* o = object();
+    if (!o || o->destroyed() || !o->activeInHierarchy()) return;
     scene().startRoutine(this, std::move(routine));
 }
 
@@ -53,12 +54,14 @@ struct RunningNow {
 }  // namespace
 
 void Button::Press() {
-    if (!handler) return;
+    // Its own hold of the block: the handler may give this button other values meanwhile.
+    const SharedValue<Fields> held = shared_;
+    if (!held || !held->handler) return;
     RunningNow<const SceneObject> running(scene().handling_, object());
     try {
-        handler(*object(), argument);
+        held->handler(*object(), held->argument);
     } catch (const std::exception& e) {
-        diagnostic("the handler " + handlerName + " failed: " + e.what());
+        diagnostic("the handler " + held->handlerName + " failed: " + e.what());
     }
 }
 
@@ -311,6 +314,44 @@ const std::string& interned(std::uint32_t id) noexcept {
     return *nameChunks[id / kNameChunk].load(std::memory_order_acquire)[id % kNameChunk];
 }
 
+std::atomic<std::size_t> identitiesGiven{0};
+
+namespace {
+struct Identities {
+    std::unordered_map<const Component*, std::uint64_t> of;
+    std::uint64_t next = 1;
+};
+// Never destroyed, as the pools: components of static scenes may be freed after main.
+Identities& identities() {
+    static Identities* i = new Identities;
+    return *i;
+}
+}  // namespace
+
+std::uint64_t identity(const Component* c) {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    Identities& ids = identities();
+    auto [it, made] = ids.of.try_emplace(c, ids.next);
+    if (made) {
+        ++ids.next;
+        identitiesGiven.store(ids.of.size(), std::memory_order_relaxed);
+    }
+    return it->second;
+}
+
+std::uint64_t identityIfAny(const Component* c) noexcept {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    const Identities& ids = identities();
+    auto it = ids.of.find(c);
+    return it == ids.of.end() ? 0 : it->second;
+}
+
+void forgetIdentity(const Component* c) noexcept {
+    std::lock_guard<std::mutex> hold(pools().lock);
+    Identities& ids = identities();
+    if (ids.of.erase(c) > 0) identitiesGiven.store(ids.of.size(), std::memory_order_relaxed);
+}
+
 std::uint16_t registerScene(Scene* scene) {
     std::lock_guard<std::mutex> hold(pools().lock);
     std::uint16_t id;
@@ -424,7 +465,7 @@ void SceneObject::SetActive(bool active) {
         scene().stopRoutinesUnder(*this);
         std::function<void(SceneObject&)> rewind = [&](SceneObject& o) {
             if (auto* a = o.Get<Animator>(); a && (!a->restartWith || a->restartWith == this)) a->state.clear();
-            for (auto& ch : o.children_) rewind(*ch);
+            for (auto& ch : o.children()) rewind(*ch);
         };
         rewind(*this);
     } else {
@@ -433,30 +474,30 @@ void SceneObject::SetActive(bool active) {
 }
 
 SceneObject* SceneObject::child(std::size_t i) const {
-    return i < children_.size() ? children_[i].get() : nullptr;
+    return i < childCount() ? contents_.children()[i].get() : nullptr;
 }
 
 SceneObject* SceneObject::AddChild(std::string_view name) {
     auto o = std::make_unique<SceneObject>(scene(), name);
     o->parent_ = this;
-    children_.push_back(std::move(o));
-    return children_.back().get();
+    contents_.pushChild(std::move(o));
+    return contents_.children().back().get();
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
-    for (auto& c : children_)
+    for (auto& c : children())
         if (c->name() == name) return c.get();
     return nullptr;
 }
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
-    c->object_ = this;
+    c->setObject(this);
     if (c->HasOnDestroyed()) {
         watchesDestroy_ = true;
         for (SceneObject* o = this; o && !o->watchedBelow_; o = o->parent_) o->watchedBelow_ = true;
     }
     Component* raw = c.get();
-    components_.push_back(std::move(c));
+    contents_.pushComponent(std::move(c));
     scene().registerComponent(raw);
 }
 
@@ -474,24 +515,23 @@ Scene::~Scene() {
     UnloadAll();
 }
 
-void Scene::registerComponent(Component* c) {
-    c->sequence_ = nextSequence_++;
-    toCreate_.push_back(c);
-}
+void Scene::registerComponent(Component* c) { toCreate_.push_back({c, nextSequence_++}); }
 
-static bool byOrder(const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-    return a->creationSequence() < b->creationSequence();
+template <class P>
+static bool byOrder(const P& a, const P& b) {
+    if (a.c->ExecutionOrder() != b.c->ExecutionOrder()) return a.c->ExecutionOrder() < b.c->ExecutionOrder();
+    return a.sequence < b.sequence;
 }
 
 // Takes the pending components from `from` on whose objects are now active, in execution
 // order; the rest wait, in their order.
-static std::vector<Component*> takeDue(std::vector<Component*>& pending, std::size_t from = 0) {
-    std::vector<Component*> due;
+template <class P>
+static std::vector<P> takeDue(std::vector<P>& pending, std::size_t from = 0) {
+    std::vector<P> due;
     // When every one is due (a list's rows, shown as they are made), they are taken over as
     // they lie rather than copied: a long list's second array of them would outgrow its rows.
-    const bool allDue = std::all_of(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(), [](const Component* c) {
-        return c->object()->destroyed() || c->object()->activeInHierarchy();
+    const bool allDue = std::all_of(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(), [](const P& p) {
+        return p.c->object()->destroyed() || p.c->object()->activeInHierarchy();
     });
     if (allDue) {
         if (from == 0) {
@@ -500,22 +540,22 @@ static std::vector<Component*> takeDue(std::vector<Component*>& pending, std::si
             due.assign(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end());
             pending.resize(from);
         }
-        std::erase_if(due, [](const Component* c) { return c->object()->destroyed(); });
-        if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::stable_sort(due.begin(), due.end(), byOrder);
+        std::erase_if(due, [](const P& p) { return p.c->object()->destroyed(); });
+        if (!std::is_sorted(due.begin(), due.end(), byOrder<P>)) std::stable_sort(due.begin(), due.end(), byOrder<P>);
         return due;
     }
     std::size_t kept = from;
     for (std::size_t i = from; i < pending.size(); ++i) {
-        Component* c = pending[i];
-        if (c->object()->destroyed()) continue;
-        if (c->object()->activeInHierarchy())
-            due.push_back(c);
+        const P p = pending[i];
+        if (p.c->object()->destroyed()) continue;
+        if (p.c->object()->activeInHierarchy())
+            due.push_back(p);
         else
-            pending[kept++] = c;
+            pending[kept++] = p;
     }
     pending.resize(kept);
     // Usually in order already (one execution order, creation order); sorting would allocate.
-    if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::stable_sort(due.begin(), due.end(), byOrder);
+    if (!std::is_sorted(due.begin(), due.end(), byOrder<P>)) std::stable_sort(due.begin(), due.end(), byOrder<P>);
     return due;
 }
 
@@ -534,27 +574,29 @@ void Scene::RunCreationCallbacks() { runCreationFrom(0); }
 
 void Scene::runCreationFrom(std::size_t from) {
     // Creation callbacks may create or destroy objects: those made now wait for the next call.
-    std::vector<Component*> due = takeDue(toCreate_, from);
+    std::vector<Pending> due = takeDue(toCreate_, from);
     // What waits now waits until something is shown (which runs this again), unless a callback
     // below changes the scene.
     settled_ = toCreate_.size();
-    for (Component* c : due) {
-        if (c->object_->destroyed() || c->created_) continue;
-        c->created_ = true;
+    for (const Pending& p : due) {
+        Component* c = p.c;
+        if (c->object()->destroyed() || c->created()) continue;
+        c->mark(Component::kCreated);
         runCallback(c, &Component::OnCreate, "at creation");
-        if (c->object_->destroyed()) continue;
+        if (c->object()->destroyed()) continue;
         if (c->HasFirstFrame())
-            toFirstFrame_.push_back(c);
+            toFirstFrame_.push_back(p);
         else
-            c->started_ = true;
+            c->mark(Component::kStarted);
     }
 }
 
 void Scene::Frame(std::int64_t ticks) {
     RunCreationCallbacks();
-    for (Component* c : takeDue(toFirstFrame_)) {
-        if (c->object_->destroyed() || c->started_) continue;
-        c->started_ = true;
+    for (const Pending& p : takeDue(toFirstFrame_)) {
+        Component* c = p.c;
+        if (c->object()->destroyed() || c->started()) continue;
+        c->mark(Component::kStarted);
         runCallback(c, &Component::OnFirstFrame, "before its first frame");
     }
     clock_.advance(ticks);
@@ -599,7 +641,7 @@ void Scene::resumeDue() {
 void Scene::stopRoutinesUnder(SceneObject& object) {
     for (auto& r : routines_) {
         if (!r.owner) continue;
-        for (SceneObject* o = r.owner->object_; o; o = o->parent_) {
+        for (SceneObject* o = r.owner->object(); o; o = o->parent_) {
             if (o == &object) {
                 r.owner = nullptr;  // freed when the frame drops finished routines
                 break;
@@ -613,18 +655,19 @@ void Scene::stopRoutinesUnder(SceneObject& object) {
 }
 
 // Takes an object out of its parent's children, handing over its ownership.
-static std::unique_ptr<SceneObject> detach(SceneObject::Children& siblings, SceneObject* object) {
+std::unique_ptr<SceneObject> Scene::detach(SceneObject& parent, SceneObject* object) {
+    const SceneObject::Children siblings = parent.children();
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
     if (it == siblings.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
-    siblings.erase(it);
+    parent.contents_.eraseChildren(it, it + 1);
     return owned;
 }
 
 void Scene::Destroy(SceneObject* object) {
     if (!object || object->destroyed() || object == root_.get() || object == persistent_.get()) return;
     if (!object->parent_) return;
-    if (auto owned = detach(object->parent_->children_, object)) destroyNow(std::move(owned));
+    if (auto owned = detach(*object->parent_, object)) destroyNow(std::move(owned));
 }
 
 void Scene::destroyNow(std::unique_ptr<SceneObject> object) {
@@ -642,7 +685,7 @@ void Scene::retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneO
     constexpr std::size_t kAhead = 8;  // subtrees asked for ahead of their walk
     for (std::size_t k = 0; k < subtrees.size(); ++k) {
         if (k + 2 * kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + 2 * kAhead]);
-        if (k + kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + kAhead]->children_.begin());
+        if (k + kAhead < subtrees.size()) __builtin_prefetch(subtrees[k + kAhead]->children().begin());
         stack.push_back(subtrees[k]);
         while (!stack.empty()) {
             SceneObject& o = *stack.back();
@@ -654,31 +697,32 @@ void Scene::retire(const std::vector<SceneObject*>& subtrees, std::vector<SceneO
                 o.freeing_ = true;
             }
             if (o.watchesDestroy_)
-                for (auto& c : o.components_)
+                for (auto& c : o.components())
                     if (c->HasOnDestroyed()) comps.push_back(c.get());
             // The children are far apart in memory once rows have been rebuilt a few times:
             // asked for together, they arrive together.
-            for (std::size_t i = o.children_.size(); i > 0; --i) {
-                __builtin_prefetch(o.children_[i - 1].get());
-                stack.push_back(o.children_[i - 1].get());
+            const SceneObject::Children kids = o.children();
+            for (std::size_t i = kids.size(); i > 0; --i) {
+                __builtin_prefetch(kids[i - 1].get());
+                stack.push_back(kids[i - 1].get());
             }
         }
     }
     // Every object of the subtrees is marked now, so one look at an owner's own flag tells.
     for (auto& r : routines_) {
-        if (!r.owner || !r.owner->object_->destroyed_) continue;
+        if (!r.owner || !r.owner->object()->destroyed_) continue;
         r.owner = nullptr;  // freed when the frame drops finished routines
         if (r.handle && !r.handle.done()) r.handle.promise().resumeAt = INT64_MAX;
     }
-    auto gone = [](const Component* c) { return c->object_->destroyed_; };
+    auto gone = [](const Pending& p) { return p.c->object()->destroyed_; };
     if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
     std::erase_if(toFirstFrame_, gone);
     for (Component* c : comps)
-        if (c->created_) runCallback(c, &Component::OnDestroyed, "when destroyed");
+        if (c->created()) runCallback(c, &Component::OnDestroyed, "when destroyed");
 }
 
 bool Scene::isBusy(const SceneObject& subtree) const {
-    const SceneObject* running[2] = {handling_, resuming_ ? resuming_->object_ : nullptr};
+    const SceneObject* running[2] = {handling_, resuming_ ? resuming_->object() : nullptr};
     for (const SceneObject* o : running)
         for (; o; o = o->parent_)
             if (o == &subtree) return true;
@@ -708,10 +752,11 @@ void Scene::DestroyAll(const std::vector<SceneObject*>& objects) {
     std::vector<std::unique_ptr<SceneObject>> taken;
     taken.reserve(roots.size());
     for (SceneObject* p : parents) {
-        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+        const SceneObject::Children kids = p->children();
+        auto keep = std::stable_partition(kids.begin(), kids.end(),
                                           [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
-        for (auto it = keep; it != p->children_.end(); ++it) taken.push_back(std::move(*it));
-        p->children_.erase(keep, p->children_.end());
+        for (auto it = keep; it != kids.end(); ++it) taken.push_back(std::move(*it));
+        p->contents_.eraseChildren(keep, kids.end());
     }
     // Cancelled routines go first, while no routine runs (inside one the frame drops them later).
     if (!resuming_) {
@@ -737,12 +782,13 @@ void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::
     // Only the tops are marked; what waits on something below one is found through its parents.
     for (SceneObject* o : roots) o->destroyed_ = true;
     auto gone = [](const Component* c) {
-        for (const SceneObject* o = c->object_; o; o = o->parent_)
+        for (const SceneObject* o = c->object(); o; o = o->parent_)
             if (o->destroyed_) return true;
         return false;
     };
-    if (std::erase_if(toCreate_, gone) > 0) settled_ = kUnsettled;
-    std::erase_if(toFirstFrame_, gone);
+    auto pendingGone = [&](const Pending& p) { return gone(p.c); };
+    if (std::erase_if(toCreate_, pendingGone) > 0) settled_ = kUnsettled;
+    std::erase_if(toFirstFrame_, pendingGone);
     if (resuming_) {
         // A routine runs now, from the list of routines: theirs are cancelled, and dropped by
         // the frame once it is done with the list.
@@ -761,10 +807,11 @@ void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::
     std::vector<SceneObject*> tops;
     tops.reserve(roots.size());
     for (SceneObject* p : parents) {
-        auto keep = std::stable_partition(p->children_.begin(), p->children_.end(),
+        const SceneObject::Children kids = p->children();
+        auto keep = std::stable_partition(kids.begin(), kids.end(),
                                           [](const std::unique_ptr<SceneObject>& c) { return !c->destroyed_; });
-        for (auto it = keep; it != p->children_.end(); ++it) tops.push_back(it->release());
-        p->children_.erase(keep, p->children_.end());
+        for (auto it = keep; it != kids.end(); ++it) tops.push_back(it->release());
+        p->contents_.eraseChildren(keep, kids.end());
     }
     // In the reverse of the order they were made (the last top first, each one's objects
     // children before parents), so that the free lists hand the same blocks back in the order
@@ -775,12 +822,12 @@ void Scene::destroyUnwatched(const std::vector<SceneObject*>& roots, const std::
     for (std::size_t k = tops.size(); k > 0; --k) {
         if (k > 2 * kAhead) __builtin_prefetch(tops[k - 1 - 2 * kAhead]);
         if (k > kAhead) {
-            __builtin_prefetch(tops[k - 1 - kAhead]->children_.begin());
-            __builtin_prefetch(tops[k - 1 - kAhead]->components_.begin());
+            __builtin_prefetch(tops[k - 1 - kAhead]->children().begin());
+            __builtin_prefetch(tops[k - 1 - kAhead]->components().begin());
         }
         subtree.assign(1, tops[k - 1]);
         for (std::size_t i = 0; i < subtree.size(); ++i)
-            for (auto& ch : subtree[i]->children_) {
+            for (auto& ch : subtree[i]->children()) {
                 __builtin_prefetch(ch.get());
                 subtree.push_back(ch.release());
             }
@@ -801,13 +848,13 @@ void Scene::freeRetired(std::vector<std::unique_ptr<SceneObject>>& tops, const s
         if (i + 2 * kAhead < n) __builtin_prefetch(marked[i + 2 * kAhead]);
         if (i + kAhead < n) {
             const SceneObject* far = marked[i + kAhead];
-            __builtin_prefetch(far->components_.begin());
-            __builtin_prefetch(far->children_.begin());
+            __builtin_prefetch(far->components().begin());
+            __builtin_prefetch(far->children().begin());
         }
         if (i + kAhead / 2 < n)
-            for (auto& c : marked[i + kAhead / 2]->components_) __builtin_prefetch(c.get());
+            for (auto& c : marked[i + kAhead / 2]->components()) __builtin_prefetch(c.get());
         SceneObject* o = marked[i];
-        for (auto& ch : o->children_)
+        for (auto& ch : o->children())
             if (ch && ch->freeing_) (void)ch.release();
         delete o;
     }
@@ -828,22 +875,22 @@ void Scene::freeGraveyard() {
 
 void Scene::KeepAcrossReloads(SceneObject* object) {
     if (!object || object->destroyed() || !object->parent_ || object->parent_ == persistent_.get()) return;
-    auto owned = detach(object->parent_->children_, object);
+    auto owned = detach(*object->parent_, object);
     if (!owned) return;
     owned->parent_ = persistent_.get();
     if (owned->watchedBelow_) persistent_->watchedBelow_ = true;
-    persistent_->children_.push_back(std::move(owned));
+    persistent_->contents_.pushChild(std::move(owned));
     settled_ = kUnsettled;  // the move may have shown what waited
 }
 
 void Scene::UnloadScene() {
-    while (!root_->children_.empty()) Destroy(root_->children_.back().get());
+    while (!root_->children().empty()) Destroy(root_->children().back().get());
     freeGraveyard();
 }
 
 void Scene::UnloadAll() {
     UnloadScene();
-    while (!persistent_->children_.empty()) Destroy(persistent_->children_.back().get());
+    while (!persistent_->children().empty()) Destroy(persistent_->children().back().get());
     freeGraveyard();
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
@@ -856,14 +903,13 @@ SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent)
         if (from.scaled_) to.SetScale(from.scale());
         // Exactly as many as the original has: a copy is rarely changed, and slack times many
         // rows adds up.
-        to.components_.reserve(from.components_.size());
-        to.children_.reserve(from.children_.size());
-        for (auto& c : from.components_) to.attach(c->Clone());
-        for (auto& ch : from.children_) {
+        to.contents_.reserve(from.childCount(), from.components().size());
+        for (auto& c : from.components()) to.attach(c->Clone());
+        for (auto& ch : from.children()) {
             std::unique_ptr<SceneObject> o(new SceneObject(*this, ch->name_));
             o->parent_ = &to;
-            to.children_.push_back(std::move(o));
-            copyInto(*ch, *to.children_.back());
+            to.contents_.pushChild(std::move(o));
+            copyInto(*ch, *to.children().back());
         }
     };
     // Nothing that waited before the copy can have become due by it, so only the copy's own
@@ -879,13 +925,13 @@ SceneObject* Scene::CopyObject(const SceneObject& original, SceneObject& parent)
 void Scene::visitAll(const std::function<bool(SceneObject&)>& fn) const {
     std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
         if (fn(o)) return true;
-        for (auto& ch : o.children_)
+        for (auto& ch : o.children())
             if (walk(*ch)) return true;
         return false;
     };
-    for (auto& ch : root_->children_)
+    for (auto& ch : root_->children())
         if (walk(*ch)) return;
-    for (auto& ch : persistent_->children_)
+    for (auto& ch : persistent_->children())
         if (walk(*ch)) return;
 }
 

@@ -26,6 +26,7 @@ namespace promessas {
 
 class Scene;
 class SceneObject;
+class Component;
 
 // Scene objects and components are made and freed by the hundred thousand (the rows of a long
 // saved list). They come from slabs of same-sized blocks, with no heap header and rounding each,
@@ -41,79 +42,200 @@ std::uint32_t intern(std::string_view name);
 const std::string& interned(std::uint32_t id) noexcept;
 // Scenes by a number, for the objects to find theirs in 2 bytes (one scene, tens of thousands
 // of objects).
+// A number that tells a component from any later one at the same address, for what may call
+// it back long after (a capture loaded, an advert closed): given on the first ask, forgotten
+// when the component is freed. Kept aside, for the few components asked about.
+std::uint64_t identity(const Component* c);
+// The component's number, or 0 when it was never asked for.
+std::uint64_t identityIfAny(const Component* c) noexcept;
+void forgetIdentity(const Component* c) noexcept;
+extern std::atomic<std::size_t> identitiesGiven;
+
 std::uint16_t registerScene(Scene* scene);
 void unregisterScene(std::uint16_t id) noexcept;
 Scene& sceneAt(std::uint16_t id) noexcept;
 
-// The small arrays of an object (its children, its components) in one word, for move-only
-// elements of a word that are an owning pointer to an aligned object: none is an empty word,
-// a single element is kept in place (most objects of a list have one component and no
-// children), more live in a block from the scene's blocks after their count and room.
+// A run of an object's children or components, as its callers walk it.
 template <class T>
-class Array {
-    static_assert(sizeof(T) == sizeof(std::uintptr_t) && alignof(T) == alignof(std::uintptr_t));
-
+class Span {
 public:
-    Array() noexcept { setWord(kNone); }
-    Array(const Array&) = delete;
-    Array& operator=(const Array&) = delete;
-    ~Array() { reset(); }
-
-    T* begin() const { return inPlace() ? one() : (block() ? block()->items() : nullptr); }
-    T* end() const { return begin() + size(); }
-    std::size_t size() const { return inPlace() ? 1 : (block() ? block()->size : 0); }
-    bool empty() const { return size() == 0; }
-    T& operator[](std::size_t i) const { return begin()[i]; }
-    T& back() const { return begin()[size() - 1]; }
-
-    void reserve(std::size_t n) {
-        if (n <= capacity()) return;
-        if (n > UINT32_MAX) throw std::length_error("too many elements");
-        auto* fresh = static_cast<Block*>(allocate(sizeof(Block) + n * sizeof(T), alignof(Block)));
-        fresh->size = 0;
-        fresh->capacity = static_cast<std::uint32_t>(n);
-        for (T* p = begin(); p != end(); ++p) {
-            new (fresh->items() + fresh->size++) T(std::move(*p));
-            p->~T();
-        }
-        if (!inPlace() && block()) release(block(), sizeof(Block) + block()->capacity * sizeof(T), alignof(Block));
-        setWord(reinterpret_cast<std::uintptr_t>(fresh) | kTag);
-    }
-    void push_back(T&& v) {
-        if (word() == kNone) {
-            new (raw_) T(std::move(v));
-            return;
-        }
-        if (size() == capacity()) reserve(2 * capacity());
-        Block* b = block();
-        new (b->items() + b->size) T(std::move(v));
-        ++b->size;
-    }
-    // Removes [from, to), keeping the order of the rest.
-    T* erase(T* from, T* to) {
-        T* last = end();
-        T* out = std::move(to, last, from);
-        for (T* p = out; p != last; ++p) p->~T();
-        if (inPlace()) {
-            if (out == begin()) setWord(kNone);
-        } else if (Block* b = block()) {
-            b->size = static_cast<std::uint32_t>(out - b->items());
-        }
-        return from;
-    }
-    T* erase(T* at) { return erase(at, at + 1); }
+    Span() = default;
+    Span(T* b, std::size_t n) : begin_(b), size_(n) {}
+    T* begin() const { return begin_; }
+    T* end() const { return begin_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) const { return begin_[i]; }
+    T& back() const { return begin_[size_ - 1]; }
 
 private:
-    struct alignas(T) Block {
-        std::uint32_t size;
-        std::uint32_t capacity;
-        T* items() { return reinterpret_cast<T*>(this + 1); }
+    T* begin_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// An object's children and its components in one word: none is an empty word, a single
+// component and no child is kept in place (most objects of a list), and anything else lives in
+// a block from the scene's blocks: two children alone, or two components alone, are a block of
+// just those two (a list's rows hold many such objects); any other mix is a block of its
+// counts and room, then the children, then the components. Elements are owning pointers of a
+// word to objects aligned to 8, so an element in place never has the tag bits, and a block's
+// address leaves room for its kind.
+template <class Child, class Comp>
+class Contents {
+    static_assert(sizeof(Child) == sizeof(std::uintptr_t) && alignof(Child) == alignof(std::uintptr_t));
+    static_assert(sizeof(Comp) == sizeof(std::uintptr_t) && alignof(Comp) == alignof(std::uintptr_t));
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 8);  // blocks come from the heap beyond the slabs' sizes
+
+public:
+    Contents() noexcept { setWord(kNone); }
+    Contents(const Contents&) = delete;
+    Contents& operator=(const Contents&) = delete;
+    ~Contents() { reset(); }
+
+    std::size_t childCount() const {
+        switch (kind()) {
+            case Kind::Counted: return header()->children;
+            case Kind::TwoChildren: return 2;
+            default: return 0;
+        }
+    }
+    std::size_t componentCount() const {
+        switch (kind()) {
+            case Kind::One: return 1;
+            case Kind::Counted: return header()->components;
+            case Kind::TwoComponents: return 2;
+            default: return 0;
+        }
+    }
+    Span<Child> children() const {
+        const std::size_t n = childCount();
+        return n ? Span<Child>(childAt(0), n) : Span<Child>();
+    }
+    Span<Comp> components() const {
+        if (kind() == Kind::One) return Span<Comp>(std::launder(reinterpret_cast<Comp*>(const_cast<unsigned char*>(raw_))), 1);
+        const std::size_t n = componentCount();
+        return n ? Span<Comp>(compAt(0), n) : Span<Comp>();
+    }
+
+    // Room for exactly this many of each (a copy of an object has as many as its original).
+    // Two of one kind alone need no room made: they become their own block as they come.
+    void reserve(std::size_t children, std::size_t components) {
+        if (children == 0 && components <= 2 && kind() != Kind::Counted) return;
+        if (kPairsOfChildren && children == 2 && components == 0 && kind() == Kind::None) return;
+        if (children + components > capacity()) regrow(children + components);
+    }
+    void pushChild(Child&& v) {
+        if (kPairsOfChildren && kind() == Kind::Counted && header()->components == 0 && header()->children == 1 &&
+            header()->room == 1) {
+            // A block of one child and its counts is the size of two children: the first moves
+            // over the counts.
+            Child* only = childAt(0);
+            Child first(std::move(*only));
+            only->~Child();
+            Block* b = header();
+            b->~Block();
+            new (static_cast<void*>(b)) Child(std::move(first));
+            new (static_cast<unsigned char*>(static_cast<void*>(b)) + sizeof(std::uintptr_t)) Child(std::move(v));
+            setWord(reinterpret_cast<std::uintptr_t>(b) | kTag | (std::uintptr_t{Kind::TwoChildren} << 1));
+            return;
+        }
+        grow();
+        Block* b = header();
+        // The components move up one place to make room at the end of the children.
+        for (std::uint32_t j = b->components; j > 0; --j) {
+            new (slot(b->children + j)) Comp(std::move(*compAt(j - 1)));
+            compAt(j - 1)->~Comp();
+        }
+        new (slot(b->children)) Child(std::move(v));
+        ++b->children;
+    }
+    void pushComponent(Comp&& v) {
+        switch (kind()) {
+            case Kind::None: new (raw_) Comp(std::move(v)); return;
+            case Kind::One: {
+                auto* pair = static_cast<unsigned char*>(allocate(2 * sizeof(std::uintptr_t), alignof(std::uintptr_t)));
+                Comp* only = std::launder(reinterpret_cast<Comp*>(raw_));
+                new (pair) Comp(std::move(*only));
+                only->~Comp();
+                new (pair + sizeof(std::uintptr_t)) Comp(std::move(v));
+                setWord(reinterpret_cast<std::uintptr_t>(pair) | kTag | (std::uintptr_t{Kind::TwoComponents} << 1));
+                return;
+            }
+            default: break;
+        }
+        if (componentCount() >= UINT16_MAX) throw std::length_error("too many components");
+        grow();
+        Block* b = header();
+        new (slot(b->children + b->components)) Comp(std::move(v));
+        ++b->components;
+    }
+    // Removes the children [from, to), keeping the order of the rest.
+    void eraseChildren(Child* from, Child* to) {
+        if (from == to) return;
+        if (kind() == Kind::TwoChildren) {
+            // Back to a block of counts, in the same place: what is left of the two goes after them.
+            unsigned char* base = static_cast<unsigned char*>(blockAddress());
+            Child* first = childAt(0);
+            Child* second = childAt(1);
+            std::uint32_t left = 0;
+            if (to - from == 1) {
+                Child kept(std::move(from == first ? *second : *first));
+                first->~Child();
+                second->~Child();
+                new (base + sizeof(Block)) Child(std::move(kept));
+                left = 1;
+            } else {
+                first->~Child();
+                second->~Child();
+            }
+            new (base) Block{left, 0, 1};
+            setWord(reinterpret_cast<std::uintptr_t>(base) | kTag);
+            return;
+        }
+        Block* b = header();
+        Child* last = childAt(b->children);
+        Child* out = std::move(to, last, from);
+        for (Child* p = out; p != last; ++p) p->~Child();
+        const auto removed = static_cast<std::uint32_t>(to - from);
+        const std::uint32_t kept = b->children - removed;
+        for (std::uint32_t j = 0; j < b->components; ++j) {
+            new (slot(kept + j)) Comp(std::move(*compAt(j)));
+            compAt(j)->~Comp();
+        }
+        b->children = kept;
+    }
+
+private:
+    struct alignas(std::uintptr_t) Block {
+        std::uint32_t children;
+        std::uint16_t components;
+        std::uint16_t room;  // up to kExact slots as they are, else a power of two: 0x8000 | its exponent
     };
-    static_assert(sizeof(Block) % alignof(T) == 0);  // the elements follow it, aligned
-    // A word with this bit is a block's address (none: no block); an element in place never
-    // has it, as it points at something aligned.
+    static_assert(sizeof(Block) % alignof(std::uintptr_t) == 0);  // the elements follow it, aligned
+    // Two children alone and one child with its counts are blocks of one size where a word is 8
+    // bytes: one becomes the other in place, so that taking a child out never needs a block.
+    // With 4-byte words the counts take two words, and two children stay a block of counts.
+    static constexpr bool kPairsOfChildren = sizeof(Block) == sizeof(std::uintptr_t);
+    static constexpr std::uint16_t kExact = 0x7fff;
+    // A word with the low bit is a block's address and its kind in the next two bits (none: no
+    // block); one without is the one component in place.
     static constexpr std::uintptr_t kTag = 1;
     static constexpr std::uintptr_t kNone = kTag;
+    enum Kind : std::uintptr_t { Counted = 0, TwoComponents = 1, TwoChildren = 2, None = 4, One = 5 };
+
+    static std::size_t roomFor(std::size_t n) {
+        if (n <= kExact) return n;
+        std::size_t p = std::size_t{1} << 15;
+        while (p < n) p <<= 1;
+        return p;
+    }
+    static std::uint16_t encodeRoom(std::size_t room) {
+        if (room <= kExact) return static_cast<std::uint16_t>(room);
+        std::uint16_t e = 0;
+        while ((std::size_t{1} << e) < room) ++e;
+        return static_cast<std::uint16_t>(0x8000u | e);
+    }
+    static std::size_t decodeRoom(std::uint16_t r) { return r <= kExact ? r : std::size_t{1} << (r & 0x3fu); }
 
     std::uintptr_t word() const noexcept {
         std::uintptr_t w;
@@ -121,21 +243,69 @@ private:
         return w;
     }
     void setWord(std::uintptr_t w) noexcept { std::memcpy(raw_, &w, sizeof w); }
-    bool inPlace() const noexcept { return (word() & kTag) == 0; }
-    T* one() const noexcept { return std::launder(reinterpret_cast<T*>(const_cast<unsigned char*>(raw_))); }
-    Block* block() const noexcept { return reinterpret_cast<Block*>(word() & ~kTag); }
-    std::size_t capacity() const { return inPlace() || !block() ? 1 : block()->capacity; }
-
-    void reset() {
-        if (inPlace()) {
-            one()->~T();
-        } else if (Block* b = block()) {
-            for (std::uint32_t i = b->size; i > 0; --i) b->items()[i - 1].~T();
-            release(b, sizeof(Block) + b->capacity * sizeof(T), alignof(Block));
+    Kind kind() const noexcept {
+        const std::uintptr_t w = word();
+        if ((w & kTag) == 0) return Kind::One;
+        if (w == kNone) return Kind::None;
+        return static_cast<Kind>((w >> 1) & 3);
+    }
+    void* blockAddress() const noexcept { return reinterpret_cast<void*>(word() & ~std::uintptr_t{7}); }
+    Block* header() const noexcept { return static_cast<Block*>(blockAddress()); }
+    unsigned char* items() const noexcept {
+        auto* base = static_cast<unsigned char*>(blockAddress());
+        return kind() == Kind::Counted ? base + sizeof(Block) : base;
+    }
+    std::size_t capacity() const {
+        switch (kind()) {
+            case Kind::Counted: return decodeRoom(header()->room);
+            case Kind::TwoChildren:
+            case Kind::TwoComponents: return 2;
+            case Kind::One: return 1;
+            default: return 0;
         }
+    }
+    std::size_t blockBytes() const {
+        return (kind() == Kind::Counted ? sizeof(Block) : 0) + capacity() * sizeof(std::uintptr_t);
+    }
+    bool isBlock() const noexcept { return kind() != Kind::None && kind() != Kind::One; }
+    void* slot(std::size_t i) const { return items() + i * sizeof(std::uintptr_t); }
+    Child* childAt(std::size_t i) const { return std::launder(static_cast<Child*>(slot(i))); }
+    Comp* compAt(std::size_t j) const { return std::launder(static_cast<Comp*>(slot(childCount() + j))); }
+
+    // A block of counts with room for one more.
+    void grow() {
+        const std::size_t total = childCount() + componentCount();
+        if (kind() == Kind::Counted && total < capacity()) return;
+        if (total >= UINT32_MAX) throw std::length_error("too many elements");
+        // A first child has a block of its own size; more grow by doubling.
+        regrow(total == 0 ? 1 : std::max<std::size_t>(total + 1, 2 * total));
+    }
+    void regrow(std::size_t n) {
+        const std::size_t room = roomFor(n);
+        auto* fresh = static_cast<Block*>(allocate(sizeof(Block) + room * sizeof(std::uintptr_t), alignof(Block)));
+        new (fresh) Block{0, 0, encodeRoom(room)};
+        unsigned char* into = reinterpret_cast<unsigned char*>(fresh + 1);
+        for (Child& c : children()) {
+            new (into + fresh->children++ * sizeof(std::uintptr_t)) Child(std::move(c));
+            c.~Child();
+        }
+        for (Comp& c : components()) {
+            new (into + (fresh->children + fresh->components++) * sizeof(std::uintptr_t)) Comp(std::move(c));
+            c.~Comp();
+        }
+        if (isBlock()) release(blockAddress(), blockBytes(), alignof(Block));
+        setWord(reinterpret_cast<std::uintptr_t>(fresh) | kTag);
+    }
+    void reset() {
+        // The components go first, then the children, each from the last.
+        const Span<Comp> comps = components();
+        for (std::size_t i = comps.size(); i > 0; --i) comps[i - 1].~Comp();
+        const Span<Child> kids = children();
+        for (std::size_t i = kids.size(); i > 0; --i) kids[i - 1].~Child();
+        if (isBlock()) release(blockAddress(), blockBytes(), alignof(Block));
         setWord(kNone);
     }
-    alignas(T) unsigned char raw_[sizeof(T)];
+    alignas(std::uintptr_t) unsigned char raw_[sizeof(std::uintptr_t)];
 };
 }  // namespace scene_memory
 
@@ -146,7 +316,9 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept {
         scene_memory::release(block, size, alignof(std::max_align_t));
     }
-    virtual ~Component() = default;
+    virtual ~Component() {
+        if (scene_memory::identitiesGiven.load(std::memory_order_relaxed) > 0) scene_memory::forgetIdentity(this);
+    }
     virtual std::string_view TypeName() const = 0;
     // Copies the component with its field values, for copies of a template object.
     virtual std::unique_ptr<Component> Clone() const = 0;
@@ -168,8 +340,7 @@ public:
     // True for the app's own components (listed under "components" in a dump).
     virtual bool IsAppComponent() const { return true; }
 
-    SceneObject* object() const { return object_; }
-    std::uint64_t creationSequence() const { return sequence_; }
+    SceneObject* object() const { return reinterpret_cast<SceneObject*>(object_ & ~kFlags); }
     Scene& scene() const;
     Services& services() const;
 
@@ -179,11 +350,16 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
-    SceneObject* object_ = nullptr;
-    // One word for the three: a list's rows hold hundreds of thousands of components.
-    std::uint64_t sequence_ : 62 = 0;
-    std::uint64_t created_ : 1 = 0;
-    std::uint64_t started_ : 1 = 0;
+    // The object and, in the two low bits its alignment leaves clear, whether the creation
+    // and first-frame callbacks have run: one word, as a list's rows hold hundreds of
+    // thousands of components. (The order of creation is kept by the scene's queues, for the
+    // components that wait in them.)
+    static constexpr std::uintptr_t kCreated = 1, kStarted = 2, kFlags = kCreated | kStarted;
+    std::uintptr_t object_ = 0;
+    bool created() const { return (object_ & kCreated) != 0; }
+    bool started() const { return (object_ & kStarted) != 0; }
+    void mark(std::uintptr_t flag) { object_ |= flag; }
+    void setObject(SceneObject* o) { object_ = (object_ & kFlags) | reinterpret_cast<std::uintptr_t>(o); }
 };
 
 // Implements the boilerplate of a component type from its copy constructor and kType.
@@ -222,12 +398,15 @@ public:
     bool destroyed() const { return destroyed_; }
 
     SceneObject* parent() const { return parent_; }
-    using Children = scene_memory::Array<std::unique_ptr<SceneObject>>;
-    using Components = scene_memory::Array<std::unique_ptr<Component>>;
-    std::size_t childCount() const { return children_.size(); }
+    using Children = scene_memory::Span<std::unique_ptr<SceneObject>>;
+    using Components = scene_memory::Span<std::unique_ptr<Component>>;
+    std::size_t childCount() const { return contents_.childCount(); }
     SceneObject* child(std::size_t i) const;  // nullptr when out of range
-    const Children& children() const { return children_; }
+    Children children() const { return contents_.children(); }
     SceneObject* AddChild(std::string_view name);
+    // Room for this many children in all, so that adding them up to there takes no more (a
+    // list about to be given its rows, without the slack of doubling).
+    void ReserveChildren(std::size_t n) { contents_.reserve(n, contents_.componentCount()); }
     SceneObject* FindChild(std::string_view name) const;  // direct child by name
 
     template <class T, class... Args>
@@ -239,7 +418,7 @@ public:
     }
     template <class T>
     T* Get() const {
-        for (auto& c : components_) {
+        for (auto& c : contents_.components()) {
             if constexpr (requires { T::kType; }) {
                 // Each component type names itself once (kType, unique), so its name tells a T:
                 // cheaper than a run-time type search, which a long list pays on every row.
@@ -250,7 +429,7 @@ public:
         }
         return nullptr;
     }
-    const Components& components() const { return components_; }
+    Components components() const { return contents_.components(); }
 
     Scene& scene() const { return scene_memory::sceneAt(scene_); }
 
@@ -259,10 +438,9 @@ private:
     SceneObject(Scene& scene, std::uint32_t name);  // a copy's object, named as its original
     void attach(std::unique_ptr<Component> c);
 
-    // 32 bytes in all: a long list holds eight objects per row.
+    // 24 bytes in all (16 with 4-byte pointers): a long list holds eight objects per row.
     SceneObject* parent_ = nullptr;
-    Children children_;
-    Components components_;
+    scene_memory::Contents<std::unique_ptr<SceneObject>, std::unique_ptr<Component>> contents_;
     std::uint32_t name_;   // interned
     std::uint16_t scene_;  // registered
     bool active_ : 1 = true;
@@ -277,6 +455,9 @@ private:
     // The scale is not the default one: it is kept by the scene (few objects are ever scaled).
     bool scaled_ : 1 = false;
 };
+
+// A component keeps two flags in the low bits of its object's address.
+static_assert(alignof(SceneObject) >= 4);
 
 // Shows or hides a bound object; an empty binding does nothing.
 inline void setActive(SceneObject* object, bool active) {
@@ -366,11 +547,34 @@ public:
         SharedValue<Handler> held_;
     };
     bool IsAppComponent() const override { return false; }
-    SharedText handlerName;  // for diagnostics and the window's accessible names
-    SharedText argument;
-    SharedText label;        // what a user reads on it (window)
-    SharedHandler handler;
+    // Read here, set below: the four are one block shared by the copies of a template's button
+    // (a long list has two buttons per row), and a copy given another value gets its own.
+    const SharedText& handlerName() const { return fields().handlerName; }  // for diagnostics and the window's accessible names
+    const SharedText& argument() const { return fields().argument; }
+    const SharedText& label() const { return fields().label; }  // what a user reads on it (window)
+    const SharedHandler& handler() const { return fields().handler; }
+    void SetHandlerName(SharedText t) { edit([&](Fields& f) { f.handlerName = std::move(t); }); }
+    void SetArgument(SharedText t) { edit([&](Fields& f) { f.argument = std::move(t); }); }
+    void SetLabel(SharedText t) { edit([&](Fields& f) { f.label = std::move(t); }); }
+    void SetHandler(SharedHandler h) { edit([&](Fields& f) { f.handler = std::move(h); }); }
     void Press();
+
+private:
+    struct Fields {
+        SharedText handlerName, argument, label;
+        SharedHandler handler;
+    };
+    const Fields& fields() const {
+        static const Fields none;
+        return shared_ ? *shared_ : none;
+    }
+    template <class F>
+    void edit(F&& change) {
+        Fields f = fields();
+        change(f);
+        shared_ = SharedValue<Fields>::make(std::move(f));
+    }
+    SharedValue<Fields> shared_;
 };
 
 // The box's tap area.
@@ -451,6 +655,7 @@ private:
     void resumeDue();
     void freeGraveyard();
     void destroyNow(std::unique_ptr<SceneObject> object);
+    static std::unique_ptr<SceneObject> detach(SceneObject& parent, SceneObject* object);
     // Marks the subtrees destroyed, drops their pending callbacks and cancels their routines,
     // then runs their destruction callbacks: one pass however many subtrees there are. With
     // `marked`, every object it marks is added there, each before its children.
@@ -490,8 +695,14 @@ private:
     FrameClock clock_;
     std::unique_ptr<SceneObject> root_;
     std::unique_ptr<SceneObject> persistent_;
-    std::vector<Component*> toCreate_;
-    std::vector<Component*> toFirstFrame_;
+    // Components waiting for a callback, with their place in the order of creation (ties of
+    // execution order run in it).
+    struct Pending {
+        Component* c;
+        std::uint64_t sequence;
+    };
+    std::vector<Pending> toCreate_;
+    std::vector<Pending> toFirstFrame_;
     std::vector<Running> routines_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::uint64_t nextSequence_ = 0;

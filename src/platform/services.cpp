@@ -1,5 +1,6 @@
 #include "platform/services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -10,6 +11,13 @@ Json EventLog::take() {
     for (auto& e : events_) out.push_back(std::move(e));
     events_.clear();
     return out;
+}
+
+bool Storage::FirstLook(const std::string& file) const {
+    std::lock_guard lock(lookedMutex_);
+    if (std::find(looked_.begin(), looked_.end(), file) != looked_.end()) return false;
+    looked_.push_back(file);
+    return true;
 }
 
 const char* orientationName(Orientation o) {

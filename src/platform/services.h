@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -44,6 +45,18 @@ public:
     virtual ~Storage() = default;
     // The app's private data folder, without a trailing separator; created on demand.
     virtual std::string DataPath() const = 0;
+    // The same path without making sure the folder is there, for a reader that copes with its
+    // absence (and whose first write makes it).
+    virtual std::string FolderPath() const { return DataPath(); }
+
+    // True the first time it is asked about `file` on this storage. A crashed writer's leftovers
+    // are cleared once per opening of the folder: the folder lock keeps one process at a time,
+    // and the writes of that one clean up after themselves.
+    bool FirstLook(const std::string& file) const;
+
+private:
+    mutable std::mutex lookedMutex_;
+    mutable std::vector<std::string> looked_;
 };
 
 class RandomSource {
@@ -275,6 +288,10 @@ ReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit 
 // stays empty; `got` is the count read.
 ReadResult readRegularFile(const std::filesystem::path& path, const std::function<char*(std::size_t)>& room,
                            std::size_t& got, std::size_t limit = kReadLimit);
+// The same, refusing a symbolic link in the file's place (Error, ELOOP) rather than following it,
+// for a caller that follows links its own way when this fails.
+ReadResult readRegularFileNoLink(const std::filesystem::path& path, const std::function<char*(std::size_t)>& room,
+                                 std::size_t& got, std::size_t limit = kReadLimit);
 
 // Moves a damaged file to `<file>.corrompido`, or `.corrompido.N` with the first N not yet used,
 // never replacing an earlier copy. With `copy`, the file stays in place and the copy is made

@@ -322,13 +322,22 @@ View ViewModel::read() {
     c.rowsChanged = false;
     if (ctl && ctl->listaAdicionada) {
         SceneObject* list = ctl->listaAdicionada;
-        std::vector<const SceneObject*> objects;
-        objects.reserve(list->childCount());
-        for (auto& child : list->children()) objects.push_back(child.get());
         const auto* layout = list->Get<ListLayout>();
         const bool reversed = layout && layout->reversed;
         const std::uint64_t rebuilds = c.lista ? c.lista->rebuilds : 0;
-        if (objects != c.rowObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds || !c.rowsInView) {
+        // Compared where they lie: a second array of a long list's rows only when they changed.
+        const SceneObject::Children children = list->children();
+        const bool sameObjects = std::equal(children.begin(), children.end(), c.rowObjects.begin(), c.rowObjects.end(),
+                                            [](const std::unique_ptr<SceneObject>& a, const SceneObject* b) { return a.get() == b; });
+        if (!sameObjects || reversed != c.rowsReversed || rebuilds != c.rowRebuilds || !c.rowsInView) {
+            std::vector<const SceneObject*> objects;
+            if (sameObjects) {
+                objects.swap(c.rowObjects);
+            } else {
+                std::vector<const SceneObject*>().swap(c.rowObjects);  // the old array goes before the new one is made
+                objects.reserve(children.size());
+                for (auto& child : children) objects.push_back(child.get());
+            }
             if (reversed) std::reverse(objects.begin(), objects.end());
             updateRows(v.rows, objects);
             if (reversed) std::reverse(objects.begin(), objects.end());
@@ -360,7 +369,7 @@ View ViewModel::read() {
             if (!f) return;
             ChoiceView ch;
             ch.index = f->id;
-            if (auto* b = o->Get<Button>()) ch.label = b->label;
+            if (auto* b = o->Get<Button>()) ch.label = b->label();
             if (auto* img = o->Get<Image>()) {
                 ch.color = img->color;
                 if (img->picture) ch.picture = img->picture->path;
@@ -378,7 +387,7 @@ View ViewModel::read() {
                 if (!f) continue;
                 ChoiceView ch;
                 ch.index = f->id;
-                if (auto* b = o->Get<Button>()) ch.label = b->label;
+                if (auto* b = o->Get<Button>()) ch.label = b->label();
                 if (auto* t = labelOf(o.get(), 0)) {
                     if (t->font) ch.font = t->font->family;
                     ch.sample = t->text;
@@ -394,8 +403,8 @@ View ViewModel::read() {
         ThemeView t;
         t.object = button->name();
         if (auto* b = button->Get<Button>()) {
-            t.title = b->label;
-            if (b->handlerName != "Btn_SelecionarAleatorio") t.color = b->handlerName.substr(std::string_view("Btn_Selecionar").size());
+            t.title = b->label();
+            if (b->handlerName() != "Btn_SelecionarAleatorio") t.color = b->handlerName().substr(std::string_view("Btn_Selecionar").size());
         }
         if (auto* l = count ? count->Get<TextLabel>() : nullptr) t.count = l->text;
         v.themes.push_back(std::move(t));
@@ -515,8 +524,8 @@ InputResult ViewModel::press(std::string_view name) {
     afterInput(key);
     // The core's word comes first: a save that could not be written is not confirmed.
     if (!takeCoreNotices()) {
-        if (b->handlerName == "Btn_Salvar") notify("Promessa salva");
-        if ((b->handlerName == "Btn_SetaFundo" || b->handlerName == "Btn_Fontes") && cache_->controller &&
+        if (b->handlerName() == "Btn_Salvar") notify("Promessa salva");
+        if ((b->handlerName() == "Btn_SetaFundo" || b->handlerName() == "Btn_Fontes") && cache_->controller &&
             shown(cache_->controller->fundosComp))
             if (auto* t = labelOf(cache_->controller->fundosComp, 0)) notify(t->text);
     }
@@ -627,7 +636,7 @@ BackResult ViewModel::back() {
 std::string ViewModel::label(std::string_view name) const {
     const SceneObject* o = scene_.Find(name);
     if (!o) return {};
-    if (const Button* b = o->Get<Button>()) return b->label;
+    if (const Button* b = o->Get<Button>()) return b->label();
     // A fixed text of a screen, such as the remove dialog's title.
     if (const TextLabel* t = o->Get<TextLabel>()) return t->text;
     return {};

@@ -165,8 +165,8 @@ int ListaSalva::rebindRow(SceneObject& row, std::size_t i, const DoModelo& m) {
     assignIfDifferent(remover->posicao, pos, mudou);
     assignIfDifferent(partilha->posicao, pos, mudou);
     if (!(cor == partilha->cor)) partilha->cor = cor.str(), mudou = true;
-    assignIfDifferent(partilha->passagem, m.partilha->passagem, mudou);
-    assignIfDifferent(partilha->versiculo, m.partilha->versiculo, mudou);
+    if (!(partilha->passagem() == m.partilha->passagem()) || !(partilha->versiculo() == m.partilha->versiculo()))
+        partilha->PartilhaDe(*m.partilha), mudou = true;
     assignIfDifferent(fundo->color, cores ? cores->fundo : m.fundo->color, mudou);
     assignIfDifferent(passagem->color, cores ? cores->passagem : m.passagem->color, mudou);
     assignIfDifferent(referencia->color, cores ? cores->referencia : m.referencia->color, mudou);
@@ -204,9 +204,16 @@ bool ListaSalva::rebindRows() {
         scene().DestroyAll(std::vector<SceneObject*>(instanciados.begin() + static_cast<std::ptrdiff_t>(n), instanciados.end()));
         instanciados.resize(n);
     }
+    if (instanciados.size() < n) reserveRows(n);
     for (std::size_t i = instanciados.size(); i < n; ++i) novaLinha(i, nullptr);
     if (mudou) ++rebuilds;
     return true;
+}
+
+void ListaSalva::reserveRows(std::size_t n) {
+    // Exactly as many as there will be: doubling's slack on a long list is a fifth of its arrays.
+    instanciados.reserve(n);
+    localInstanciar->ReserveChildren(localInstanciar->childCount() + (n - instanciados.size()));
 }
 
 void ListaSalva::novaLinha(std::size_t i, const TextosDaLinha* antigo) {
@@ -288,6 +295,7 @@ void ListaSalva::CarregaLista() {
                 }
             return nullptr;
         };
+        reserveRows(saveLoad.passagem.size());
         // Rows follow `passagem`; the lists are equal after loading, and elemento() guards the rest.
         for (std::size_t i = 0; i < saveLoad.passagem.size(); ++i) novaLinha(i, antigoCom(saveLoad.passagem[i]));
     }

@@ -56,6 +56,8 @@ private:
     // A new row for entry i at the end, sharing the texts of `antigo` (an old row's) that are
     // equal.
     void novaLinha(std::size_t i, const TextosDaLinha* antigo);
+    // Room for n rows in all, the rows shown now among them.
+    void reserveRows(std::size_t n);
 
     Controller* controller = nullptr;
     WriteResult ultimaGravacao_;

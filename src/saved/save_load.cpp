@@ -477,7 +477,7 @@ LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) { return *
 std::string guardarCorrompido(const std::string& file) { return keepAside(file); }
 
 LoadOutcome SaveLoad::Load(const Storage& storage) {
-    path = storage.DataPath() + kNomeArquivo;
+    path = storage.FolderPath() + kNomeArquivo;
     passagem.clear();
     versiculo.clear();
     cor.clear();
@@ -486,56 +486,76 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
     writeRefusal.clear();
 
     LoadOutcome out;
-    // A link is followed: the file it leads to is the one read, kept aside and replaced.
-    fs::file_status estado;
-    const fs::path real = resolveLinks(path, &estado);
-    if (real.empty()) {
-        out.status = LoadOutcome::Status::Unreadable;
-        out.detail = "is a link that cannot be followed";
-        out.motivo = "é um atalho que não leva a um arquivo";
-    } else {
+    // Read straight into the pool the lists' texts will stay in.
+    std::optional<SharedText::Pool> pool;
+    std::size_t lidos = 0;
+    auto sala = [&](std::size_t n) {
+        pool->Reserve(n + 16);  // and the reader's padding
+        return pool->data();
+    };
+    // What a read file holds; true when the load ends here.
+    auto lerArquivo = [&](const fs::path& real) {
+        std::optional<LeituraSalva> rapido = lerTexto(std::string_view(pool->data(), lidos), &*pool, *this);
+        pool.reset();  // held by the texts taken from it
+        if (!rapido) {
+            ReadResult bytes = readRegularFile(real);  // the first pass used up the text
+            rapido = bytes ? Ler(bytes.bytes, *this) : LeituraSalva{LeituraSalva::Estado::Corrompido, bytes.why()};
+        }
+        LeituraSalva lido = *rapido;
+        if (lido.estado == LeituraSalva::Estado::Ajustado) {
+            diagnostic("the save file " + path + " was edited by hand (" + lido.motivo + "); read what it holds");
+            out.detail = lido.motivo;
+            return true;
+        }
+        if (lido.estado == LeituraSalva::Estado::Ok) return true;
+        out.status = LoadOutcome::Status::KeptAside;
+        out.detail = lido.motivo;
+        return false;
+    };
+
+    // The usual start: a regular file in its place, read with the calls of a plain read and no
+    // more. Anything else (no file yet, a link, a folder, an error) goes the careful way below,
+    // which tells each case apart.
+    pool.emplace(0);
+    fs::path real;
+    if (readRegularFileNoLink(path, sala, lidos)) {
+        real = path;
         // A crash in the middle of a write leaves its temporary file behind (the save file
         // itself is intact); clear those that no running writer owns.
-        clearStaleTemporaries(real);
-        if (!fs::exists(estado)) {
-            out.status = LoadOutcome::Status::Created;
-            Save();  // first start: an empty store
-            return out;
-        }
-        if (fs::is_directory(estado)) {
-            // Not something anyone reads as a list: move it out of the way like a damaged file.
-            out.status = LoadOutcome::Status::KeptAside;
-            out.detail = "is a folder";
+        if (storage.FirstLook(path)) clearStaleTemporaries(real);
+        if (lerArquivo(real)) return out;
+    } else {
+        // Made if missing, for the first save.
+        path = storage.DataPath() + kNomeArquivo;
+        pool.emplace(0);
+        lidos = 0;
+        // A link is followed: the file it leads to is the one read, kept aside and replaced.
+        fs::file_status estado;
+        real = resolveLinks(path, &estado);
+        if (real.empty()) {
+            out.status = LoadOutcome::Status::Unreadable;
+            out.detail = "is a link that cannot be followed";
+            out.motivo = "é um atalho que não leva a um arquivo";
         } else {
-            // Read straight into the pool the lists' texts will stay in.
-            std::optional<SharedText::Pool> pool;
-            pool.emplace(0);
-            std::size_t lidos = 0;
-            ReadResult bytes = readRegularFile(real, [&](std::size_t n) {
-                pool->Reserve(n + 16);  // and the reader's padding
-                return pool->data();
-            }, lidos);
-            if (!bytes) {
-                out.status = LoadOutcome::Status::Unreadable;
-                out.detail = bytes.why();
-                out.motivo = bytes.motivo();
+            if (storage.FirstLook(real.string())) clearStaleTemporaries(real);
+            if (!fs::exists(estado)) {
+                out.status = LoadOutcome::Status::Created;
+                Save();  // first start: an empty store
+                return out;
+            }
+            if (fs::is_directory(estado)) {
+                // Not something anyone reads as a list: move it out of the way like a damaged file.
+                out.status = LoadOutcome::Status::KeptAside;
+                out.detail = "is a folder";
             } else {
-                std::optional<LeituraSalva> rapido = lerTexto(std::string_view(pool->data(), lidos), &*pool, *this);
-                pool.reset();  // held by the texts taken from it
-                if (!rapido) {
-                    bytes = readRegularFile(real);  // the first pass used up the text
-                    rapido = bytes ? Ler(bytes.bytes, *this)
-                                   : LeituraSalva{LeituraSalva::Estado::Corrompido, bytes.why()};
-                }
-                LeituraSalva lido = *rapido;
-                if (lido.estado == LeituraSalva::Estado::Ajustado) {
-                    diagnostic("the save file " + path + " was edited by hand (" + lido.motivo + "); read what it holds");
-                    out.detail = lido.motivo;
+                ReadResult bytes = readRegularFile(real, sala, lidos);
+                if (!bytes) {
+                    out.status = LoadOutcome::Status::Unreadable;
+                    out.detail = bytes.why();
+                    out.motivo = bytes.motivo();
+                } else if (lerArquivo(real)) {
                     return out;
                 }
-                if (lido.estado == LeituraSalva::Estado::Ok) return out;
-                out.status = LoadOutcome::Status::KeptAside;
-                out.detail = lido.motivo;
             }
         }
     }

@@ -100,10 +100,10 @@ struct Builder {
                         const std::string& text, F&& fn, const std::string& argument = {}, bool active = true) {
         SceneObject* o = obj(parent, name, active);
         auto* b = o->AddComponent<Button>();
-        b->handlerName = handlerName;
-        b->label = text;
-        b->argument = argument;
-        b->handler = std::forward<F>(fn);
+        b->SetHandlerName(handlerName);
+        b->SetLabel(text);
+        b->SetArgument(argument);
+        b->SetHandler(std::forward<F>(fn));
         return o;
     }
 };

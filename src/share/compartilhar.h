@@ -15,8 +15,25 @@ public:
     static constexpr std::string_view kType = "BtnCompartilhar";
 
     SharedText cor;  // as the row holds it, shared with the store
-    SharedText passagem;
-    SharedText versiculo;
+    // What a share started here shares, empty before: one word for the two, as most of a long
+    // list's share buttons (one per row) never share.
+    const SharedText& passagem() const { return partilha_ ? partilha_->passagem : semTexto(); }
+    const SharedText& versiculo() const { return partilha_ ? partilha_->versiculo : semTexto(); }
+    void SetPartilha(SharedText passagem, SharedText versiculo);
+    // Shares what `other` shares (the same block).
+    void PartilhaDe(const BtnCompartilhar& other) { partilha_ = other.partilha_; }
+
+private:
+    struct Partilha {
+        SharedText passagem, versiculo;
+    };
+    static const SharedText& semTexto() {
+        static const SharedText vazio;
+        return vazio;
+    }
+    SharedValue<Partilha> partilha_;  // before posicao, so that it packs with the flags below
+
+public:
     std::int32_t posicao = 0;  // last, beside the flags below: one word less per row
 
     void OnFirstFrame() override;

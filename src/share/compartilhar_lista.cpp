@@ -33,9 +33,12 @@ void BtnCompartilhar::Btn_Compartilhar() {
         return;
     }
     l->RowUsed();
-    passagem = pass->text;
-    versiculo = ref->text;
+    SetPartilha(pass->text, ref->text);
     StartRoutine(Compartilhar());
+}
+
+void BtnCompartilhar::SetPartilha(SharedText passagem, SharedText versiculo) {
+    partilha_ = SharedValue<Partilha>::make(std::move(passagem), std::move(versiculo));
 }
 
 Routine BtnCompartilhar::Compartilhar() {
@@ -46,8 +49,8 @@ Routine BtnCompartilhar::Compartilhar() {
     Controller& c = *controller();
     BannerDaPartilha banner(scene());
     if (const ColorBindings* b = bindingsForColor(cor)) {
-        if (TextLabel* t = c.*b->compPassagem) t->text = passagem;
-        if (TextLabel* t = c.*b->compReferencia) t->text = versiculo;
+        if (TextLabel* t = c.*b->compPassagem) t->text = passagem();
+        if (TextLabel* t = c.*b->compReferencia) t->text = versiculo();
         for (auto& other : kColorBindings)
             if (SceneObject* o = c.*other.comp) o->SetActive(&other == b);
     }
@@ -77,8 +80,8 @@ Json BtnCompartilhar::Fields() const {
     j["controller"] = controller();
     j["posicao"] = posicao;
     j["cor"] = cor;
-    j["passagem"] = passagem;
-    j["versiculo"] = versiculo;
+    j["passagem"] = passagem();
+    j["versiculo"] = versiculo();
     return j;
 }
 

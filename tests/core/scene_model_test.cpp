@@ -67,6 +67,62 @@ TEST_F(SceneTest, CallbacksRunByExecutionOrderThenCreationAndOnlyWhenActive) {
     EXPECT_EQ(log, (std::vector<std::string>{"create later", "first-frame later"}));
 }
 
+// First-frame callbacks of one execution order run in the order their components were made,
+// even when an earlier one was created later (its object shown after a later one's).
+TEST_F(SceneTest, FirstFramesFollowCreationOrderWhenCreationWasDelayed) {
+    SceneObject* hidden = scene.root().AddChild("hidden");
+    hidden->SetActive(false);
+    add(hidden->AddChild("early"), "early");
+    add(scene.root().AddChild("late"), "late");
+    add(scene.root().AddChild("first"), "first", -1);
+    scene.RunCreationCallbacks();
+    hidden->SetActive(true);  // "early" is created now, after "late"
+    scene.Frame(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"create first", "create late", "create early", "first-frame first",
+                                             "first-frame early", "first-frame late"}));
+}
+
+TEST_F(SceneTest, CopiedButtonsShareTheirFieldsUntilOneIsGivenItsOwn) {
+    SceneObject* holder = scene.root().AddChild("modelos");
+    holder->SetActive(false);
+    auto* tpl = holder->AddChild("row")->AddComponent<Button>();
+    std::vector<std::string> pressed;
+    tpl->SetHandlerName("Btn_Row");
+    tpl->SetLabel("Row");
+    tpl->SetArgument("a");
+    tpl->SetHandler([&](SceneObject& self, const std::string& argument) { pressed.push_back(self.name() + ":" + argument); });
+    SceneObject* list = scene.root().AddChild("list");
+    auto* one = scene.CopyObject(*tpl->object(), *list)->Get<Button>();
+    auto* two = scene.CopyObject(*tpl->object(), *list)->Get<Button>();
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->label(), "Row");
+    EXPECT_EQ(one->label().data(), tpl->label().data());  // one text, not a copy per row
+    one->SetLabel("Mine");
+    one->SetArgument("b");
+    EXPECT_EQ(one->label(), "Mine");
+    EXPECT_EQ(one->handlerName(), "Btn_Row");  // the fields not written stay as copied
+    for (const Button* b : {tpl, two}) {
+        EXPECT_EQ(b->label(), "Row");
+        EXPECT_EQ(b->argument(), "a");
+    }
+    one->Press();
+    two->Press();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"row:b", "row:a"}));
+    // A handler that gives its own button other values runs to its end with the ones it was pressed with.
+    two->SetHandler([&](SceneObject&, const std::string& argument) {
+        two->SetArgument("changed");
+        two->SetHandler({});
+        pressed.push_back(argument);
+    });
+    two->Press();
+    EXPECT_EQ(pressed.back(), "a");
+    EXPECT_FALSE(two->handler());
+    EXPECT_EQ(tpl->argument(), "a");
+    Button blank;
+    EXPECT_EQ(blank.label(), "");
+    blank.Press();  // no handler: nothing happens
+}
+
 TEST_F(SceneTest, InstantiateCopiesSubtreeAndFieldsAsLastChild) {
     SceneObject* holder = scene.root().AddChild("modelos");
     holder->SetActive(false);
@@ -123,11 +179,11 @@ TEST_F(SceneTest, DestroyAllFreesAtOnceKeepsTheRestInOrderAndSparesWhatRuns) {
     owner->StartRoutine(owner->Tick(&steps));
     // Row 2's own button destroys rows 1-4: it is still running, so it waits for the frame's end.
     auto* button = rows[2]->AddComponent<Button>();
-    button->handler = [&](SceneObject&, const std::string&) {
+    button->SetHandler([&](SceneObject&, const std::string&) {
         // Duplicates and a child of a listed row are taken once.
         scene.DestroyAll({rows[1], rows[2], rows[3], rows[4], rows[3], rows[4]->child(0), nullptr});
         EXPECT_EQ(alive, 3);  // rows 1, 3 and 4 are gone already; row 2 is not
-    };
+    });
     button->Press();
     ASSERT_EQ(list->childCount(), 2u);
     EXPECT_EQ(list->child(0)->name(), "row0");
@@ -239,22 +295,22 @@ TEST_F(SceneTest, DestroyAllFromAHandlerOrARoutineFreesAtOnceAllButWhatRuns) {
     rebuild(4);
     scene.Frame(0);
     auto* button = scene.root().AddChild("btnLista")->AddComponent<Button>();
-    button->handler = [&](SceneObject&, const std::string&) {
+    button->SetHandler([&](SceneObject&, const std::string&) {
         rebuild(0);
         EXPECT_EQ(alive, 1);  // only the template's: the rows went at once
         rebuild(3);
-    };
+    });
     button->Press();
     EXPECT_EQ(alive, 4);
     EXPECT_EQ(list->childCount(), 3u);
 
     // A row's own button empties the list: that row waits, the others go now.
     auto* own = list->child(1)->AddComponent<Button>();
-    own->handler = [&](SceneObject&, const std::string&) {
+    own->SetHandler([&](SceneObject&, const std::string&) {
         rebuild(0);
         EXPECT_EQ(alive, 2);
         EXPECT_TRUE(own->object()->destroyed());
-    };
+    });
     own->Press();
     EXPECT_EQ(list->childCount(), 0u);
     scene.Frame(0);
@@ -340,6 +396,98 @@ TEST_F(SceneTest, SmallArraysAndScalesKeepWhatIsPutInThem) {
     scene.Frame(0);
     SceneObject* fresh = scene.root().AddChild("fresh");
     EXPECT_EQ(fresh->scale(), Vec3{});
+}
+
+// Children and components share their block: each keeps its order through every change of the
+// other, and a long list's block grows past the sizes kept exactly.
+TEST_F(SceneTest, ChildrenAndComponentsShareABlockAndKeepTheirOrders) {
+    SceneObject* box = scene.root().AddChild("box");
+    auto* first = box->AddComponent<TextLabel>();  // in place
+    box->AddChild("a");                             // both in a block
+    auto* second = box->AddComponent<Image>();
+    box->AddChild("b");
+    box->AddChild("c");
+    auto* third = box->AddComponent<Surface>();
+    auto names = [&] {
+        std::string out;
+        for (auto& c : box->children()) out += c->name();
+        return out;
+    };
+    auto types = [&] {
+        std::vector<const Component*> out;
+        for (auto& c : box->components()) out.push_back(c.get());
+        return out;
+    };
+    EXPECT_EQ(names(), "abc");
+    EXPECT_EQ(types(), (std::vector<const Component*>{first, second, third}));
+    scene.Destroy(box->child(1));
+    EXPECT_EQ(names(), "ac");
+    EXPECT_EQ(types(), (std::vector<const Component*>{first, second, third}));
+    EXPECT_EQ(box->Get<Surface>(), third);
+    SceneObject* copy = scene.CopyObject(*box, scene.root());
+    EXPECT_EQ(copy->child(1)->name(), "c");
+    ASSERT_EQ(copy->components().size(), 3u);
+    EXPECT_NE(copy->Get<Image>(), nullptr);
+    scene.DestroyAll({box->child(0), box->child(1)});
+    EXPECT_EQ(box->childCount(), 0u);
+    EXPECT_EQ(types(), (std::vector<const Component*>{first, second, third}));
+
+    // Two children alone, or two components alone, are a block of just those two: every way out
+    // of one keeps what is left.
+    for (int removed : {0, 1}) {
+        SceneObject* two = scene.root().AddChild("two");
+        two->AddChild("x");
+        two->AddChild("y");
+        SceneObject* twin = scene.CopyObject(*two, scene.root());
+        scene.Destroy(two->child(static_cast<std::size_t>(removed)));
+        ASSERT_EQ(two->childCount(), 1u);
+        EXPECT_EQ(two->child(0)->name(), removed == 0 ? "y" : "x");
+        two->AddChild("z");
+        two->AddChild("w");
+        std::string left;
+        for (auto& c : two->children()) left += c->name();
+        EXPECT_EQ(left, removed == 0 ? "yzw" : "xzw");
+        ASSERT_EQ(twin->childCount(), 2u);
+        EXPECT_EQ(twin->child(1)->name(), "y");
+        scene.DestroyAll({twin->child(0), twin->child(1)});
+        EXPECT_EQ(twin->childCount(), 0u);
+        twin->AddChild("again");
+        EXPECT_EQ(twin->child(0)->name(), "again");
+        auto* label = twin->AddComponent<TextLabel>();
+        EXPECT_EQ(twin->Get<TextLabel>(), label);
+        EXPECT_EQ(twin->child(0)->name(), "again");
+        scene.DestroyAll({two, twin});
+    }
+    SceneObject* pair = scene.root().AddChild("pair");
+    auto* pairLabel = pair->AddComponent<TextLabel>();
+    auto* pairImage = pair->AddComponent<Image>();
+    SceneObject* pairCopy = scene.CopyObject(*pair, scene.root());
+    ASSERT_EQ(pairCopy->components().size(), 2u);
+    EXPECT_NE(pairCopy->Get<Image>(), nullptr);
+    pair->AddChild("child");
+    pair->AddComponent<Surface>();
+    EXPECT_EQ(pair->Get<TextLabel>(), pairLabel);
+    EXPECT_EQ(pair->Get<Image>(), pairImage);
+    EXPECT_EQ(pair->components().size(), 3u);
+    EXPECT_EQ(pair->child(0)->name(), "child");
+    scene.DestroyAll({pair, pairCopy});
+
+    SceneObject* list = scene.root().AddChild("list");
+    auto* layout = list->AddComponent<ListLayout>();
+    constexpr int kRows = 70000;  // past the block sizes kept exactly
+    for (int i = 0; i < kRows; ++i) list->AddChild(std::to_string(i));
+    ASSERT_EQ(list->childCount(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(list->child(kRows - 1)->name(), std::to_string(kRows - 1));
+    EXPECT_EQ(list->Get<ListLayout>(), layout);
+    std::vector<SceneObject*> odd;
+    for (int i = 1; i < kRows; i += 2) odd.push_back(list->child(static_cast<std::size_t>(i)));
+    scene.DestroyAll(odd);
+    ASSERT_EQ(list->childCount(), static_cast<std::size_t>(kRows / 2));
+    EXPECT_EQ(list->child(1)->name(), "2");
+    EXPECT_EQ(list->components().size(), 1u);
+    EXPECT_EQ(list->Get<ListLayout>(), layout);
+    scene.Destroy(list);
+    scene.Frame(0);
 }
 
 // Objects made on one thread may be freed on another, and both may build at once.

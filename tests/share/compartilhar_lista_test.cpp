@@ -106,17 +106,17 @@ TEST(PartilhaDaLista, AShareCutShortByLeavingTheListDoesNotReachTheNextOpeningsR
     ListaSalva& lista = salvarEAbrir(app, {0, 2});
     // New rows may sit where the old ones were: their buttons are told apart by when they were made.
     std::vector<std::uint64_t> antes;
-    for (SceneObject* row : lista.instanciados) antes.push_back(botaoDaLinha(row)->creationSequence());
+    for (SceneObject* row : lista.instanciados) antes.push_back(scene_memory::identity(botaoDaLinha(row)));
     botaoDaLinha(lista.instanciados[1])->object()->Get<Button>()->Press();
     app.wait(1.0);
     app.click("btnVoltarListaSalvar");
     app.click("btnLista");
     ASSERT_EQ(lista.instanciados.size(), antes.size());
     for (std::size_t i = 0; i < antes.size(); ++i)
-        EXPECT_NE(botaoDaLinha(lista.instanciados[i])->creationSequence(), antes[i]) << "row " << i;
+        EXPECT_NE(scene_memory::identity(botaoDaLinha(lista.instanciados[i])), antes[i]) << "row " << i;
     for (SceneObject* row : lista.instanciados) {
-        EXPECT_EQ(botaoDaLinha(row)->passagem, "");
-        EXPECT_EQ(botaoDaLinha(row)->versiculo, "");
+        EXPECT_EQ(botaoDaLinha(row)->passagem(), "");
+        EXPECT_EQ(botaoDaLinha(row)->versiculo(), "");
     }
     eventos(app);
     app.wait(3.0);
