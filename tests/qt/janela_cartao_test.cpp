@@ -242,7 +242,10 @@ TEST(SemBecoSemSaida, EveryScreenShowsAWayBackAndEscapeLeadsSomewhere) {
         ASSERT_EQ(tela(j), "menu");
         p.chegar();
         ASSERT_EQ(tela(j), p.tela);
-        esperar(300);
+        // Some screens are built in the background: wait for the way back, not for a time.
+        QElapsedTimer espera;
+        espera.start();
+        while (caminhosDeVolta(j.w) < 1 && espera.elapsed() < 30000) esperar(20);
         EXPECT_GE(caminhosDeVolta(j.w), 1) << "no visible way back";
         tecla(j.w, Qt::Key_Escape);
         j.frames(1);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -122,6 +124,13 @@ const QRegularExpression kTagPerigosa("<\\s*(img|h1|font)", QRegularExpression::
 // Every text item states a safe format, and a styled one (a passage label, through the
 // sanitiser) carries no tag but bold and line breaks; only a passage keeps its bold.
 void conferirTextos(QQuickWindow* w, const char* tela, int& vistosComMarcacao) {
+    // A screen built in the background is in the tree before its properties are set: its texts
+    // are read once nothing is being built.
+    ASSERT_TRUE(pumpUntil([w] {
+        QQmlEngine* e = qmlEngine(w);
+        QQmlIncubationController* c = e ? e->incubationController() : nullptr;
+        return !c || c->incubatingObjectCount() == 0;
+    })) << tela << ": still being built";
     std::vector<Texto> textos;
     coletar(w->contentItem(), textos);
     ASSERT_FALSE(textos.empty()) << tela;

@@ -169,13 +169,11 @@ TEST_F(MenuComPonteiro, AThemeButtonFadesToItsHoverColourAndBack) {
     };
     find(w->contentItem());
     ASSERT_TRUE(button);
-    // Its own rectangle: a loaded one of the button's size, somewhere inside it.
+    // Its own rectangle: one of the button's size, somewhere inside it.
     auto live = [button]() -> QQuickItem* {
         QQuickItem* found = nullptr;
         std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
-            auto* item = qvariant_cast<QQuickItem*>(i->property("item"));
-            if (i->inherits("QQuickLoader") && item && item->inherits("QQuickRectangle") && item->width() == button->width())
-                found = item;
+            if (i != button && i->inherits("QQuickRectangle") && i->width() == button->width()) found = i;
             for (QQuickItem* c : i->childItems()) look(c);
         };
         look(button);

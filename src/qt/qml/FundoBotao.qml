@@ -3,14 +3,19 @@ import Promessas
 
 // The background of a button made by the dozen. At rest it is a picture shared by every button
 // of that colour; the first hover or press gives the button a rectangle of its own, which
-// animates from the resting look as every later change does, and stays.
+// animates from the resting look as every later change does, and stays. The rectangle's
+// component is made then too, so a resting button carries no loader for it.
 BorderImage {
     id: fundo
     property Item botao: parent   // a Botao: premido and sobre
     property color cor: Tema.superficie
-    readonly property bool vivo: proprio.active
+    property Item proprio: null
+    readonly property bool vivo: proprio !== null
     // The button's own handlers call this on its first hover or press.
-    function usar() { proprio.active = true }
+    function usar() {
+        if (proprio === null)
+            proprio = Qt.createComponent("FundoVivo.qml").createObject(fundo, { fundo: fundo })
+    }
 
     // The whole pixels a Rectangle of the button's size would cover.
     width: Math.ceil(botao.width)
@@ -21,22 +26,4 @@ BorderImage {
     border.top: Tema.raio
     border.bottom: Tema.raio
     smooth: false
-    Loader {
-        id: proprio
-        width: fundo.botao.width
-        height: fundo.botao.height
-        active: false
-        sourceComponent: Rectangle {
-            radius: Tema.raio
-            color: fundo.cor
-            Behavior on scale { NumberAnimation { duration: 90 } }
-            Behavior on color { ColorAnimation { duration: 90 } }
-        }
-        onLoaded: {
-            item.color = Qt.binding(function() {
-                return fundo.botao.premido ? Qt.darker(fundo.cor, 1.35) : (fundo.botao.sobre ? Qt.lighter(fundo.cor, 1.12) : fundo.cor)
-            })
-            item.scale = Qt.binding(function() { return fundo.botao.premido ? 0.96 : 1.0 })
-        }
-    }
 }

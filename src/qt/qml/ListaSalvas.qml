@@ -110,7 +110,9 @@ FocusScope {
         anchors.rightMargin: 12
         clip: true
         spacing: 10
-        cacheBuffer: 400
+        // A short way past each edge: rows are cheap to make as they scroll in, and each one
+        // kept out of view holds its texts, buttons and their fonts.
+        cacheBuffer: 100
         reuseItems: true
         keyNavigationEnabled: true
         activeFocusOnTab: count > 0

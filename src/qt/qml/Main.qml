@@ -45,7 +45,12 @@ Window {
         Image {
             anchors.fill: parent
             // Decoded after the first frame, so it neither delays that frame nor competes with it.
-            source: janela.primeiroQuadro ? Vista.backdrop : ""
+            // The saved list is opaque and the screen that needs the memory: the picture is let
+            // go under it (not cached, so it is really freed) and decoded again as the list
+            // fades out, long before the list has stopped covering it.
+            source: janela.primeiroQuadro && !coberta ? Vista.backdrop : ""
+            readonly property bool coberta: Vista.base === "list" || Vista.base === "remove"
+            cache: false
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             // The file is already the shown size (N.png, or N@2x.png on a denser screen,
@@ -75,7 +80,12 @@ Window {
                 // Released while the saved list is open: the list is the screen that needs the
                 // memory, and the menu is two steps away from it. It is built again in the
                 // background as soon as the list closes, before Voltar can lead to it.
-                active: ["list", "remove"].indexOf(Vista.base) < 0
+                // Left for a theme before it was ever whole (a tap in the first moments), its
+                // build stops rather than finish for no one; it starts again when it is wanted.
+                active: ["list", "remove"].indexOf(Vista.base) < 0 && (pronto || !deixado)
+                property bool pronto: false
+                onStatusChanged: if (status === Loader.Ready) pronto = true
+                readonly property bool deixado: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0
                 // Put back only after a release: a new menu starts above its header.
                 property bool devolver: false
                 onActiveChanged: if (!active) devolver = true
@@ -88,11 +98,13 @@ Window {
                 opacity: Vista.base === "menu" ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
             }
-            // Screens not needed at start load the first time they are wanted, and stay.
-            Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0 }
+            // Screens not needed at start load the first time they are wanted, and stay. The
+            // box and card panel is built in the background: the menu sections it hides are
+            // let go first, so it takes their memory instead of growing the heap.
+            Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0; asynchronous: true; solta: Vista.base === "list" || Vista.base === "remove" }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
-        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove"; asynchronous: true }
+        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove"; asynchronous: true; depois: true }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }

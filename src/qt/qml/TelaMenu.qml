@@ -266,13 +266,32 @@ Item {
                         }
                     }
                 }
-                Text {
-                    textFormat: Text.PlainText
+                // "ⓘ  Sobre" as one line would show the same, but the window's font lacks the
+                // sign, and finding a face that has it means a search of every installed font
+                // (and loading faces on the way): the sign names its face, on the label's baseline.
+                Item {
                     anchors.centerIn: parent
-                    text: "ⓘ  Sobre"
-                    color: Tema.texto
-                    font.pixelSize: 15
-                    font.bold: true
+                    width: simbolo.advance.width + palavra.advance.width
+                    height: palavra.implicitHeight
+                    Text {
+                        id: simbolo
+                        textFormat: Text.PlainText
+                        y: palavra.baselineOffset - baselineOffset
+                        text: "ⓘ"
+                        color: Tema.texto
+                        font.family: "Linux Libertine Display O"
+                        font.pixelSize: 15
+                        font.bold: true
+                    }
+                    Text {
+                        id: palavra
+                        textFormat: Text.PlainText
+                        x: simbolo.advance.width
+                        text: "  Sobre"
+                        color: Tema.texto
+                        font.pixelSize: 15
+                        font.bold: true
+                    }
                 }
             }
         }
