@@ -15,6 +15,10 @@ Window {
 
     // Set by the window once the first frame is shown: what that frame does not need waits for it.
     property bool primeiroQuadro: false
+    // The saved list (or its remove dialog) is up: opaque, and the screen that needs the memory.
+    readonly property bool listaAberta: Vista.base === "list" || Vista.base === "remove"
+    // The box and card panel (with its personalisation lists) is up.
+    readonly property bool painelAberto: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0
 
     // Screens ask for a short confirmation through this.
     signal avisar(string texto)
@@ -48,8 +52,7 @@ Window {
             // The saved list is opaque and the screen that needs the memory: the picture is let
             // go under it (not cached, so it is really freed) and decoded again as the list
             // fades out, long before the list has stopped covering it.
-            source: janela.primeiroQuadro && !coberta ? Vista.backdrop : ""
-            readonly property bool coberta: Vista.base === "list" || Vista.base === "remove"
+            source: janela.primeiroQuadro && !janela.listaAberta ? Vista.backdrop : ""
             cache: false
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
@@ -82,10 +85,10 @@ Window {
                 // background as soon as the list closes, before Voltar can lead to it.
                 // Left for a theme before it was ever whole (a tap in the first moments), its
                 // build stops rather than finish for no one; it starts again when it is wanted.
-                active: ["list", "remove"].indexOf(Vista.base) < 0 && (pronto || !deixado)
+                active: !janela.listaAberta && (pronto || !deixado)
                 property bool pronto: false
                 onStatusChanged: if (status === Loader.Ready) pronto = true
-                readonly property bool deixado: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0
+                readonly property bool deixado: janela.painelAberto
                 // Put back only after a release: a new menu starts above its header.
                 property bool devolver: false
                 onActiveChanged: if (!active) devolver = true
@@ -101,10 +104,10 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay. The
             // box and card panel is built in the background: the menu sections it hides are
             // let go first, so it takes their memory instead of growing the heap.
-            Tela { fonte: "PainelPromessa.qml"; querida: ["box", "card", "backgrounds", "fonts"].indexOf(Vista.base) >= 0; asynchronous: true; solta: Vista.base === "list" || Vista.base === "remove" }
+            Tela { fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
-        Tela { fonte: "ListaSalvas.qml"; querida: Vista.base === "list" || Vista.base === "remove"; asynchronous: true; depois: true }
+        Tela { fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
