@@ -40,8 +40,6 @@ void release(void* block, std::size_t size, std::size_t alignment) noexcept;
 // names, and an object holds 4 bytes for its own.
 std::uint32_t intern(std::string_view name);
 const std::string& interned(std::uint32_t id) noexcept;
-// Scenes by a number, for the objects to find theirs in 2 bytes (one scene, tens of thousands
-// of objects).
 // A number that tells a component from any later one at the same address, for what may call
 // it back long after (a capture loaded, an advert closed): given on the first ask, forgotten
 // when the component is freed. Kept aside, for the few components asked about.
@@ -51,6 +49,8 @@ std::uint64_t identityIfAny(const Component* c) noexcept;
 void forgetIdentity(const Component* c) noexcept;
 extern std::atomic<std::size_t> identitiesGiven;
 
+// Scenes by a number, for the objects to find theirs in 2 bytes (one scene, tens of thousands
+// of objects).
 std::uint16_t registerScene(Scene* scene);
 void unregisterScene(std::uint16_t id) noexcept;
 Scene& sceneAt(std::uint16_t id) noexcept;
