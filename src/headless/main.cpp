@@ -44,6 +44,15 @@ int main(int argc, char** argv) {
         if (auto why = applySharedOption(options, o.name, shared[o.name]); !why.empty()) return usage(why);
     }
 
+    // A script that cannot be read is the caller's mistake, told as such whatever the data
+    // folder's state (even while another run holds it).
+    std::ifstream in;
+    const bool fromStdin = script.empty() || script == "-";
+    if (!fromStdin) {
+        in.open(script);
+        if (!in) return usage("cannot read the script " + script);
+    }
+
     // Two runs on one data folder would overwrite each other's saves: the second one stops.
     const std::filesystem::path dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     long holder = 0;
@@ -55,14 +64,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     Driver driver([options] { return makeHeadlessServices(options); }, std::cout, std::cerr);
-    int bad = 0;
-    if (script.empty() || script == "-") {
-        bad = driver.Run(std::cin);
-    } else {
-        std::ifstream in(script);
-        if (!in) return usage("cannot read the script " + script);
-        bad = driver.Run(in);
-    }
+    const int bad = fromStdin ? driver.Run(std::cin) : driver.Run(in);
     // Every command has written what it writes; only the output streams still hold bytes.
     // Ending here spares taking the whole scene down object by object, which costs a short
     // run as much as building a screen; the system frees the memory and the folder lock.

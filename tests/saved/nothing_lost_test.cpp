@@ -96,6 +96,16 @@ TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
         EXPECT_EQ(rodarDriver(p.dir, err), 3);
         EXPECT_NE(err.find("in use by another running copy"), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(p.arquivo())) << "the refused run must not touch the folder";
+
+        // A script that cannot be read is the caller's mistake, told as such while the folder is held.
+        const fs::path saida = p.dir.parent_path() / (p.dir.filename().string() + ".err");
+        const std::string cmd = "bin/promessas-headless --data-dir '" + p.dir.string() + "' /nonexistent/roteiro.txt 2>'" +
+                                saida.string() + "'";
+        const int st = std::system(cmd.c_str());
+        err = ler(saida);
+        fs::remove(saida);
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2) << err;
+        EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
     }
     std::string err;
     EXPECT_EQ(rodarDriver(p.dir, err), 0) << err;  // released with its holder
