@@ -1,7 +1,8 @@
 // The app's window beside a minimal Qt Quick window, both started the same way and alternated run
 // by run, so a busy machine slows both alike. Counters are app/minimal per pair of runs (min,
 // median, max): process start to first frame (goal: median <= 1.3x), to the whole menu, and the
-// peak resident memory of a run with 1,000 saved promises and the list open (goal: <= 1.3x).
+// peak resident memory of a run with 1,000 saved promises and the list open (goal: <= 1.3x), both
+// for a theme tapped at once and for a user who waits for the whole menu first.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -79,16 +80,15 @@ void BM_StartUp(benchmark::State& state) {
 }
 
 // Peak memory: the app with 1,000 saved promises running a script that opens the list, beside
-// the minimal window.
-void BM_PeakMemoryListOpen(benchmark::State& state) {
+// the minimal window. `script` is the user's way there.
+void peakMemoryListOpen(benchmark::State& state, const char* script) {
     const fs::path dir = freshDir("memoria");
     if (!promessas::bench::storeCom(1000, dir / "Promessas.txt").Save()) std::abort();
-    const std::string script = (dir / "lista.txt").string();
-    std::ofstream(script) << "start\nclick tema_amorDeus\ntap caixinha\nwait 1.1\nclick btnLista\nwait 0.2\n";
-    const std::vector<std::string> app = {PROMESSAS_BIN, "--data-dir", dir.string(), "--seed", "1", "--script", script,
+    const std::string file = (dir / "lista.txt").string();
+    std::ofstream(file) << script;
+    const std::vector<std::string> app = {PROMESSAS_BIN, "--data-dir", dir.string(), "--seed", "1", "--script", file,
                                           "--screenshot-dir", dir.string()};
-    std::vector<double> memory;
-    double appMb = 0, floorMb = 0;
+    std::vector<double> memory, appMb, floorMb;
     for (auto _ : state) {
         const Run floor = run({JANELA_MINIMA_BIN});
         const Run a = run(app);
@@ -97,17 +97,33 @@ void BM_PeakMemoryListOpen(benchmark::State& state) {
             break;
         }
         memory.push_back(static_cast<double>(a.peakKb) / static_cast<double>(floor.peakKb));
-        appMb = static_cast<double>(a.peakKb) / 1024.0;
-        floorMb = static_cast<double>(floor.peakKb) / 1024.0;
+        appMb.push_back(static_cast<double>(a.peakKb) / 1024.0);
+        floorMb.push_back(static_cast<double>(floor.peakKb) / 1024.0);
     }
-    state.counters["app_mib"] = appMb;
-    state.counters["minimal_mib"] = floorMb;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["app_mib"] = median(appMb);
+    state.counters["minimal_mib"] = median(floorMb);
     promessas::bench::ratioCounters(state, memory, "peak_memory");
     fs::remove_all(dir);
 }
 
+// A theme tapped at once, while the menu is still being built in the background.
+void BM_PeakMemoryListOpen(benchmark::State& state) {
+    peakMemoryListOpen(state, "start\nclick tema_amorDeus\ntap caixinha\nwait 1.1\nclick btnLista\nwait 0.2\n");
+}
+
+// A user who first looks at the menu: it is whole and the window idle before the theme is tapped,
+// so the list opens after the largest screen has been built.
+void BM_PeakMemoryListOpenAfterMenu(benchmark::State& state) {
+    peakMemoryListOpen(state, "start\nwait 3\nclick tema_amorDeus\ntap caixinha\nwait 1.1\nclick btnLista\nwait 0.2\n");
+}
+
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_PeakMemoryListOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeakMemoryListOpenAfterMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
