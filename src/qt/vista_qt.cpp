@@ -251,6 +251,10 @@ QVariantList ViewAdapter::themes() const {
     return l;
 }
 
+int ViewAdapter::themeCount() const { return static_cast<int>(v().themes.size()); }
+
+QString ViewAdapter::firstThemeCount() const { return v().themes.empty() ? QString() : qs(v().themes.front().count); }
+
 QVariantList ViewAdapter::themesIn(const QString& color) const {
     const std::string wanted = color.toStdString();
     QVariantList l;

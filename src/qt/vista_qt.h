@@ -97,6 +97,11 @@ class ViewAdapter : public QObject {
     Q_PROPERTY(QUrl backdrop READ backdrop NOTIFY backdropChanged)
     // Menu theme buttons: {object, title, color, count}, the random button first.
     Q_PROPERTY(QVariantList themes READ themes NOTIFY themesChanged)
+    // How many themes there are and the first one's count (the random button's, the catalogue
+    // total), for bindings that only follow the themes: reading `themes` makes the whole list
+    // in the script engine each time.
+    Q_PROPERTY(int themeCount READ themeCount NOTIFY themesChanged)
+    Q_PROPERTY(QString firstThemeCount READ firstThemeCount NOTIFY themesChanged)
     Q_PROPERTY(bool lowerMenuOpen READ lowerMenuOpen NOTIFY controlsChanged)
     Q_PROPERTY(QString removing READ removing NOTIFY screenChanged)
     Q_PROPERTY(RowsModel* rows READ rows CONSTANT)
@@ -134,6 +139,8 @@ public:
     QUrl sheetPicture() const;
     QUrl backdrop() const;
     QVariantList themes() const;
+    int themeCount() const;
+    QString firstThemeCount() const;
     bool lowerMenuOpen() const;
     QString removing() const;
     QStringList fontFamilies() const;

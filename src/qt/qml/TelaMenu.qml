@@ -12,7 +12,7 @@ Item {
     // The scroll position, so the window can put it back when the menu is built again.
     property alias posicao: flick.contentY
     // The random button's count: the catalogue total.
-    readonly property string total: Vista.themes.length > 0 ? Vista.themes[0].count : ""
+    readonly property string total: Vista.firstThemeCount
 
     function mostrar(item) {
         // Keeps the focused control in view while Tab walks the menu.
@@ -165,7 +165,7 @@ Item {
                 spacing: 8
                 Repeater {
                     // Taken again when the themes change (read once for that), built once per group.
-                    model: Vista.themes.length >= 0 ? Vista.themesIn(grupo.modelData) : []
+                    model: Vista.themeCount >= 0 ? Vista.themesIn(grupo.modelData) : []
                     // Seventy-odd of these are alive while the menu is: a plain button with only
                     // the look it shows, instead of the general one of the scene's controls.
                     delegate: Botao {
