@@ -76,6 +76,9 @@ function dividir(eventos) {
     moduloCompilado: primeiro((e) => e.name === 'wasm.FinishStreaming'),
     scriptsPedidos: primeiro((e) => e.name === 'ResourceSendRequest' && url(e).endsWith('promessas-web.js')),
     appJsRoda: primeiro((e) => e.name === 'EvaluateScript' && url(e).endsWith('app.js') && `${e.pid}:${e.tid}` === fio),
+    // The page's own marks (app.js): the compiled module in its hands, the scene started.
+    moduloNaPagina: primeiro((e) => e.name === 'promessas:modulo'),
+    cenaIniciada: primeiro((e) => e.name === 'promessas:cena'),
     fcp: (fcp - t0) / 1000,
     pronto: (pronto - t0) / 1000,
   };
