@@ -667,7 +667,13 @@
   }
   iniciar().catch(falhar);
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // The service worker is registered once the menu is interactive (or the start has failed): its
+  // install fetches the whole shell at once, which the start has no use for and which would share
+  // the network with the module and the scripts. A start slower than 5 s does not hold it up.
+  let registrado = false;
+  function registrarTrabalhador() {
+    if (registrado || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    registrado = true;
     const tinhaControlador = !!navigator.serviceWorker.controller;
     // What this first visit fetched before the worker was there (the backdrop, a font) is cached too.
     navigator.serviceWorker.ready.then((reg) => {
@@ -684,4 +690,6 @@
       });
     }, () => {});
   }
+  pronto.then(() => setTimeout(registrarTrabalhador, 0), registrarTrabalhador);
+  setTimeout(registrarTrabalhador, 5000);
 })();
