@@ -1,14 +1,17 @@
 // Where the page's start goes: a DevTools trace of first visits on the emulated phone with the
 // CPU slowed 4x (as medir.mjs measures them), the page thread's time split by kind of work, up to
 // the first contentful paint and from it to `window.promessas.pronto`; median of each over the
-// runs, printed as one JSON object. It explains the figures of medir.mjs; it asserts nothing.
+// runs, printed as one JSON object; and when the start's milestones happen (the warm-up worker's
+// thread running, the module's request and response, its compile done, the page's scripts run).
+// It explains the figures of medir.mjs; it asserts nothing.
 //   node tests/web/rastro.mjs [RUNS]
 import { chromium } from 'playwright-core';
 import { SITE, CHROMIUM, TELEFONE } from './apoio.mjs';
 import { servir } from '../../src/web/servidor.mjs';
 
 const RUNS = Number(process.argv[2] || 5);
-const CATEGORIAS = ['blink.user_timing', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'loading', 'v8', 'v8.execute', 'toplevel'];
+const CATEGORIAS = ['blink.user_timing', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'loading', 'v8', 'v8.execute',
+  'v8.wasm', 'toplevel'];
 // Trace events by what they are; a slice counts its own time only (its children's go to theirs).
 const TIPO = [
   [/^(ParseHTML|HTMLDocumentParser::|DocumentLoader::|NavigationBodyLoader::)/, 'html'],
@@ -62,12 +65,29 @@ function dividir(eventos) {
     pilha.push({ nome: e.name, cursor: e.ts, fim: Math.min(e.ts + e.dur, topo ? topo.fim : Infinity) });
   }
   fechar(Infinity);
+  // Milestones, in ms from the navigation's start (any thread of the page's process).
+  const doProcesso = eventos.filter((e) => String(e.pid) === pid && e.ts >= t0).sort((a, b) => a.ts - b.ts);
+  const primeiro = (f) => { const e = doProcesso.find(f); return e ? (e.ts - t0) / 1000 : NaN; };
+  const url = (e) => String(e.args?.data?.url || '');
+  const marcos = {
+    fioDoAquecimento: primeiro((e) => nomes.get(`${e.pid}:${e.tid}`) === 'DedicatedWorker thread'),
+    moduloPedido: primeiro((e) => e.name === 'ResourceSendRequest' && url(e).endsWith('promessas-web.wasm')),
+    moduloResposta: primeiro((e) => e.name === 'v8.wasm.streamFromResponseCallback'),
+    moduloCompilado: primeiro((e) => e.name === 'wasm.FinishStreaming'),
+    scriptsPedidos: primeiro((e) => e.name === 'ResourceSendRequest' && url(e).endsWith('promessas-web.js')),
+    appJsRoda: primeiro((e) => e.name === 'EvaluateScript' && url(e).endsWith('app.js') && `${e.pid}:${e.tid}` === fio),
+    // The page's own marks (app.js): the compiled module in its hands, the scene started.
+    moduloNaPagina: primeiro((e) => e.name === 'promessas:modulo'),
+    cenaIniciada: primeiro((e) => e.name === 'promessas:cena'),
+    fcp: (fcp - t0) / 1000,
+    pronto: (pronto - t0) / 1000,
+  };
   for (const [fase, ini, fim] of [['ateFcp', t0, fcp], ['fcpAtePronto', fcp, pronto]]) {
     const ocupado = Object.values(fases[fase]).reduce((a, b) => a + b, 0);
     fases[fase].ocioso = (fim - ini) / 1000 - ocupado;
     fases[fase].total = (fim - ini) / 1000;
   }
-  return fases;
+  return { ...fases, marcos };
 }
 
 const servidor = await servir(SITE, 0);
@@ -106,4 +126,5 @@ for (const fase of ['ateFcp', 'fcpAtePronto']) {
   saida[fase] = Object.fromEntries([...chaves].map((k) => [k, Math.round(mediana(rodadas.map((r) => r[fase][k] || 0)))])
     .sort((a, b) => b[1] - a[1]));
 }
+saida.marcos = Object.fromEntries(Object.keys(rodadas[0].marcos).map((k) => [k, Math.round(mediana(rodadas.map((r) => r.marcos[k])))]));
 console.log(JSON.stringify(saida, null, 1));

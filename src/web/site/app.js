@@ -568,8 +568,9 @@
     const aqui = () => WebAssembly.instantiateStreaming(fetch('promessas-web.wasm'), imports)
       .catch(() => fetch('promessas-web.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports)))
       .then((r) => receber(r.instance, r.module));
+    // The marks (user timing) let a trace tell the module's arrival and the scene's start apart.
     const feito = window.promessasWasm
-      ? window.promessasWasm.then((m) => WebAssembly.instantiate(m, imports).then((i) => receber(i, m)), aqui)
+      ? window.promessasWasm.then((m) => { performance.mark('promessas:modulo'); return WebAssembly.instantiate(m, imports).then((i) => receber(i, m)); }, aqui)
       : aqui();
     feito.catch(falhar);
     return {};
@@ -609,6 +610,7 @@
     // Presses keep waiting until the scene's first view is on the page.
     const semente = crypto.getRandomValues(new Uint32Array(1))[0];
     nova.iniciar(semente);
+    performance.mark('promessas:cena');
     app = nova;
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
@@ -665,7 +667,13 @@
   }
   iniciar().catch(falhar);
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // The service worker is registered once the menu is interactive (or the start has failed): its
+  // install fetches the whole shell at once, which the start has no use for and which would share
+  // the network with the module and the scripts. A start slower than 5 s does not hold it up.
+  let registrado = false;
+  function registrarTrabalhador() {
+    if (registrado || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    registrado = true;
     const tinhaControlador = !!navigator.serviceWorker.controller;
     // What this first visit fetched before the worker was there (the backdrop, a font) is cached too.
     navigator.serviceWorker.ready.then((reg) => {
@@ -682,4 +690,6 @@
       });
     }, () => {});
   }
+  pronto.then(() => setTimeout(registrarTrabalhador, 0), registrarTrabalhador);
+  setTimeout(registrarTrabalhador, 5000);
 })();
