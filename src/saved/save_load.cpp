@@ -20,11 +20,15 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
 
 namespace promessas {
 
@@ -181,10 +185,30 @@ void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) 
 
 bool espacoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// A run of whole lines of list elements ("text",) read apart from the rest of the file, by
+// another thread, into `textos`; [inicio, fim) ends just after the last comma.
+struct Trecho {
+    char* inicio = nullptr;
+    char* fim = nullptr;
+    Textos textos;
+};
+
+// The text itself was checked whole; an escape can still spell half of a surrogate pair
+// (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
+// `escapesU` is false when the text has no \u escape at all (the usual file).
+bool escapeValido(bool escapesU, const char* str, std::size_t n) {
+    return !escapesU || std::memchr(str, 0xED, n) == nullptr || validUtf8(std::string_view(str, n));
+}
+
 // Takes events from the reader straight into the four lists. Depth 1 is the top object's
 // members; depth 2 the elements of a list.
 struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     enum class Membro { Nenhum, Lista, Path, Outro };
+
+    // Set by the stream when it has just stepped over a run read apart: the next event must be an
+    // element of a list, and the run's texts go before it (see SaltosStream).
+    Trecho* pendente = nullptr;
+    Trecho* pendenteFim = nullptr;  // runs next to each other are stepped over at once
 
     // Where the reader stands; only read at a top-level member's key and value end. The fast
     // pass cannot tell (its stream is copied while a token is read), so it only notes that an
@@ -220,7 +244,21 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         while (i < fim && (espacoJson(base[i]) || base[i] == ':')) ++i;
         outros->emplace_back(chaves.back(), std::string(base + i, fim - i));
     }
+    // After a run: true when the event now read is an element of a list, with the run's texts
+    // put in first.
+    __attribute__((noinline)) bool juntar(bool elementoDeLista) {
+        if (!elementoDeLista || profundidade != 2 || membro != Membro::Lista)
+            return falha("a part read apart is not inside a list");
+        Textos& l = *listas[lista];
+        for (Trecho* t = pendente; t != pendenteFim; ++t) {
+            l.insert(l.end(), std::make_move_iterator(t->textos.begin()), std::make_move_iterator(t->textos.end()));
+            livre = std::max(livre, static_cast<const char*>(t->fim));
+        }
+        pendente = pendenteFim = nullptr;
+        return true;
+    }
     bool escalar() {
+        if (pendente && !juntar(false)) return false;
         if (profundidade == 0) return falha("is not a JSON object");
         if (profundidade == 1) {
             if (membro == Membro::Lista) return falha(nomeAtual() + " is not an array");
@@ -233,13 +271,9 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool Null() { return escalar(); }
     bool Bool(bool) { return escalar(); }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return escalar(); }
-    // The text itself was checked whole; an escape can still spell half of a surrogate pair
-    // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
-    bool escapesU = true;  // false when the text has no \u escape at all (the usual file)
-    bool escapeValido(const char* str, std::size_t n) const {
-        return !escapesU || std::memchr(str, 0xED, n) == nullptr || validUtf8(std::string_view(str, n));
-    }
+    bool escapesU = true;  // see escapeValido
     bool String(const char* str, rapidjson::SizeType n, bool) {
+        if (RAPIDJSON_UNLIKELY(pendente != nullptr) && !juntar(true)) return false;
         // The usual text, an element of a list with no \u escape anywhere, is taken where it lies;
         // everything else goes the longer way, kept out of this path.
         if (RAPIDJSON_LIKELY(profundidade == 2 && membro == Membro::Lista && !escapesU && lote &&
@@ -252,7 +286,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     }
     __attribute__((noinline)) bool outroTexto(const char* str, rapidjson::SizeType n) {
         if (profundidade == 2 && membro == Membro::Lista) {
-            if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
+            if (!escapeValido(escapesU, str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
             if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
                 listas[lista]->push_back(lote->Take(*pool, str, n));
                 if (n) livre = str + n;
@@ -264,6 +298,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         return escalar();
     }
     bool abre(bool objeto) {
+        if (pendente && !juntar(false)) return false;
         // The reader recurses once a level: a depth no list needs stops it well before the stack ends.
         if (profundidade >= 512) return falha("nests deeper than 512 levels");
         if (profundidade == 0 && !objeto) return falha("is not a JSON object");
@@ -273,6 +308,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         return true;
     }
     bool fecha() {
+        if (pendente && !juntar(false)) return false;
         if (--profundidade == 1) fimDoValor();
         return true;
     }
@@ -284,11 +320,14 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         if (profundidade == 1 && membro == Membro::Lista) listas[lista]->reserve(maisLonga);
         return abre(false);
     }
-    bool EndArray(rapidjson::SizeType n) {
-        if (profundidade == 2 && membro == Membro::Lista) maisLonga = std::max<std::size_t>(maisLonga, n);
+    bool EndArray(rapidjson::SizeType) {
+        // Counted from the list: the reader's count leaves out the runs read apart.
+        if (pendente && !juntar(false)) return false;
+        if (profundidade == 2 && membro == Membro::Lista) maisLonga = std::max(maisLonga, listas[lista]->size());
         return fecha();
     }
     bool Key(const char* str, rapidjson::SizeType n, bool) {
+        if (pendente && !juntar(false)) return false;
         if (profundidade != 1) return true;
         // A name is written back by the library's own escaping, which must give it back the same.
         if (!escritaDireta(std::string_view(str, n))) return falha("has a member name that cannot be written back as it is");
@@ -305,6 +344,175 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         if (membro == Membro::Outro) desconhecido = true;
         return true;
     }
+};
+
+// The text of a long file is read in parts at once, on several threads. A raw newline never occurs
+// inside a JSON string, so the file splits at line starts into parts whose UTF-8 is checked apart;
+// in each part, the runs of lines that are list elements as the writer lays them out (eight
+// spaces, a string, a comma) are each read by the library as an array of their own (the first
+// space becomes "[", the last comma "]"). Then the rest of the file is read as usual, stepping
+// over each run as if it were one space, and each run must fall between two elements of a list,
+// where its texts are put in. Whatever does not fit (a damaged file, a hand-edited one, other
+// members) is read again the usual way, so the outcome is always that of the plain reader.
+// (The library's 16-byte reads may look a few bytes past a run's end, into a part another thread
+// is decoding; what they see there is never used.)
+#if !defined(__EMSCRIPTEN__)
+constexpr std::size_t kPorThread = 512 * 1024;  // the least worth one more thread
+constexpr std::size_t kMaisThreads = 8;
+constexpr std::size_t kParte = 128 * 1024;  // what a thread takes at a time
+
+// Reads one run: an array of strings, ending exactly where the run does.
+struct LeitorTrecho : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LeitorTrecho> {
+    SharedText::Pool* pool = nullptr;
+    SharedText::Pool::Batch* lote = nullptr;
+    const char* livre = nullptr;
+    bool escapesU = true;
+    bool dentro = false;
+    Textos* textos = nullptr;
+
+    bool Default() { return false; }
+    bool StartArray() { return !std::exchange(dentro, true); }
+    bool EndArray(rapidjson::SizeType) { return true; }
+    bool String(const char* str, rapidjson::SizeType n, bool) {
+        if (!escapeValido(escapesU, str, n)) return false;
+        if (str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
+            textos->push_back(lote->Take(*pool, str, n));
+            if (n) livre = str + n;
+        } else {
+            textos->emplace_back(std::string_view(str, n));
+        }
+        return true;
+    }
+    bool Key(const char*, rapidjson::SizeType, bool) { return false; }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+};
+
+// A list element's line as the writer puts it: eight spaces and a string, ending in a comma.
+bool linhaDeElemento(const char* p, const char* fim) {
+    return fim - p > 10 && std::memcmp(p, "        \"", 9) == 0 && fim[-1] == ',';
+}
+
+// One part [p, fim), both at line starts: its UTF-8 checked, then its runs found and read.
+struct Parte {
+    char* p = nullptr;
+    char* fim = nullptr;
+    std::vector<Trecho> trechos;
+    Utf8Check utf8;
+    bool lida = false;
+
+    void ler(SharedText::Pool& pool) {
+        utf8 = checkUtf8(std::string_view(p, static_cast<std::size_t>(fim - p)));
+        if (!utf8.valid) return;
+        Trecho atual;
+        for (char* linha = p; linha < fim;) {
+            auto* nl = static_cast<char*>(std::memchr(linha, '\n', static_cast<std::size_t>(fim - linha)));
+            char* fimDaLinha = nl ? nl : fim;
+            if (nl && linhaDeElemento(linha, fimDaLinha)) {
+                if (!atual.inicio) atual.inicio = linha;
+                atual.fim = fimDaLinha;
+            } else if (atual.inicio) {
+                trechos.push_back(std::move(atual));
+                atual = Trecho{};
+            }
+            linha = fimDaLinha + 1;
+        }
+        if (atual.inicio) trechos.push_back(std::move(atual));
+        SharedText::Pool::Batch lote(pool);
+        for (Trecho& t : trechos) {
+            t.inicio[0] = '[';
+            t.fim[-1] = ']';
+            LeitorTrecho h;
+            h.pool = &pool;
+            h.lote = &lote;
+            h.livre = t.inicio;
+            h.escapesU = utf8.escapeU;
+            h.textos = &t.textos;
+            rapidjson::InsituStringStream is(t.inicio);
+            rapidjson::Reader reader;
+            if (!reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(is, h) || t.textos.empty() ||
+                is.Tell() != static_cast<std::size_t>(t.fim - t.inicio))
+                return;
+        }
+        lida = true;
+    }
+};
+
+// How many threads read a text of `n` bytes; 1 when it is not worth one more.
+unsigned quantasThreads(std::size_t n) {
+    const std::size_t porTamanho = n / kPorThread;
+    if (porTamanho < 2) return 1;
+    return static_cast<unsigned>(std::min<std::size_t>({porTamanho, kMaisThreads, std::max(1u, std::thread::hardware_concurrency())}));
+}
+
+// Checks and reads the parts of `texto` (in a buffer of its own, with the usual padding) on
+// `threads` threads, the caller's among them, each taking the next part left. False when a part
+// is not what the writer gives (the caller reads the file the usual way); otherwise the runs, in
+// file order, and whether the text may hold a \u escape.
+bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, std::vector<Trecho>& trechos, bool& escapesU) {
+    // Short lines cost more per byte than long ones, so there are more parts than threads.
+    const std::size_t partes = std::min<std::size_t>(n / kParte + 1, 64);
+    std::vector<Parte> lista(partes);
+    char* inicio = texto;
+    for (std::size_t i = 0; i < partes; ++i) {
+        lista[i].p = inicio;
+        char* fim = texto + n;
+        if (i + 1 < partes) {
+            char* alvo = std::max(inicio, texto + n / partes * (i + 1));
+            auto* nl = static_cast<char*>(std::memchr(alvo, '\n', static_cast<std::size_t>(texto + n - alvo)));
+            fim = nl ? nl + 1 : texto + n;
+        }
+        lista[i].fim = fim;
+        inicio = fim;
+    }
+    std::atomic<std::size_t> seguinte{0};
+    auto trabalhar = [&] {
+        for (std::size_t i; (i = seguinte.fetch_add(1, std::memory_order_relaxed)) < partes;) lista[i].ler(pool);
+    };
+    std::vector<std::thread> ajudantes;
+    ajudantes.reserve(threads - 1);
+    for (unsigned i = 1; i < threads; ++i) ajudantes.emplace_back(trabalhar);
+    trabalhar();
+    for (std::thread& t : ajudantes) t.join();
+    escapesU = false;
+    for (Parte& parte : lista) {
+        if (!parte.lida) return false;
+        escapesU = escapesU || parte.utf8.escapeU;
+        for (Trecho& t : parte.trechos) trechos.push_back(std::move(t));
+    }
+    return true;
+}
+#endif
+
+// The reader's in-place stream over a text whose runs were read apart: each run reads as one
+// space, and the handler is told that one was stepped over.
+struct SaltosStream {
+    using Ch = char;
+    char* src;
+    char* dst = nullptr;
+    char* base;
+    Trecho* proximo;
+    Trecho* ultimo;
+    Leitor* leitor = nullptr;
+    std::size_t saltados = 0;
+
+    SaltosStream(char* texto, std::vector<Trecho>& trechos)
+        : src(texto), base(texto), proximo(trechos.data()), ultimo(trechos.data() + trechos.size()) {}
+    Ch Peek() const { return proximo != ultimo && src == proximo->inicio ? ' ' : *src; }
+    Ch Take() {
+        if (proximo != ultimo && src == proximo->inicio) {
+            src = proximo->fim;
+            if (!leitor->pendente) leitor->pendente = proximo;
+            leitor->pendenteFim = ++proximo;
+            ++saltados;
+            return ' ';
+        }
+        return *src++;
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(src - base); }
+    Ch* PutBegin() { return dst = src; }
+    void Put(Ch c) { *dst++ = c; }
+    std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(dst - begin); }
+    void Flush() {}
 };
 
 }  // namespace
@@ -345,8 +553,19 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     Leitor h;
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
+    // A long file read in the buffer it came in is checked and read in parts at once.
+    std::vector<Trecho> trechos;
+    bool emPartes = false;
+    Utf8Check conferido;
+#if !defined(__EMSCRIPTEN__)
+    if (const unsigned threads = proprio ? quantasThreads(texto.size()) : 1; threads > 1) {
+        if (!lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, trechos, conferido.escapeU))
+            return std::nullopt;
+        emPartes = true;
+    }
+#endif
     // Checked whole, in one fast pass, rather than character by character inside the reader.
-    const Utf8Check conferido = checkUtf8(texto);
+    if (!emPartes) conferido = checkUtf8(texto);
     if (!conferido.valid) {
         destino.passagem.clear(), destino.versiculo.clear(), destino.cor.clear(), destino.data.clear();
         destino.otherMembers.clear();
@@ -377,9 +596,10 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
             std::memset(c + i + 1, '0', j - i - 1);
         }
     };
-    auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool) {
+    auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool, SaltosStream* saltos) {
         esvaziar();
         h = Leitor{};
+        if (saltos) saltos->leitor = &h;
         h.pool = pool;
         std::optional<SharedText::Pool::Batch> lote;
         if (pool) {
@@ -410,8 +630,15 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
             pool = &*copia;
             fonte = copia->data();
         }
+        if (emPartes) {
+            SaltosStream is(fonte, trechos);
+            ler(is, false, std::true_type{}, pool, &is);
+            // Anything but a file read whole, with every run in a list, is read the usual way.
+            if (!ok || h.pendente || is.saltados != trechos.size()) return std::nullopt;
+            break;
+        }
         rapidjson::InsituStringStream is(fonte);
-        ler(is, false, std::true_type{}, pool);
+        ler(is, false, std::true_type{}, pool, nullptr);
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
         std::size_t i = std::min(ok.Offset(), texto.size()), j = i;
@@ -427,7 +654,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
         // as in the fast pass.
         preparar();
         rapidjson::MemoryStream is(copia->data(), std::strlen(copia->data()));
-        ler(is, true, std::false_type{}, nullptr);
+        ler(is, true, std::false_type{}, nullptr, nullptr);
     }
 
     auto corrompido = [&](std::string motivo) {
