@@ -205,11 +205,6 @@ bool escapeValido(bool escapesU, const char* str, std::size_t n) {
 struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     enum class Membro { Nenhum, Lista, Path, Outro };
 
-    // Set by the stream when it has just stepped over a run read apart: the next event must be an
-    // element of a list, and the run's texts go before it (see SaltosStream).
-    Trecho* pendente = nullptr;
-    Trecho* pendenteFim = nullptr;  // runs next to each other are stepped over at once
-
     // Where the reader stands; only read at a top-level member's key and value end. The fast
     // pass cannot tell (its stream is copied while a token is read), so it only notes that an
     // unknown member is there and a second, exact pass keeps its text.
@@ -244,21 +239,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         while (i < fim && (espacoJson(base[i]) || base[i] == ':')) ++i;
         outros->emplace_back(chaves.back(), std::string(base + i, fim - i));
     }
-    // After a run: true when the event now read is an element of a list, with the run's texts
-    // put in first.
-    __attribute__((noinline)) bool juntar(bool elementoDeLista) {
-        if (!elementoDeLista || profundidade != 2 || membro != Membro::Lista)
-            return falha("a part read apart is not inside a list");
-        Textos& l = *listas[lista];
-        for (Trecho* t = pendente; t != pendenteFim; ++t) {
-            l.insert(l.end(), std::make_move_iterator(t->textos.begin()), std::make_move_iterator(t->textos.end()));
-            livre = std::max(livre, static_cast<const char*>(t->fim));
-        }
-        pendente = pendenteFim = nullptr;
-        return true;
-    }
     bool escalar() {
-        if (pendente && !juntar(false)) return false;
         if (profundidade == 0) return falha("is not a JSON object");
         if (profundidade == 1) {
             if (membro == Membro::Lista) return falha(nomeAtual() + " is not an array");
@@ -273,7 +254,6 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return escalar(); }
     bool escapesU = true;  // see escapeValido
     bool String(const char* str, rapidjson::SizeType n, bool) {
-        if (RAPIDJSON_UNLIKELY(pendente != nullptr) && !juntar(true)) return false;
         // The usual text, an element of a list with no \u escape anywhere, is taken where it lies;
         // everything else goes the longer way, kept out of this path.
         if (RAPIDJSON_LIKELY(profundidade == 2 && membro == Membro::Lista && !escapesU && lote &&
@@ -298,7 +278,6 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         return escalar();
     }
     bool abre(bool objeto) {
-        if (pendente && !juntar(false)) return false;
         // The reader recurses once a level: a depth no list needs stops it well before the stack ends.
         if (profundidade >= 512) return falha("nests deeper than 512 levels");
         if (profundidade == 0 && !objeto) return falha("is not a JSON object");
@@ -308,7 +287,6 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         return true;
     }
     bool fecha() {
-        if (pendente && !juntar(false)) return false;
         if (--profundidade == 1) fimDoValor();
         return true;
     }
@@ -320,14 +298,11 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         if (profundidade == 1 && membro == Membro::Lista) listas[lista]->reserve(maisLonga);
         return abre(false);
     }
-    bool EndArray(rapidjson::SizeType) {
-        // Counted from the list: the reader's count leaves out the runs read apart.
-        if (pendente && !juntar(false)) return false;
-        if (profundidade == 2 && membro == Membro::Lista) maisLonga = std::max(maisLonga, listas[lista]->size());
+    bool EndArray(rapidjson::SizeType n) {
+        if (profundidade == 2 && membro == Membro::Lista) maisLonga = std::max<std::size_t>(maisLonga, n);
         return fecha();
     }
     bool Key(const char* str, rapidjson::SizeType n, bool) {
-        if (pendente && !juntar(false)) return false;
         if (profundidade != 1) return true;
         // A name is written back by the library's own escaping, which must give it back the same.
         if (!escritaDireta(std::string_view(str, n))) return falha("has a member name that cannot be written back as it is");
@@ -346,6 +321,39 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     }
 };
 
+// The reader of a file whose runs of list elements were read apart (see lerPartes): told by its
+// stream when it has just stepped over runs, it takes the next event only as an element of a
+// list, with the runs' texts put in before it.
+struct LeitorComSaltos : Leitor {
+    Trecho* pendente = nullptr;
+    Trecho* pendenteFim = nullptr;  // runs next to each other are stepped over at once
+
+    bool juntar(bool elementoDeLista) {
+        if (!pendente) return true;
+        if (!elementoDeLista || profundidade != 2 || membro != Membro::Lista)
+            return falha("a part read apart is not inside a list");
+        Textos& l = *listas[lista];
+        for (Trecho* t = pendente; t != pendenteFim; ++t) {
+            l.insert(l.end(), std::make_move_iterator(t->textos.begin()), std::make_move_iterator(t->textos.end()));
+            livre = std::max(livre, static_cast<const char*>(t->fim));
+        }
+        pendente = pendenteFim = nullptr;
+        return true;
+    }
+    bool Null() { return juntar(false) && Leitor::Null(); }
+    bool Bool(bool b) { return juntar(false) && Leitor::Bool(b); }
+    bool RawNumber(const char* str, rapidjson::SizeType n, bool c) { return juntar(false) && Leitor::RawNumber(str, n, c); }
+    bool String(const char* str, rapidjson::SizeType n, bool c) { return juntar(true) && Leitor::String(str, n, c); }
+    bool Key(const char* str, rapidjson::SizeType n, bool c) { return juntar(false) && Leitor::Key(str, n, c); }
+    bool StartObject() { return juntar(false) && Leitor::StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { return juntar(false) && Leitor::EndObject(n); }
+    bool StartArray() { return juntar(false) && Leitor::StartArray(); }
+    // Counted from the list: the reader's count leaves out the runs read apart.
+    bool EndArray(rapidjson::SizeType) {
+        return juntar(false) && Leitor::EndArray(static_cast<rapidjson::SizeType>(profundidade == 2 && membro == Membro::Lista ? listas[lista]->size() : 0));
+    }
+};
+
 // The text of a long file is read in parts at once, on several threads. A raw newline never occurs
 // inside a JSON string, so the file splits at line starts into parts whose UTF-8 is checked apart;
 // in each part, the runs of lines that are list elements as the writer lays them out (eight
@@ -357,9 +365,9 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
 // (The library's 16-byte reads may look a few bytes past a run's end, into a part another thread
 // is decoding; what they see there is never used.)
 #if !defined(__EMSCRIPTEN__)
-constexpr std::size_t kPorThread = 512 * 1024;  // the least worth one more thread
+constexpr std::size_t kPorThread = 256 * 1024;  // the least worth one more thread
 constexpr std::size_t kMaisThreads = 8;
-constexpr std::size_t kParte = 128 * 1024;  // what a thread takes at a time
+constexpr std::size_t kParte = 64 * 1024;  // what a thread takes at a time
 
 // Reads one run: an array of strings, ending exactly where the run does.
 struct LeitorTrecho : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LeitorTrecho> {
@@ -464,9 +472,11 @@ bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& p
         lista[i].fim = fim;
         inicio = fim;
     }
-    std::atomic<std::size_t> seguinte{0};
+    // From the end: the lists of short texts come last in the file and cost the most per byte,
+    // so they are started first and the cheaper parts even out the threads' ends.
+    std::atomic<std::size_t> feitas{0};
     auto trabalhar = [&] {
-        for (std::size_t i; (i = seguinte.fetch_add(1, std::memory_order_relaxed)) < partes;) lista[i].ler(pool);
+        for (std::size_t i; (i = feitas.fetch_add(1, std::memory_order_relaxed)) < partes;) lista[partes - 1 - i].ler(pool);
     };
     std::vector<std::thread> ajudantes;
     ajudantes.reserve(threads - 1);
@@ -492,7 +502,7 @@ struct SaltosStream {
     char* base;
     Trecho* proximo;
     Trecho* ultimo;
-    Leitor* leitor = nullptr;
+    LeitorComSaltos* leitor = nullptr;
     std::size_t saltados = 0;
 
     SaltosStream(char* texto, std::vector<Trecho>& trechos)
@@ -550,7 +560,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
 
     Textos lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
-    Leitor h;
+    LeitorComSaltos h;
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
     // A long file read in the buffer it came in is checked and read in parts at once.
@@ -598,7 +608,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     };
     auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool, SaltosStream* saltos) {
         esvaziar();
-        h = Leitor{};
+        h = LeitorComSaltos{};
         if (saltos) saltos->leitor = &h;
         h.pool = pool;
         std::optional<SharedText::Pool::Batch> lote;
@@ -616,7 +626,9 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
         // Numbers stay text: a number the app does not read is never a reason to refuse the file.
         constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag |
                                     (decltype(noLugar)::value ? static_cast<unsigned>(rapidjson::kParseInsituFlag) : 0u);
-        ok = reader.Parse<kFlags>(is, h);
+        // Only a stream that steps over runs needs the reader that puts them in.
+        if (saltos) ok = reader.Parse<kFlags>(is, h);
+        else ok = reader.Parse<kFlags>(is, static_cast<Leitor&>(h));
         fimDoObjeto = is.Tell();
     };
     for (int tentativa = 0;; ++tentativa) {
