@@ -26,6 +26,8 @@
 #include <functional>
 #include <optional>
 
+#include "saved/leitura_em_partes.h"
+
 namespace promessas {
 
 namespace fs = std::filesystem;
@@ -233,12 +235,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool Null() { return escalar(); }
     bool Bool(bool) { return escalar(); }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return escalar(); }
-    // The text itself was checked whole; an escape can still spell half of a surrogate pair
-    // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
-    bool escapesU = true;  // false when the text has no \u escape at all (the usual file)
-    bool escapeValido(const char* str, std::size_t n) const {
-        return !escapesU || std::memchr(str, 0xED, n) == nullptr || validUtf8(std::string_view(str, n));
-    }
+    bool escapesU = true;  // see escapeValido
     bool String(const char* str, rapidjson::SizeType n, bool) {
         // The usual text, an element of a list with no \u escape anywhere, is taken where it lies;
         // everything else goes the longer way, kept out of this path.
@@ -252,7 +249,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     }
     __attribute__((noinline)) bool outroTexto(const char* str, rapidjson::SizeType n) {
         if (profundidade == 2 && membro == Membro::Lista) {
-            if (!escapeValido(str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
+            if (!escapeValido(escapesU, str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
             if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
                 listas[lista]->push_back(lote->Take(*pool, str, n));
                 if (n) livre = str + n;
@@ -307,6 +304,71 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     }
 };
 
+// The reader of a file whose runs of list elements were read apart (see lerPartes): told by its
+// stream when it has just stepped over runs, it takes the next event only as an element of a
+// list, with the runs' texts put in before it.
+struct LeitorComSaltos : Leitor {
+    Trecho* pendente = nullptr;
+    Trecho* pendenteFim = nullptr;  // runs next to each other are stepped over at once
+
+    bool juntar(bool elementoDeLista) {
+        if (!pendente) return true;
+        if (!elementoDeLista || profundidade != 2 || membro != Membro::Lista)
+            return falha("a part read apart is not inside a list");
+        Textos& l = *listas[lista];
+        for (Trecho* t = pendente; t != pendenteFim; ++t) {
+            l.insert(l.end(), std::make_move_iterator(t->textos.begin()), std::make_move_iterator(t->textos.end()));
+            livre = std::max(livre, static_cast<const char*>(t->fim));
+        }
+        pendente = pendenteFim = nullptr;
+        return true;
+    }
+    bool Null() { return juntar(false) && Leitor::Null(); }
+    bool Bool(bool b) { return juntar(false) && Leitor::Bool(b); }
+    bool RawNumber(const char* str, rapidjson::SizeType n, bool c) { return juntar(false) && Leitor::RawNumber(str, n, c); }
+    bool String(const char* str, rapidjson::SizeType n, bool c) { return juntar(true) && Leitor::String(str, n, c); }
+    bool Key(const char* str, rapidjson::SizeType n, bool c) { return juntar(false) && Leitor::Key(str, n, c); }
+    bool StartObject() { return juntar(false) && Leitor::StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { return juntar(false) && Leitor::EndObject(n); }
+    bool StartArray() { return juntar(false) && Leitor::StartArray(); }
+    // Counted from the list: the reader's count leaves out the runs read apart.
+    bool EndArray(rapidjson::SizeType) {
+        return juntar(false) && Leitor::EndArray(static_cast<rapidjson::SizeType>(profundidade == 2 && membro == Membro::Lista ? listas[lista]->size() : 0));
+    }
+};
+
+// The reader's in-place stream over a text whose runs were read apart: each run reads as one
+// space, and the handler is told that one was stepped over.
+struct SaltosStream {
+    using Ch = char;
+    char* src;
+    char* dst = nullptr;
+    char* base;
+    Trecho* proximo;
+    Trecho* ultimo;
+    LeitorComSaltos* leitor = nullptr;
+    std::size_t saltados = 0;
+
+    SaltosStream(char* texto, std::vector<Trecho>& trechos)
+        : src(texto), base(texto), proximo(trechos.data()), ultimo(trechos.data() + trechos.size()) {}
+    Ch Peek() const { return proximo != ultimo && src == proximo->inicio ? ' ' : *src; }
+    Ch Take() {
+        if (proximo != ultimo && src == proximo->inicio) {
+            src = proximo->fim;
+            if (!leitor->pendente) leitor->pendente = proximo;
+            leitor->pendenteFim = ++proximo;
+            ++saltados;
+            return ' ';
+        }
+        return *src++;
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(src - base); }
+    Ch* PutBegin() { return dst = src; }
+    void Put(Ch c) { *dst++ = c; }
+    std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(dst - begin); }
+    void Flush() {}
+};
+
 }  // namespace
 
 Json SaveLoad::ToJson() const {
@@ -342,11 +404,20 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
 
     Textos lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
-    Leitor h;
+    LeitorComSaltos h;
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
+    // A long file read in the buffer it came in is checked and read in parts at once.
+    std::vector<Trecho> trechos;
+    bool emPartes = false;
+    Utf8Check conferido;
+    if (const unsigned threads = proprio ? quantasThreads(texto.size()) : 1; threads > 1) {
+        if (!lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, trechos, conferido.escapeU))
+            return std::nullopt;
+        emPartes = true;
+    }
     // Checked whole, in one fast pass, rather than character by character inside the reader.
-    const Utf8Check conferido = checkUtf8(texto);
+    if (!emPartes) conferido = checkUtf8(texto);
     if (!conferido.valid) {
         destino.passagem.clear(), destino.versiculo.clear(), destino.cor.clear(), destino.data.clear();
         destino.otherMembers.clear();
@@ -377,9 +448,10 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
             std::memset(c + i + 1, '0', j - i - 1);
         }
     };
-    auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool) {
+    auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool, SaltosStream* saltos) {
         esvaziar();
-        h = Leitor{};
+        h = LeitorComSaltos{};
+        if (saltos) saltos->leitor = &h;
         h.pool = pool;
         std::optional<SharedText::Pool::Batch> lote;
         if (pool) {
@@ -396,7 +468,9 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
         // Numbers stay text: a number the app does not read is never a reason to refuse the file.
         constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag |
                                     (decltype(noLugar)::value ? static_cast<unsigned>(rapidjson::kParseInsituFlag) : 0u);
-        ok = reader.Parse<kFlags>(is, h);
+        // Only a stream that steps over runs needs the reader that puts them in.
+        if (saltos) ok = reader.Parse<kFlags>(is, h);
+        else ok = reader.Parse<kFlags>(is, static_cast<Leitor&>(h));
         fimDoObjeto = is.Tell();
     };
     for (int tentativa = 0;; ++tentativa) {
@@ -410,8 +484,15 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
             pool = &*copia;
             fonte = copia->data();
         }
+        if (emPartes) {
+            SaltosStream is(fonte, trechos);
+            ler(is, false, std::true_type{}, pool, &is);
+            // Anything but a file read whole, with every run in a list, is read the usual way.
+            if (!ok || h.pendente || is.saltados != trechos.size()) return std::nullopt;
+            break;
+        }
         rapidjson::InsituStringStream is(fonte);
-        ler(is, false, std::true_type{}, pool);
+        ler(is, false, std::true_type{}, pool, nullptr);
         if (ok || ok.Code() != rapidjson::kParseErrorNumberTooBig || !h.erro.empty() || tentativa >= 64) break;
         auto numero = [](char c) { return c != '\0' && std::strchr("+-0123456789.eE", c) != nullptr; };
         std::size_t i = std::min(ok.Offset(), texto.size()), j = i;
@@ -427,7 +508,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
         // as in the fast pass.
         preparar();
         rapidjson::MemoryStream is(copia->data(), std::strlen(copia->data()));
-        ler(is, true, std::false_type{}, nullptr);
+        ler(is, true, std::false_type{}, nullptr, nullptr);
     }
 
     auto corrompido = [&](std::string motivo) {

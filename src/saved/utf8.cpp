@@ -6,6 +6,9 @@
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define PROMESSAS_UTF8_AVX2 1
 #include <immintrin.h>
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace promessas {
@@ -172,10 +175,17 @@ __attribute__((target("avx2"))) Utf8Check verificar(std::string_view s) {
 
 }  // namespace avx2
 
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+// The C library has looked at the processor before any of the program runs; asking it costs
+// nothing, where the compiler's own check links in a start-up pass of processor queries of its
+// own (slow in a virtual machine, where each one traps).
+bool temAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+#else
 bool temAvx2() {
     __builtin_cpu_init();  // may run before the library's own start-up code
     return __builtin_cpu_supports("avx2");
 }
+#endif
 const bool kTemAvx2 = temAvx2();
 
 #endif

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 
 #include "../support/app.h"
 #include "platform/headless.h"
@@ -279,6 +280,89 @@ TEST(SaveLoadEditado, OtherMembersAreIgnored) {
     auto r = SaveLoad::Ler(R"j({"extra": {"x": [1, 2]}, "passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"], "path": 5})j", s);
     EXPECT_EQ(r.estado, LeituraSalva::Estado::Ok);
     EXPECT_EQ(s.cor, std::vector<std::string>{"Azul"});
+}
+
+// A long file is read in parts on several threads. Whatever it holds, the load must give what
+// the plain reader gives for the same text: the same lists in the same order, the same members
+// kept, the same reason for refusing it. Each case edits a file long enough to be split.
+struct LongoEditado {
+    const char* caso;
+    std::function<void(std::string&)> editar;
+};
+
+std::string longo() {
+    SaveLoad s;
+    static const char* cores[5] = {"Vermelho", "Laranja", "Verde", "Roxo", "Azul"};
+    for (int i = 0; i < 9000; ++i) {
+        s.passagem.push_back("Não temas, porque eu sou contigo; o <b>SENHOR</b> é a minha luz " + std::string(i % 97, 'x') +
+                             "\nnúmero " + std::to_string(i));
+        s.versiculo.push_back("(Salmos " + std::to_string(i % 150 + 1) + ":" + std::to_string(i) + ")");
+        s.cor.push_back(cores[i % 5]);
+        s.data.push_back(std::to_string(i % 28 + 1) + "/03/2024 - 14:07");
+    }
+    s.path = "/pasta/Promessas.txt";
+    return s.Texto();
+}
+
+// Replaces the first `de` from the fraction `onde` of the text on with `por`.
+void trocar(std::string& t, double onde, const std::string& de, const std::string& por) {
+    const std::size_t i = t.find(de, static_cast<std::size_t>(static_cast<double>(t.size()) * onde));
+    ASSERT_NE(i, std::string::npos) << de;
+    t.replace(i, de.size(), por);
+}
+
+TEST(SaveLoadEmPartes, ALongFileReadsAsThePlainReaderReadsIt) {
+    const LongoEditado casos[] = {
+        {"as written", [](std::string&) {}},
+        {"escapes, a surrogate pair among them", [](std::string& t) { trocar(t, 0.3, "número", "\\u00e9 \\ud83d\\ude00 \\\" \\/"); }},
+        {"a lone surrogate escape", [](std::string& t) { trocar(t, 0.5, "número", "\\udc00"); }},
+        {"invalid UTF-8 near the end", [](std::string& t) { trocar(t, 0.95, "/03/2024", "/03/\xC3\x28"); }},
+        {"a number among the texts", [](std::string& t) { trocar(t, 0.5, "\n        \"", "\n        12,\n        \""); }},
+        {"a comma before the end of a list", [](std::string& t) { trocar(t, 0.0, "\"\n    ],\n    \"versiculo\"", "\",\n    ],\n    \"versiculo\""); }},
+        {"two texts on one line", [](std::string& t) { trocar(t, 0.3, ",\n        \"", ", \""); }},
+        {"a list cut short", [](std::string& t) { trocar(t, 0.8, "\"Azul\",\n        ", ""); }},
+        {"a long unknown member of texts",
+         [](std::string& t) {
+             std::string extra = "\n    \"extra\": [\n";
+             for (int i = 0; i < 30000; ++i) extra += "        \"texto " + std::to_string(i) + "\",\n";
+             extra += "        \"fim\"\n    ],";
+             trocar(t, 0.0, "{", "{" + extra);
+         }},
+        // A line that looks like a list element, but is the value of an object's member: read
+        // apart, the rest would read as valid JSON, while the whole file is not.
+        {"an element-like line inside an object",
+         [](std::string& t) { trocar(t, 0.0, "{", "{\n    \"obj\": {\n        \"k1\":\n        \"v1\",\n        \"k2\"\n    },"); }},
+        {"a second document after the object", [](std::string& t) { t += "{}\n"; }},
+    };
+    const std::string base = longo();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::string texto = base;
+        c.editar(texto);
+        SaveLoad esperado;
+        const LeituraSalva lido = SaveLoad::Ler(texto, esperado);
+        DataFolder p;
+        writeFile(p.saveFile(), texto);
+        CapturedDiagnostics reported;
+        FolderStorage storage(p.dir);
+        SaveLoad s;
+        const LoadOutcome out = s.Load(storage);
+        reported.take();
+        EXPECT_EQ(out.status, lido.estado == LeituraSalva::Estado::Corrompido ? LoadOutcome::Status::KeptAside : LoadOutcome::Status::Ok);
+        EXPECT_EQ(out.detail, lido.motivo);
+        EXPECT_TRUE(s.passagem == static_cast<std::vector<std::string>>(esperado.passagem));
+        EXPECT_TRUE(s.versiculo == static_cast<std::vector<std::string>>(esperado.versiculo));
+        EXPECT_TRUE(s.cor == static_cast<std::vector<std::string>>(esperado.cor));
+        EXPECT_TRUE(s.data == static_cast<std::vector<std::string>>(esperado.data));
+        EXPECT_EQ(s.otherMembers, esperado.otherMembers);
+        if (lido.estado != LeituraSalva::Estado::Corrompido) {
+            EXPECT_GT(s.passagem.size(), 8000u);
+        }
+        if (std::string_view(c.caso) == "as written") {
+            s.path = "/pasta/Promessas.txt";
+            EXPECT_TRUE(s.Texto() == texto);
+        }
+    }
 }
 
 // The failing write goes to the save file's own path, so a writer that truncated the file or

@@ -1,0 +1,157 @@
+#include "saved/leitura_em_partes.h"
+
+#if defined(__SSE4_2__)
+#define RAPIDJSON_SSE42
+#elif defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <utility>
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
+
+#include "saved/utf8.h"
+
+namespace promessas {
+
+bool escapeValido(bool escapesU, const char* str, std::size_t n) {
+    return !escapesU || std::memchr(str, 0xED, n) == nullptr || validUtf8(std::string_view(str, n));
+}
+
+#if !defined(__EMSCRIPTEN__)
+namespace {
+
+constexpr std::size_t kPorThread = 256 * 1024;  // the least worth one more thread
+constexpr std::size_t kMaisThreads = 8;
+constexpr std::size_t kParte = 64 * 1024;  // what a thread takes at a time
+
+// Reads one run: an array of strings, ending exactly where the run does.
+struct LeitorTrecho : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LeitorTrecho> {
+    SharedText::Pool* pool = nullptr;
+    SharedText::Pool::Batch* lote = nullptr;
+    const char* livre = nullptr;
+    bool escapesU = true;
+    bool dentro = false;
+    Textos* textos = nullptr;
+
+    bool Default() { return false; }
+    bool StartArray() { return !std::exchange(dentro, true); }
+    bool EndArray(rapidjson::SizeType) { return true; }
+    bool String(const char* str, rapidjson::SizeType n, bool) {
+        if (!escapeValido(escapesU, str, n)) return false;
+        if (str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
+            textos->push_back(lote->Take(*pool, str, n));
+            if (n) livre = str + n;
+        } else {
+            textos->emplace_back(std::string_view(str, n));
+        }
+        return true;
+    }
+    bool Key(const char*, rapidjson::SizeType, bool) { return false; }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+};
+
+// A list element's line as the writer puts it: eight spaces and a string, ending in a comma.
+bool linhaDeElemento(const char* p, const char* fim) {
+    return fim - p > 10 && std::memcmp(p, "        \"", 9) == 0 && fim[-1] == ',';
+}
+
+// One part [p, fim), both at line starts: its UTF-8 checked, then its runs found and read.
+struct Parte {
+    char* p = nullptr;
+    char* fim = nullptr;
+    std::vector<Trecho> trechos;
+    Utf8Check utf8;
+    bool lida = false;
+
+    void ler(SharedText::Pool& pool) {
+        utf8 = checkUtf8(std::string_view(p, static_cast<std::size_t>(fim - p)));
+        if (!utf8.valid) return;
+        Trecho atual;
+        for (char* linha = p; linha < fim;) {
+            auto* nl = static_cast<char*>(std::memchr(linha, '\n', static_cast<std::size_t>(fim - linha)));
+            char* fimDaLinha = nl ? nl : fim;
+            if (nl && linhaDeElemento(linha, fimDaLinha)) {
+                if (!atual.inicio) atual.inicio = linha;
+                atual.fim = fimDaLinha;
+            } else if (atual.inicio) {
+                trechos.push_back(std::move(atual));
+                atual = Trecho{};
+            }
+            linha = fimDaLinha + 1;
+        }
+        if (atual.inicio) trechos.push_back(std::move(atual));
+        SharedText::Pool::Batch lote(pool);
+        for (Trecho& t : trechos) {
+            t.inicio[0] = '[';
+            t.fim[-1] = ']';
+            LeitorTrecho h;
+            h.pool = &pool;
+            h.lote = &lote;
+            h.livre = t.inicio;
+            h.escapesU = utf8.escapeU;
+            h.textos = &t.textos;
+            rapidjson::InsituStringStream is(t.inicio);
+            rapidjson::Reader reader;
+            if (!reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(is, h) || t.textos.empty() ||
+                is.Tell() != static_cast<std::size_t>(t.fim - t.inicio))
+                return;
+        }
+        lida = true;
+    }
+};
+
+}  // namespace
+
+unsigned quantasThreads(std::size_t n) {
+    const std::size_t porTamanho = n / kPorThread;
+    if (porTamanho < 2) return 1;
+    return static_cast<unsigned>(std::min<std::size_t>({porTamanho, kMaisThreads, std::max(1u, std::thread::hardware_concurrency())}));
+}
+
+bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, std::vector<Trecho>& trechos, bool& escapesU) {
+    // Short lines cost more per byte than long ones, so there are more parts than threads.
+    const std::size_t partes = std::min<std::size_t>(n / kParte + 1, 64);
+    std::vector<Parte> lista(partes);
+    char* inicio = texto;
+    for (std::size_t i = 0; i < partes; ++i) {
+        lista[i].p = inicio;
+        char* fim = texto + n;
+        if (i + 1 < partes) {
+            char* alvo = std::max(inicio, texto + n / partes * (i + 1));
+            auto* nl = static_cast<char*>(std::memchr(alvo, '\n', static_cast<std::size_t>(texto + n - alvo)));
+            fim = nl ? nl + 1 : texto + n;
+        }
+        lista[i].fim = fim;
+        inicio = fim;
+    }
+    // From the end: the lists of short texts come last in the file and cost the most per byte,
+    // so they are started first and the cheaper parts even out the threads' ends.
+    std::atomic<std::size_t> feitas{0};
+    auto trabalhar = [&] {
+        for (std::size_t i; (i = feitas.fetch_add(1, std::memory_order_relaxed)) < partes;) lista[partes - 1 - i].ler(pool);
+    };
+    std::vector<std::thread> ajudantes;
+    ajudantes.reserve(threads - 1);
+    for (unsigned i = 1; i < threads; ++i) ajudantes.emplace_back(trabalhar);
+    trabalhar();
+    for (std::thread& t : ajudantes) t.join();
+    escapesU = false;
+    for (Parte& parte : lista) {
+        if (!parte.lida) return false;
+        escapesU = escapesU || parte.utf8.escapeU;
+        for (Trecho& t : parte.trechos) trechos.push_back(std::move(t));
+    }
+    return true;
+}
+#else
+unsigned quantasThreads(std::size_t) { return 1; }
+bool lerPartes(char*, std::size_t, unsigned, SharedText::Pool&, std::vector<Trecho>&, bool&) { return false; }
+#endif
+
+}  // namespace promessas

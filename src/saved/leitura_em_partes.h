@@ -1,0 +1,45 @@
+#pragma once
+// The save file's reader for long files: parts checked and read on several threads (see
+// save_load.cpp for how the rest of the file is read around them).
+#include <cstddef>
+#include <vector>
+
+#include "saved/save_load.h"
+
+namespace promessas {
+
+// A run of whole lines of list elements ("text",) read apart from the rest of the file, by
+// another thread, into `textos`; [inicio, fim) ends just after the last comma.
+struct Trecho {
+    char* inicio = nullptr;
+    char* fim = nullptr;
+    Textos textos;
+};
+
+// The text itself was checked whole; an escape can still spell half of a surrogate pair
+// (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
+// `escapesU` is false when the text has no \u escape at all (the usual file).
+bool escapeValido(bool escapesU, const char* str, std::size_t n);
+
+// The text of a long file is read in parts at once, on several threads. A raw newline never occurs
+// inside a JSON string, so the file splits at line starts into parts whose UTF-8 is checked apart;
+// in each part, the runs of lines that are list elements as the writer lays them out (eight
+// spaces, a string, a comma) are each read by the library as an array of their own (the first
+// space becomes "[", the last comma "]"). Then the rest of the file is read as usual, stepping
+// over each run as if it were one space, and each run must fall between two elements of a list,
+// where its texts are put in. Whatever does not fit (a damaged file, a hand-edited one, other
+// members) is read again the usual way, so the outcome is always that of the plain reader.
+// (The library's 16-byte reads may look a few bytes past a run's end, into a part another thread
+// is decoding; what they see there is never used.)
+
+// How many threads read a text of `n` bytes; 1 when it is not worth one more (and always where
+// there are no threads).
+unsigned quantasThreads(std::size_t n);
+
+// Checks and reads the parts of `texto` (in a buffer of its own, with the usual padding) on
+// `threads` threads, the caller's among them, each taking the next part left. False when a part
+// is not what the writer gives (the caller reads the file the usual way); otherwise the runs, in
+// file order, and whether the text may hold a \u escape.
+bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, std::vector<Trecho>& trechos, bool& escapesU);
+
+}  // namespace promessas
