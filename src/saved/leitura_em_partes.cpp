@@ -29,6 +29,11 @@ namespace {
 constexpr std::size_t kPorThread = 256 * 1024;  // the least worth one more thread
 constexpr std::size_t kMaisThreads = 8;
 constexpr std::size_t kParte = 64 * 1024;  // what a thread takes at a time
+// The library reads a string 16 aligned bytes at a time, so the search for a run's last quote can
+// look up to 15 bytes past the run, into the next part. A part's own writes (the brackets, the
+// decoded texts and their headers) start at least this far in, so two threads never touch the
+// same byte while one of them writes it.
+constexpr std::ptrdiff_t kFolga = 16;
 
 // Reads one run: an array of strings, ending exactly where the run does.
 struct LeitorTrecho : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LeitorTrecho> {
@@ -76,7 +81,9 @@ struct Parte {
         for (char* linha = p; linha < fim;) {
             auto* nl = static_cast<char*>(std::memchr(linha, '\n', static_cast<std::size_t>(fim - linha)));
             char* fimDaLinha = nl ? nl : fim;
-            if (nl && linhaDeElemento(linha, fimDaLinha)) {
+            // The lines in the part's first 16 bytes are left to the plain pass: the thread
+            // before this one may still be reading them (see kFolga), so nothing here writes there.
+            if (nl && linha - p >= kFolga && linhaDeElemento(linha, fimDaLinha)) {
                 if (!atual.inicio) atual.inicio = linha;
                 atual.fim = fimDaLinha;
             } else if (atual.inicio) {

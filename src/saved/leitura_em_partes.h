@@ -29,8 +29,8 @@ bool escapeValido(bool escapesU, const char* str, std::size_t n);
 // over each run as if it were one space, and each run must fall between two elements of a list,
 // where its texts are put in. Whatever does not fit (a damaged file, a hand-edited one, other
 // members) is read again the usual way, so the outcome is always that of the plain reader.
-// (The library's 16-byte reads may look a few bytes past a run's end, into a part another thread
-// is decoding; what they see there is never used.)
+// (The library's 16-byte reads may look a few bytes past a run's end, into the next part; runs
+// start far enough into their part that no other thread writes those bytes.)
 
 // How many threads read a text of `n` bytes; 1 when it is not worth one more (and always where
 // there are no threads).
