@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <utility>
 #if !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+
+#include <new>
 #include <thread>
 #endif
 
@@ -42,19 +46,21 @@ struct LeitorTrecho : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LeitorTrec
     const char* livre = nullptr;
     bool escapesU = true;
     bool dentro = false;
-    Textos* textos = nullptr;
+    Trecho* trecho = nullptr;
+    SharedText* limite = nullptr;  // the end of the part's room
 
     bool Default() { return false; }
     bool StartArray() { return !std::exchange(dentro, true); }
     bool EndArray(rapidjson::SizeType) { return true; }
     bool String(const char* str, rapidjson::SizeType n, bool) {
-        if (!escapeValido(escapesU, str, n)) return false;
+        if (!escapeValido(escapesU, str, n) || trecho->ultimo == limite) return false;
         if (str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
-            textos->push_back(lote->Take(*pool, str, n));
+            ::new (static_cast<void*>(trecho->ultimo)) SharedText(lote->Take(*pool, str, n));
             if (n) livre = str + n;
         } else {
-            textos->emplace_back(std::string_view(str, n));
+            ::new (static_cast<void*>(trecho->ultimo)) SharedText(std::string_view(str, n));
         }
+        ++trecho->ultimo;
         return true;
     }
     bool Key(const char*, rapidjson::SizeType, bool) { return false; }
@@ -66,11 +72,19 @@ bool linhaDeElemento(const char* p, const char* fim) {
     return fim - p > 10 && std::memcmp(p, "        \"", 9) == 0 && fim[-1] == ',';
 }
 
-// One part [p, fim), both at line starts: its UTF-8 checked, then its runs found and read.
+// One part [p, fim), both at line starts: its UTF-8 checked, then its runs found and read. Its
+// texts go to [textos, limite), room the calling thread made for one text every 12 bytes (the
+// shortest line of an element); a part that needs more is not what the writer gives. A thread
+// never allocates here: one that does gets an arena of the C library's allocator of its own,
+// which keeps what it once held for the rest of the process (some 2 MiB after a long file).
 struct Parte {
+    static constexpr std::size_t kTrechos = 8;  // runs in a part; the writer's layout gives one or two
+
     char* p = nullptr;
     char* fim = nullptr;
-    std::vector<Trecho> trechos;
+    SharedText* textos = nullptr;
+    SharedText* limite = nullptr;
+    std::vector<Trecho> trechos;  // reserved by the calling thread
     Utf8Check utf8;
     bool lida = false;
 
@@ -87,14 +101,19 @@ struct Parte {
                 if (!atual.inicio) atual.inicio = linha;
                 atual.fim = fimDaLinha;
             } else if (atual.inicio) {
-                trechos.push_back(std::move(atual));
-                atual = Trecho{};
+                if (trechos.size() == trechos.capacity()) return;
+                trechos.push_back(std::exchange(atual, Trecho{}));
             }
             linha = fimDaLinha + 1;
         }
-        if (atual.inicio) trechos.push_back(std::move(atual));
+        if (atual.inicio) {
+            if (trechos.size() == trechos.capacity()) return;
+            trechos.push_back(atual);
+        }
         SharedText::Pool::Batch lote(pool);
+        SharedText* livres = textos;
         for (Trecho& t : trechos) {
+            t.primeiro = t.ultimo = livres;
             t.inicio[0] = '[';
             t.fim[-1] = ']';
             LeitorTrecho h;
@@ -102,12 +121,13 @@ struct Parte {
             h.lote = &lote;
             h.livre = t.inicio;
             h.escapesU = utf8.escapeU;
-            h.textos = &t.textos;
+            h.trecho = &t;
+            h.limite = limite;
             rapidjson::InsituStringStream is(t.inicio);
             rapidjson::Reader reader;
-            if (!reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(is, h) || t.textos.empty() ||
-                is.Tell() != static_cast<std::size_t>(t.fim - t.inicio))
-                return;
+            const bool ok = reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(is, h);
+            livres = t.ultimo;
+            if (!ok || t.primeiro == t.ultimo || is.Tell() != static_cast<std::size_t>(t.fim - t.inicio)) return;
         }
         lida = true;
     }
@@ -121,20 +141,39 @@ unsigned quantasThreads(std::size_t n) {
     return static_cast<unsigned>(std::min<std::size_t>({porTamanho, kMaisThreads, std::max(1u, std::thread::hardware_concurrency())}));
 }
 
-bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, std::vector<Trecho>& trechos, bool& escapesU) {
+TextosEmPartes::~TextosEmPartes() {
+    for (const Trecho& t : trechos) std::destroy(t.primeiro, t.ultimo);
+    if (espaco) munmap(espaco, bytes);
+}
+
+bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, TextosEmPartes& saida, bool& escapesU) {
     // Short lines cost more per byte than long ones, so there are more parts than threads.
     const std::size_t partes = std::min<std::size_t>(n / kParte + 1, 64);
     std::vector<Parte> lista(partes);
+    // The texts' room, mapped apart: only the pages written are ever there, and all of it goes
+    // back to the system at the end (from the allocator, a block this size may come from its heap
+    // and stay there).
+    const std::size_t bytes = (n / 12 + partes) * sizeof(SharedText);
+    void* espaco = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (espaco == MAP_FAILED) return false;
+    saida.espaco = espaco;
+    saida.bytes = bytes;
+    auto* livres = static_cast<SharedText*>(espaco);
     char* inicio = texto;
     for (std::size_t i = 0; i < partes; ++i) {
-        lista[i].p = inicio;
+        Parte& parte = lista[i];
+        parte.p = inicio;
         char* fim = texto + n;
         if (i + 1 < partes) {
             char* alvo = std::max(inicio, texto + n / partes * (i + 1));
             auto* nl = static_cast<char*>(std::memchr(alvo, '\n', static_cast<std::size_t>(texto + n - alvo)));
             fim = nl ? nl + 1 : texto + n;
         }
-        lista[i].fim = fim;
+        parte.fim = fim;
+        parte.textos = livres;
+        livres += static_cast<std::size_t>(fim - inicio) / 12 + 1;
+        parte.limite = livres;
+        parte.trechos.reserve(Parte::kTrechos);
         inicio = fim;
     }
     // From the end: the lists of short texts come last in the file and cost the most per byte,
@@ -148,17 +187,21 @@ bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& p
     for (unsigned i = 1; i < threads; ++i) ajudantes.emplace_back(trabalhar);
     trabalhar();
     for (std::thread& t : ajudantes) t.join();
+    // Every run is handed over, read or not, so that its texts are let go with the room.
     escapesU = false;
+    bool todas = true;
     for (Parte& parte : lista) {
-        if (!parte.lida) return false;
+        todas = todas && parte.lida;
         escapesU = escapesU || parte.utf8.escapeU;
-        for (Trecho& t : parte.trechos) trechos.push_back(std::move(t));
+        for (const Trecho& t : parte.trechos)
+            if (t.primeiro) saida.trechos.push_back(t);
     }
-    return true;
+    return todas;
 }
 #else
 unsigned quantasThreads(std::size_t) { return 1; }
-bool lerPartes(char*, std::size_t, unsigned, SharedText::Pool&, std::vector<Trecho>&, bool&) { return false; }
+TextosEmPartes::~TextosEmPartes() = default;
+bool lerPartes(char*, std::size_t, unsigned, SharedText::Pool&, TextosEmPartes&, bool&) { return false; }
 #endif
 
 }  // namespace promessas

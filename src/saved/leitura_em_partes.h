@@ -13,7 +13,21 @@ namespace promessas {
 struct Trecho {
     char* inicio = nullptr;
     char* fim = nullptr;
-    Textos textos;
+    SharedText* primeiro = nullptr;  // its texts, in the room of a TextosEmPartes
+    SharedText* ultimo = nullptr;
+};
+
+// The runs read apart and the room their texts are in; the texts left there (those not moved out
+// into the lists) are let go with it.
+struct TextosEmPartes {
+    std::vector<Trecho> trechos;
+    void* espaco = nullptr;
+    std::size_t bytes = 0;
+
+    TextosEmPartes() = default;
+    TextosEmPartes(const TextosEmPartes&) = delete;
+    TextosEmPartes& operator=(const TextosEmPartes&) = delete;
+    ~TextosEmPartes();
 };
 
 // The text itself was checked whole; an escape can still spell half of a surrogate pair
@@ -38,8 +52,8 @@ unsigned quantasThreads(std::size_t n);
 
 // Checks and reads the parts of `texto` (in a buffer of its own, with the usual padding) on
 // `threads` threads, the caller's among them, each taking the next part left. False when a part
-// is not what the writer gives (the caller reads the file the usual way); otherwise the runs, in
-// file order, and whether the text may hold a \u escape.
-bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, std::vector<Trecho>& trechos, bool& escapesU);
+// is not what the writer gives (the caller reads the file the usual way); otherwise the runs in
+// `saida`, in file order, and whether the text may hold a \u escape.
+bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, TextosEmPartes& saida, bool& escapesU);
 
 }  // namespace promessas

@@ -317,7 +317,7 @@ struct LeitorComSaltos : Leitor {
             return falha("a part read apart is not inside a list");
         Textos& l = *listas[lista];
         for (Trecho* t = pendente; t != pendenteFim; ++t) {
-            l.insert(l.end(), std::make_move_iterator(t->textos.begin()), std::make_move_iterator(t->textos.end()));
+            l.insert(l.end(), std::make_move_iterator(t->primeiro), std::make_move_iterator(t->ultimo));
             livre = std::max(livre, static_cast<const char*>(t->fim));
         }
         pendente = pendenteFim = nullptr;
@@ -408,11 +408,12 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     rapidjson::ParseResult ok;
     std::size_t fimDoObjeto = 0;
     // A long file read in the buffer it came in is checked and read in parts at once.
-    std::vector<Trecho> trechos;
+    TextosEmPartes partes;
+    std::vector<Trecho>& trechos = partes.trechos;
     bool emPartes = false;
     Utf8Check conferido;
     if (const unsigned threads = proprio ? quantasThreads(texto.size()) : 1; threads > 1) {
-        if (!lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, trechos, conferido.escapeU))
+        if (!lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU))
             return std::nullopt;
         emPartes = true;
     }

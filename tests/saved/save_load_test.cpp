@@ -333,6 +333,19 @@ TEST(SaveLoadEmPartes, ALongFileReadsAsThePlainReaderReadsIt) {
         {"an element-like line inside an object",
          [](std::string& t) { trocar(t, 0.0, "{", "{\n    \"obj\": {\n        \"k1\":\n        \"v1\",\n        \"k2\"\n    },"); }},
         {"a second document after the object", [](std::string& t) { t += "{}\n"; }},
+        // More texts than a part has room for (one per 12 bytes), and more runs than it keeps.
+        {"many short texts on one line",
+         [](std::string& t) {
+             std::string linha = "\n        ";
+             for (int i = 0; i < 20000; ++i) linha += "\"a\",";
+             trocar(t, 0.5, "\n        \"", linha + "\n        \"");
+         }},
+        {"runs cut by lines indented otherwise",
+         [](std::string& t) {
+             std::string linhas = "\n";
+             for (int i = 0; i < 40; ++i) linhas += "        \"x\",\n       \"y\",\n";
+             trocar(t, 0.5, ",\n", "," + linhas);
+         }},
     };
     const std::string base = longo();
     for (const auto& c : casos) {
