@@ -16,6 +16,7 @@
 #include <sys/mman.h>
 
 #include <new>
+#include <system_error>
 #include <thread>
 #endif
 
@@ -184,7 +185,14 @@ bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& p
     };
     std::vector<std::thread> ajudantes;
     ajudantes.reserve(threads - 1);
-    for (unsigned i = 1; i < threads; ++i) ajudantes.emplace_back(trabalhar);
+    // A thread the system will not give is simply not there: the others take its parts.
+    for (unsigned i = 1; i < threads; ++i) {
+        try {
+            ajudantes.emplace_back(trabalhar);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     trabalhar();
     for (std::thread& t : ajudantes) t.join();
     // Every run is handed over, read or not, so that its texts are let go with the room.

@@ -2,8 +2,11 @@
 // failed writes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 
 #include "../support/app.h"
@@ -377,6 +380,39 @@ TEST(SaveLoadEmPartes, ALongFileReadsAsThePlainReaderReadsIt) {
         }
     }
 }
+
+// Where the system gives no more threads (here: no room for another stack), a long file is still
+// read whole, by the threads there are. The address-space limit is set in a child process; the
+// sanitizers' reserved memory would not fit under it.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(__EMSCRIPTEN__)
+TEST(SaveLoadEmPartes, ALongFileIsReadWhenNoMoreThreadsCanBeMade) {
+    DataFolder p;
+    const std::string texto = longo();
+    writeFile(p.saveFile(), texto);
+    SaveLoad esperado;
+    ASSERT_EQ(SaveLoad::Ler(texto, esperado).estado, LeituraSalva::Estado::Ok);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        std::size_t kb = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string linha; std::getline(status, linha);)
+            if (linha.rfind("VmSize:", 0) == 0) kb = std::stoul(linha.substr(7));
+        // Room for the load's own buffers, not for two threads' stacks.
+        const rlimit limite{(kb << 10) + (12u << 20), RLIM_INFINITY};
+        if (kb == 0 || ::setrlimit(RLIMIT_AS, &limite) != 0) ::_exit(3);
+        FolderStorage storage(p.dir);
+        SaveLoad s;
+        const LoadOutcome out = s.Load(storage);
+        const bool igual = out.status == LoadOutcome::Status::Ok && s.passagem == esperado.passagem && s.data == esperado.data;
+        ::_exit(igual ? 0 : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(filho, &st, 0), filho);
+    ASSERT_TRUE(WIFEXITED(st)) << "the load ended by signal " << WTERMSIG(st);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+#endif
 
 // The failing write goes to the save file's own path, so a writer that truncated the file or
 // wrote it in place would leave it changed. A file size limit makes the write fail part-way,
