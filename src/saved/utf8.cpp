@@ -6,7 +6,10 @@
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define PROMESSAS_UTF8_AVX2 1
 #include <immintrin.h>
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+// The C library's answer where its header can be read as C++ (it spells a C type that clang's C++
+// does not take).
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)) && !defined(__clang__)
+#define PROMESSAS_CPU_DA_LIBC 1
 #include <sys/platform/x86.h>
 #endif
 #endif
@@ -175,7 +178,7 @@ __attribute__((target("avx2"))) Utf8Check verificar(std::string_view s) {
 
 }  // namespace avx2
 
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#if defined(PROMESSAS_CPU_DA_LIBC)
 // The C library has looked at the processor before any of the program runs; asking it costs
 // nothing, where the compiler's own check links in a start-up pass of processor queries of its
 // own (slow in a virtual machine, where each one traps).
