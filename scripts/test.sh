@@ -15,7 +15,7 @@ if [ -x scripts/fuzz.sh ]; then
     echo "test: fuzzing the save-file reader for 30 s (log in $PROMESSAS_BUILD_DIR/fuzz.log)"
     if ! scripts/fuzz.sh 30 > "$PROMESSAS_BUILD_DIR/fuzz.log" 2>&1; then
         tail -n 40 "$PROMESSAS_BUILD_DIR/fuzz.log" >&2
-        echo "test: the fuzzer found a failing input (see above)" >&2
+        echo "test: the save-file fuzzer did not build, or found a failing input (see above)" >&2
         exit 1
     fi
     grep -E '^Done [0-9]+ runs' "$PROMESSAS_BUILD_DIR/fuzz.log" || true
