@@ -398,7 +398,7 @@ namespace {
 // 16 more), the first pass decodes in that buffer instead of a copy and the lists' texts stay
 // there; the rare texts that need the original afterwards (unknown members, numbers beyond a
 // double) then give nullopt, and the caller reads them again with a copy.
-std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino) {
+std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino, unsigned emPartesForcado = 0) {
     if (proprio) std::memset(proprio->data() + texto.size(), 0, 16);
     if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
 
@@ -412,7 +412,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     std::vector<Trecho>& trechos = partes.trechos;
     bool emPartes = false;
     Utf8Check conferido;
-    if (const unsigned threads = proprio ? quantasThreads(texto.size()) : 1; threads > 1) {
+    if (const unsigned threads = emPartesForcado ? emPartesForcado : proprio ? quantasThreads(texto.size()) : 1; proprio && (emPartesForcado || threads > 1)) {
         if (!lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU))
             return std::nullopt;
         emPartes = true;
@@ -555,6 +555,16 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
 }  // namespace
 
 LeituraSalva SaveLoad::Ler(std::string_view texto, SaveLoad& destino) { return *lerTexto(texto, nullptr, destino); }
+
+LeituraSalva SaveLoad::LerEmPartes(std::string_view texto, SaveLoad& destino, unsigned threads) {
+    std::optional<LeituraSalva> lido;
+    {
+        SharedText::Pool pool(texto.size() + 16);
+        std::memcpy(pool.data(), texto.data(), texto.size());
+        lido = lerTexto(std::string_view(pool.data(), texto.size()), &pool, destino, std::max(1u, threads));
+    }
+    return lido ? *lido : Ler(texto, destino);
+}
 
 std::string guardarCorrompido(const std::string& file) { return keepAside(file); }
 

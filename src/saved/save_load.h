@@ -88,6 +88,10 @@ struct SaveLoad {
     // Takes the four lists (and unknown members) from a save file's text; `path` is left as it
     // is. On Corrompido the lists are left empty. Never throws.
     static LeituraSalva Ler(std::string_view texto, SaveLoad& destino);
+    // The reader a long file gets from Load (decoded in place, its lists' runs of lines read
+    // apart on `threads` threads), on any text however short; its outcome is always Ler's. For
+    // the tests and the fuzzer, which hold the two to that.
+    static LeituraSalva LerEmPartes(std::string_view texto, SaveLoad& destino, unsigned threads);
     // The record as the driver prints it.
     Json ToJson() const;
 };

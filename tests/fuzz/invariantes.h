@@ -14,6 +14,13 @@ inline std::string conferirLeitura(std::string_view bytes) {
     s.path = "/dados/Promessas.txt";
     const LeituraSalva r = SaveLoad::Ler(bytes, s);
     if (s.path != "/dados/Promessas.txt") return "the reader changed path";
+    // The reader of long files, with the lists' runs read apart, gives the same outcome.
+    SaveLoad partes;
+    const LeituraSalva rp = SaveLoad::LerEmPartes(bytes, partes, 2);
+    if (rp.estado != r.estado || rp.motivo != r.motivo) return "the reader in parts gave another outcome: " + rp.motivo;
+    if (partes.passagem != s.passagem || partes.versiculo != s.versiculo || partes.cor != s.cor || partes.data != s.data ||
+        partes.otherMembers != s.otherMembers)
+        return "the reader in parts read other entries";
     if (r.estado == LeituraSalva::Estado::Corrompido) {
         if (!s.passagem.empty() || !s.versiculo.empty() || !s.cor.empty() || !s.data.empty())
             return "a damaged file left entries in the store";
