@@ -75,9 +75,10 @@ bool linhaDeElemento(const char* p, const char* fim) {
 
 // One part [p, fim), both at line starts: its UTF-8 checked, then its runs found and read. Its
 // texts go to [textos, limite), room the calling thread made for one text every 12 bytes (the
-// shortest line of an element); a part that needs more is not what the writer gives. A thread
-// never allocates here: one that does gets an arena of the C library's allocator of its own,
-// which keeps what it once held for the rest of the process (some 2 MiB after a long file).
+// shortest line of an element); a part that needs more is not what the writer gives. On the
+// writer's layout a thread allocates nothing here (only texts packed closer than a header, in a
+// hand-edited file, are copied out): one that does gets an arena of the C library's allocator of
+// its own, which keeps what it once held for the rest of the process (some 2 MiB after a long file).
 struct Parte {
     static constexpr std::size_t kTrechos = 8;  // runs in a part; the writer's layout gives one or two
 
