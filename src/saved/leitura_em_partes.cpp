@@ -55,13 +55,7 @@ struct LeitorTrecho : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LeitorTrec
     bool EndArray(rapidjson::SizeType) { return true; }
     bool String(const char* str, rapidjson::SizeType n, bool) {
         if (!escapeValido(escapesU, str, n) || trecho->ultimo == limite) return false;
-        if (str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
-            ::new (static_cast<void*>(trecho->ultimo)) SharedText(lote->Take(*pool, str, n));
-            if (n) livre = str + n;
-        } else {
-            ::new (static_cast<void*>(trecho->ultimo)) SharedText(std::string_view(str, n));
-        }
-        ++trecho->ultimo;
+        ::new (static_cast<void*>(trecho->ultimo++)) SharedText(textoLido(pool, lote, livre, str, n));
         return true;
     }
     bool Key(const char*, rapidjson::SizeType, bool) { return false; }

@@ -9,7 +9,7 @@
 namespace promessas {
 
 // A run of whole lines of list elements ("text",) read apart from the rest of the file, by
-// another thread, into `textos`; [inicio, fim) ends just after the last comma.
+// another thread, into [primeiro, ultimo); [inicio, fim) ends just after the last comma.
 struct Trecho {
     char* inicio = nullptr;
     char* fim = nullptr;
@@ -34,6 +34,17 @@ struct TextosEmPartes {
 // (\udc00), which decodes to bytes that are not UTF-8 and would not come back the same.
 // `escapesU` is false when the text has no \u escape at all (the usual file).
 bool escapeValido(bool escapesU, const char* str, std::size_t n);
+
+// A text the reader decoded in place at `str`: taken where it lies when the bytes since the last
+// text taken (`livre`) have room for its header, else copied out.
+inline SharedText textoLido(SharedText::Pool* pool, SharedText::Pool::Batch* lote, const char*& livre, const char* str, std::size_t n) {
+    if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
+        SharedText t = lote->Take(*pool, str, n);
+        if (n) livre = str + n;
+        return t;
+    }
+    return SharedText(std::string_view(str, n));
+}
 
 // The text of a long file is read in parts at once, on several threads. A raw newline never occurs
 // inside a JSON string, so the file splits at line starts into parts whose UTF-8 is checked apart;

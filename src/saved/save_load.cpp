@@ -250,12 +250,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     __attribute__((noinline)) bool outroTexto(const char* str, rapidjson::SizeType n) {
         if (profundidade == 2 && membro == Membro::Lista) {
             if (!escapeValido(escapesU, str, n)) return falha(nomeAtual() + " holds a lone surrogate escape");
-            if (pool && str - livre >= static_cast<std::ptrdiff_t>(SharedText::kPoolHeader)) {
-                listas[lista]->push_back(lote->Take(*pool, str, n));
-                if (n) livre = str + n;
-            } else {
-                listas[lista]->emplace_back(std::string_view(str, n));
-            }
+            listas[lista]->push_back(textoLido(pool, lote, livre, str, n));
             return true;
         }
         return escalar();
@@ -410,13 +405,11 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     // A long file read in the buffer it came in is checked and read in parts at once.
     TextosEmPartes partes;
     std::vector<Trecho>& trechos = partes.trechos;
-    bool emPartes = false;
+    const unsigned threads = !proprio ? 1 : emPartesForcado ? emPartesForcado : quantasThreads(texto.size());
+    const bool emPartes = proprio && (emPartesForcado || threads > 1);
     Utf8Check conferido;
-    if (const unsigned threads = emPartesForcado ? emPartesForcado : proprio ? quantasThreads(texto.size()) : 1; proprio && (emPartesForcado || threads > 1)) {
-        if (!lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU))
-            return std::nullopt;
-        emPartes = true;
-    }
+    if (emPartes && !lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU))
+        return std::nullopt;
     // Checked whole, in one fast pass, rather than character by character inside the reader.
     if (!emPartes) conferido = checkUtf8(texto);
     if (!conferido.valid) {
