@@ -30,6 +30,9 @@ Window {
         var ok = f !== null && f !== janela.contentItem && f.enabled && f.visible
         if (!ok) raiz.forceActiveFocus()
     }
+    // Keys always reach somewhere: when the item that held focus is gone, hidden or disabled,
+    // focus falls to the window itself, past Escape's handler; the window's root takes it back.
+    onActiveFocusItemChanged: Qt.callLater(recolherFoco)
 
     Item {
         id: raiz
@@ -122,8 +125,7 @@ Window {
         Connections {
             target: Vista
             function onNoticeShown(texto) { aviso.mostrar(texto) }
-            // Keys always reach somewhere: when the screen that held focus is gone or disabled,
-            // the window's root takes it (and with it Escape).
+            // A screen that held focus may stay enabled and visible a moment after the change.
             function onScreenChanged() { Qt.callLater(janela.recolherFoco) }
         }
 
