@@ -9,7 +9,9 @@ FocusScope {
     readonly property bool fontes: Vista.base === "fonts"
     visible: aberto || folha.y < height
     // Keyboard users land in the sheet; what is under it takes no input meanwhile.
-    onAbertoChanged: {
+    onAbertoChanged: abrir()
+    Component.onCompleted: abrir()  // the first opening loads it, already open
+    function abrir() {
         if (!aberto) return
         fechar.forceActiveFocus()
         // The font list opens at the current font, so the mark is in view.
