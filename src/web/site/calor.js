@@ -31,11 +31,14 @@ compilado
     });
   })
   .then((m) => {
-    // What the page's start runs: the scene, then its first view (all but the choice lists).
+    // What the page's start runs: the scene, the menu's signature (compared with the one the build
+    // wrote into the page), then its first view (all but the choice lists), each result's length.
     const iniciar = () => {
       const app = m._promessas_nova();
       m._promessas_iniciar(app, 1);
       m._promessas_mudancas(app);
+      m._promessas_assinatura_menu(app);
+      m._promessas_tamanho();
       m._promessas_vista(app, 0x3fff & ~64);
     };
     iniciar();
