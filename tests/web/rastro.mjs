@@ -11,7 +11,7 @@ import { servir } from '../../src/web/servidor.mjs';
 
 const RUNS = Number(process.argv[2] || 5);
 const CATEGORIAS = ['blink.user_timing', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'loading', 'v8', 'v8.execute',
-  'v8.wasm', 'toplevel'];
+  'v8.wasm', 'toplevel', 'fonts'];
 // Trace events by what they are; a slice counts its own time only (its children's go to theirs).
 const TIPO = [
   [/^(ParseHTML|HTMLDocumentParser::|DocumentLoader::|NavigationBodyLoader::)/, 'html'],
@@ -20,6 +20,9 @@ const TIPO = [
   [/^(Layout|LocalFrameView::(layout|performLayout)|Blink\.Layout|InlineNode::)/, 'layout'],
   [/^(Paint|PrePaint|Blink\.(Paint|PrePaint)|LocalFrameView::Run(Paint|PrePaint))/, 'pintura'],
   [/^(Decode Image|ImageDecoder::)/, 'imagens'],
+  // Finding and opening the faces the text uses: in a fresh renderer each family, weight and size
+  // the first layout meets asks the browser for its file and its rendering settings.
+  [/^(FontCache::|FontDataManager|FontDataService|WebSandboxSupportLinux::)/, 'fontes'],
   [/^(LocalWindowProxy::|V8\.DeserializeContext|Frame::|Document::Initialize)/, 'contexto'],
   [/^(Receive mojo|Commit$|ResourceFetcher::|URLLoader|ThrottlingURLLoader|ResponseBodyLoader::)/, 'rede_ipc'],
   [/^(MajorGC|MinorGC|V8\.GC)/, 'gc'],
