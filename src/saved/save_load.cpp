@@ -392,10 +392,16 @@ namespace {
 // Reads `texto` into `destino`. With `proprio` (the pool whose bytes are `texto`, with room for
 // 16 more), the first pass decodes in that buffer instead of a copy and the lists' texts stay
 // there; the rare texts that need the original afterwards (unknown members, numbers beyond a
-// double) then give nullopt, and the caller reads them again with a copy.
-std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino, unsigned emPartesForcado = 0) {
+// double) then give nullopt, and the caller reads them again with a copy. With an open file
+// `fd`, `texto` is the room its bytes are to be read into, by the reader in parts; nullopt too
+// when that reader does not take it.
+std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino, unsigned emPartesForcado = 0,
+                                     int fd = -1) {
     if (proprio) std::memset(proprio->data() + texto.size(), 0, 16);
-    if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
+    auto semBom = [&] {
+        if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
+    };
+    if (fd < 0) semBom();
 
     Textos lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
@@ -408,8 +414,10 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     const unsigned threads = !proprio ? 1 : emPartesForcado ? emPartesForcado : quantasThreads(texto.size());
     const bool emPartes = proprio && (emPartesForcado || threads > 1);
     Utf8Check conferido;
-    if (emPartes && !lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU))
+    if (fd >= 0 && !emPartes) return std::nullopt;
+    if (emPartes && !lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU, fd))
         return std::nullopt;
+    if (fd >= 0) semBom();
     // Checked whole, in one fast pass, rather than character by character inside the reader.
     if (!emPartes) conferido = checkUtf8(texto);
     if (!conferido.valid) {
@@ -578,9 +586,19 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
         pool->Reserve(n + 16);  // and the reader's padding
         return pool->data();
     };
+    // A long file is read from the file by the reader in parts itself, each thread its own part.
+    std::optional<LeituraSalva> lidoEmPartes;
+    bool direto = false;
+    auto emPartes = [&](int fd, std::size_t n) {
+        if (quantasThreads(n) < 2) return false;
+        lidoEmPartes = lerTexto(std::string_view(sala(n), n), &*pool, *this, 0, fd);
+        direto = true;
+        return true;
+    };
     // What a read file holds; true when the load ends here.
     auto lerArquivo = [&](const fs::path& real) {
-        std::optional<LeituraSalva> rapido = lerTexto(std::string_view(pool->data(), lidos), &*pool, *this);
+        std::optional<LeituraSalva> rapido =
+            direto ? std::move(lidoEmPartes) : lerTexto(std::string_view(pool->data(), lidos), &*pool, *this);
         pool.reset();  // held by the texts taken from it
         if (!rapido) {
             ReadResult bytes = readRegularFile(real);  // the first pass used up the text
@@ -603,7 +621,7 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
     // which tells each case apart.
     pool.emplace(0);
     fs::path real;
-    if (readRegularFileNoLink(path, sala, lidos)) {
+    if (readRegularFileNoLink(path, sala, lidos, kReadLimit, emPartes)) {
         real = path;
         // A crash in the middle of a write leaves its temporary file behind (the save file
         // itself is intact); clear those that no running writer owns.
