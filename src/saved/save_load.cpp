@@ -313,6 +313,7 @@ struct LeitorComSaltos : Leitor {
         Textos& l = *listas[lista];
         for (Trecho* t = pendente; t != pendenteFim; ++t) {
             l.insert(l.end(), std::make_move_iterator(t->primeiro), std::make_move_iterator(t->ultimo));
+            t->ultimo = t->primeiro;  // only emptied texts are left there, with nothing to let go
             livre = std::max(livre, static_cast<const char*>(t->fim));
         }
         pendente = pendenteFim = nullptr;
