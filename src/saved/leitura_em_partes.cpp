@@ -14,11 +14,11 @@
 #include <memory>
 #include <utility>
 #if !defined(__EMSCRIPTEN__)
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <new>
 #include <system_error>
 #include <thread>
@@ -207,7 +207,13 @@ void comecar(const std::shared_ptr<Equipe>& equipe, unsigned de, unsigned ate) {
 unsigned quantasThreads(std::size_t n) {
     const std::size_t porTamanho = n / kPorThread;
     if (porTamanho < 2) return 1;
-    return static_cast<unsigned>(std::min<std::size_t>({porTamanho, kMaisThreads, std::max(1u, std::thread::hardware_concurrency())}));
+    // The processors this process may run on, in one call (the library's count reads files under
+    // /sys, some tens of microseconds at the first time).
+    cpu_set_t conjunto;
+    const std::size_t processadores = ::sched_getaffinity(0, sizeof conjunto, &conjunto) == 0
+                                          ? static_cast<std::size_t>(std::max(1, CPU_COUNT(&conjunto)))
+                                          : std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>({porTamanho, kMaisThreads, processadores}));
 }
 
 TextosEmPartes::~TextosEmPartes() {
