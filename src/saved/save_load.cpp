@@ -302,9 +302,12 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
 // The reader of a file whose runs of list elements were read apart (see lerPartes): told by its
 // stream when it has just stepped over runs, it takes the next event only as an element of a
 // list, with the runs' texts put in before it.
+struct SaltosStream;
 struct LeitorComSaltos : Leitor {
     Trecho* pendente = nullptr;
     Trecho* pendenteFim = nullptr;  // runs next to each other are stepped over at once
+    const SaltosStream* saltos = nullptr;
+    std::size_t previstos() const;
 
     bool juntar(bool elementoDeLista) {
         if (!pendente) return true;
@@ -326,7 +329,13 @@ struct LeitorComSaltos : Leitor {
     bool Key(const char* str, rapidjson::SizeType n, bool c) { return juntar(false) && Leitor::Key(str, n, c); }
     bool StartObject() { return juntar(false) && Leitor::StartObject(); }
     bool EndObject(rapidjson::SizeType n) { return juntar(false) && Leitor::EndObject(n); }
-    bool StartArray() { return juntar(false) && Leitor::StartArray(); }
+    bool StartArray() {
+        if (!juntar(false)) return false;
+        // The first list's length is not known yet: room for what the runs ahead hold, rather
+        // than growing through every size up to it.
+        if (profundidade == 1 && membro == Membro::Lista && maisLonga == 0 && saltos) listas[lista]->reserve(previstos());
+        return Leitor::StartArray();
+    }
     // Counted from the list: the reader's count leaves out the runs read apart.
     bool EndArray(rapidjson::SizeType) {
         return juntar(false) && Leitor::EndArray(static_cast<rapidjson::SizeType>(profundidade == 2 && membro == Membro::Lista ? listas[lista]->size() : 0));
@@ -364,6 +373,19 @@ struct SaltosStream {
     std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(dst - begin); }
     void Flush() {}
 };
+
+// The texts of the runs from the stream's place on, up to the first stretch between two runs
+// that may close the list, with two more a run for the lines cut between parts.
+std::size_t LeitorComSaltos::previstos() const {
+    std::size_t n = 0;
+    const char* desde = saltos->src;
+    for (const Trecho* t = saltos->proximo; t != saltos->ultimo; ++t) {
+        if (std::memchr(desde, ']', static_cast<std::size_t>(t->inicio - desde))) break;
+        n += static_cast<std::size_t>(t->ultimo - t->primeiro) + 2;
+        desde = t->fim;
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -454,7 +476,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool, SaltosStream* saltos) {
         esvaziar();
         h = LeitorComSaltos{};
-        if (saltos) saltos->leitor = &h;
+        if (saltos) saltos->leitor = &h, h.saltos = saltos;
         h.pool = pool;
         std::optional<SharedText::Pool::Batch> lote;
         if (pool) {
