@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <new>
-#include <system_error>
 #include <thread>
 #endif
 
@@ -195,7 +195,7 @@ void comecar(const std::shared_ptr<Equipe>& equipe, unsigned de, unsigned ate) {
         const unsigned meio = de + (ate - de) / 2;
         try {
             std::thread([equipe, meio, ate] { comecar(equipe, meio, ate); }).detach();
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {  // no thread (or no room for its start) to be had
         }
         ate = meio;
     }
