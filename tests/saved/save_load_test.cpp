@@ -339,6 +339,8 @@ TEST(SaveLoadEmPartes, ALongFileReadsAsThePlainReaderReadsIt) {
         {"an element-like line inside an object",
          [](std::string& t) { trocar(t, 0.0, "{", "{\n    \"obj\": {\n        \"k1\":\n        \"v1\",\n        \"k2\"\n    },"); }},
         {"a second document after the object", [](std::string& t) { t += "{}\n"; }},
+        {"a byte order mark first", [](std::string& t) { t.insert(0, "\xEF\xBB\xBF"); }},
+        {"no newline at the end", [](std::string& t) { t.pop_back(); }},
         // More texts than a part has room for (one per 12 bytes), and more runs than it keeps.
         {"many short texts on one line",
          [](std::string& t) {
