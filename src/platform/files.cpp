@@ -119,7 +119,8 @@ void prefault(char* buf, std::size_t n) {
 // Reads a regular file whole into a buffer of the caller's: room(n) gives space for n bytes, the
 // first ones kept; `got` is how many were read.
 template <class Room>
-ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std::size_t& got, int flags = 0) {
+ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std::size_t& got, int flags = 0,
+                       const std::function<bool(int, std::size_t)>* direct = nullptr) {
     ReadResult r;
     got = 0;
     // Non-blocking, so that a FIFO in the file's place cannot hold up the start.
@@ -137,6 +138,8 @@ ReadResult readRegular(const fs::path& path, std::size_t limit, Room&& room, std
         r.status = ReadResult::Status::NotRegular;
     } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
         r.status = ReadResult::Status::TooLarge;
+    } else if (direct && *direct && (*direct)(fd, static_cast<std::size_t>(st.st_size))) {
+        got = static_cast<std::size_t>(st.st_size);
     } else {
         // Room for one byte more than the size, to notice a file that grows while it is read.
         std::size_t size = static_cast<std::size_t>(st.st_size) + 1;
@@ -192,8 +195,8 @@ ReadResult readRegularFile(const fs::path& path, const std::function<char*(std::
 }
 
 ReadResult readRegularFileNoLink(const fs::path& path, const std::function<char*(std::size_t)>& room, std::size_t& got,
-                                 std::size_t limit) {
-    return readRegular(path, limit, room, got, O_NOFOLLOW);
+                                 std::size_t limit, const std::function<bool(int, std::size_t)>& direct) {
+    return readRegular(path, limit, room, got, O_NOFOLLOW, &direct);
 }
 
 namespace {

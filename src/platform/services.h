@@ -289,9 +289,12 @@ ReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit 
 ReadResult readRegularFile(const std::filesystem::path& path, const std::function<char*(std::size_t)>& room,
                            std::size_t& got, std::size_t limit = kReadLimit);
 // The same, refusing a symbolic link in the file's place (Error, ELOOP) rather than following it,
-// for a caller that follows links its own way when this fails.
+// for a caller that follows links its own way when this fails. With `direct`, the regular file
+// found is first offered as it stands, open, with its size: direct(fd, size) returns true when it
+// has read it itself (then `got` is the size), false to have it read into room() as usual.
 ReadResult readRegularFileNoLink(const std::filesystem::path& path, const std::function<char*(std::size_t)>& room,
-                                 std::size_t& got, std::size_t limit = kReadLimit);
+                                 std::size_t& got, std::size_t limit = kReadLimit,
+                                 const std::function<bool(int, std::size_t)>& direct = {});
 
 // Moves a damaged file to `<file>.corrompido`, or `.corrompido.N` with the first N not yet used,
 // never replacing an earlier copy. With `copy`, the file stays in place and the copy is made

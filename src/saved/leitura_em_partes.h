@@ -47,24 +47,27 @@ inline SharedText textoLido(SharedText::Pool* pool, SharedText::Pool::Batch* lot
 }
 
 // The text of a long file is read in parts at once, on several threads. A raw newline never occurs
-// inside a JSON string, so the file splits at line starts into parts whose UTF-8 is checked apart;
-// in each part, the runs of lines that are list elements as the writer lays them out (eight
+// inside a JSON string, so each part's whole lines have their UTF-8 checked apart (the lines cut
+// by a part's ends are checked once the parts are done); in each part, the runs of lines that are list elements as the writer lays them out (eight
 // spaces, a string, a comma) are each read by the library as an array of their own (the first
 // space becomes "[", the last comma "]"). Then the rest of the file is read as usual, stepping
 // over each run as if it were one space, and each run must fall between two elements of a list,
 // where its texts are put in. Whatever does not fit (a damaged file, a hand-edited one, other
 // members) is read again the usual way, so the outcome is always that of the plain reader.
-// (The library's 16-byte reads may look a few bytes past a run's end, into the next part; runs
-// start far enough into their part that no other thread writes those bytes.)
+// (The library's 16-byte reads may look a few bytes past a run's end; runs end far enough before
+// their part's end that no thread ever reads or writes bytes of another thread's part.)
 
 // How many threads read a text of `n` bytes; 1 when it is not worth one more (and always where
 // there are no threads).
 unsigned quantasThreads(std::size_t n);
 
 // Checks and reads the parts of `texto` (in a buffer of its own, with the usual padding) on
-// `threads` threads, the caller's among them, each taking the next part left. False when a part
-// is not what the writer gives (the caller reads the file the usual way); otherwise the runs in
-// `saida`, in file order, and whether the text may hold a \u escape.
-bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, TextosEmPartes& saida, bool& escapesU);
+// `threads` threads, the caller's among them, each taking the next part left. With an open file
+// `fd` of `n` bytes, each part is first read from the file into its place in `texto` by the
+// thread that takes it, so the copy is shared out too. False when a part is not what the writer
+// gives, or the file is not `n` bytes long (the caller reads the file the usual way); otherwise
+// the runs in `saida`, in file order, and whether the text may hold a \u escape.
+bool lerPartes(char* texto, std::size_t n, unsigned threads, SharedText::Pool& pool, TextosEmPartes& saida, bool& escapesU,
+               int fd = -1);
 
 }  // namespace promessas

@@ -302,9 +302,12 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
 // The reader of a file whose runs of list elements were read apart (see lerPartes): told by its
 // stream when it has just stepped over runs, it takes the next event only as an element of a
 // list, with the runs' texts put in before it.
+struct SaltosStream;
 struct LeitorComSaltos : Leitor {
     Trecho* pendente = nullptr;
     Trecho* pendenteFim = nullptr;  // runs next to each other are stepped over at once
+    const SaltosStream* saltos = nullptr;
+    std::size_t previstos() const;
 
     bool juntar(bool elementoDeLista) {
         if (!pendente) return true;
@@ -313,6 +316,7 @@ struct LeitorComSaltos : Leitor {
         Textos& l = *listas[lista];
         for (Trecho* t = pendente; t != pendenteFim; ++t) {
             l.insert(l.end(), std::make_move_iterator(t->primeiro), std::make_move_iterator(t->ultimo));
+            t->ultimo = t->primeiro;  // only emptied texts are left there, with nothing to let go
             livre = std::max(livre, static_cast<const char*>(t->fim));
         }
         pendente = pendenteFim = nullptr;
@@ -325,7 +329,13 @@ struct LeitorComSaltos : Leitor {
     bool Key(const char* str, rapidjson::SizeType n, bool c) { return juntar(false) && Leitor::Key(str, n, c); }
     bool StartObject() { return juntar(false) && Leitor::StartObject(); }
     bool EndObject(rapidjson::SizeType n) { return juntar(false) && Leitor::EndObject(n); }
-    bool StartArray() { return juntar(false) && Leitor::StartArray(); }
+    bool StartArray() {
+        if (!juntar(false)) return false;
+        // The first list's length is not known yet: room for what the runs ahead hold, rather
+        // than growing through every size up to it.
+        if (profundidade == 1 && membro == Membro::Lista && maisLonga == 0 && saltos) listas[lista]->reserve(previstos());
+        return Leitor::StartArray();
+    }
     // Counted from the list: the reader's count leaves out the runs read apart.
     bool EndArray(rapidjson::SizeType) {
         return juntar(false) && Leitor::EndArray(static_cast<rapidjson::SizeType>(profundidade == 2 && membro == Membro::Lista ? listas[lista]->size() : 0));
@@ -364,6 +374,19 @@ struct SaltosStream {
     void Flush() {}
 };
 
+// The texts of the runs from the stream's place on, up to the first stretch between two runs
+// that may close the list, with two more a run for the lines cut between parts.
+std::size_t LeitorComSaltos::previstos() const {
+    std::size_t n = 0;
+    const char* desde = saltos->src;
+    for (const Trecho* t = saltos->proximo; t != saltos->ultimo; ++t) {
+        if (std::memchr(desde, ']', static_cast<std::size_t>(t->inicio - desde))) break;
+        n += static_cast<std::size_t>(t->ultimo - t->primeiro) + 2;
+        desde = t->fim;
+    }
+    return n;
+}
+
 }  // namespace
 
 Json SaveLoad::ToJson() const {
@@ -392,10 +415,16 @@ namespace {
 // Reads `texto` into `destino`. With `proprio` (the pool whose bytes are `texto`, with room for
 // 16 more), the first pass decodes in that buffer instead of a copy and the lists' texts stay
 // there; the rare texts that need the original afterwards (unknown members, numbers beyond a
-// double) then give nullopt, and the caller reads them again with a copy.
-std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino, unsigned emPartesForcado = 0) {
+// double) then give nullopt, and the caller reads them again with a copy. With an open file
+// `fd`, `texto` is the room its bytes are to be read into, by the reader in parts; nullopt too
+// when that reader does not take it.
+std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino, unsigned emPartesForcado = 0,
+                                     int fd = -1) {
     if (proprio) std::memset(proprio->data() + texto.size(), 0, 16);
-    if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
+    auto semBom = [&] {
+        if (texto.substr(0, kBom.size()) == kBom) texto.remove_prefix(kBom.size());
+    };
+    if (fd < 0) semBom();
 
     Textos lidas[4];
     std::vector<std::pair<std::string, std::string>> outros;
@@ -408,8 +437,10 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     const unsigned threads = !proprio ? 1 : emPartesForcado ? emPartesForcado : quantasThreads(texto.size());
     const bool emPartes = proprio && (emPartesForcado || threads > 1);
     Utf8Check conferido;
-    if (emPartes && !lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU))
+    if (fd >= 0 && !emPartes) return std::nullopt;
+    if (emPartes && !lerPartes(const_cast<char*>(texto.data()), texto.size(), threads, *proprio, partes, conferido.escapeU, fd))
         return std::nullopt;
+    if (fd >= 0) semBom();
     // Checked whole, in one fast pass, rather than character by character inside the reader.
     if (!emPartes) conferido = checkUtf8(texto);
     if (!conferido.valid) {
@@ -445,7 +476,7 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     auto ler = [&](auto& is, bool exato, auto noLugar, SharedText::Pool* pool, SaltosStream* saltos) {
         esvaziar();
         h = LeitorComSaltos{};
-        if (saltos) saltos->leitor = &h;
+        if (saltos) saltos->leitor = &h, h.saltos = saltos;
         h.pool = pool;
         std::optional<SharedText::Pool::Batch> lote;
         if (pool) {
@@ -578,9 +609,19 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
         pool->Reserve(n + 16);  // and the reader's padding
         return pool->data();
     };
+    // A long file is read from the file by the reader in parts itself, each thread its own part.
+    std::optional<LeituraSalva> lidoEmPartes;
+    bool direto = false;
+    auto emPartes = [&](int fd, std::size_t n) {
+        if (quantasThreads(n) < 2) return false;
+        lidoEmPartes = lerTexto(std::string_view(sala(n), n), &*pool, *this, 0, fd);
+        direto = true;
+        return true;
+    };
     // What a read file holds; true when the load ends here.
     auto lerArquivo = [&](const fs::path& real) {
-        std::optional<LeituraSalva> rapido = lerTexto(std::string_view(pool->data(), lidos), &*pool, *this);
+        std::optional<LeituraSalva> rapido =
+            direto ? std::move(lidoEmPartes) : lerTexto(std::string_view(pool->data(), lidos), &*pool, *this);
         pool.reset();  // held by the texts taken from it
         if (!rapido) {
             ReadResult bytes = readRegularFile(real);  // the first pass used up the text
@@ -603,7 +644,7 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
     // which tells each case apart.
     pool.emplace(0);
     fs::path real;
-    if (readRegularFileNoLink(path, sala, lidos)) {
+    if (readRegularFileNoLink(path, sala, lidos, kReadLimit, emPartes)) {
         real = path;
         // A crash in the middle of a write leaves its temporary file behind (the save file
         // itself is intact); clear those that no running writer owns.

@@ -1,16 +1,19 @@
 // The save file: its exact layout, what the reader accepts, damaged and hand-edited files,
 // failed writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
 #include "../support/app.h"
 #include "platform/headless.h"
+#include "saved/leitura_em_partes.h"
 #include "saved/save_load.h"
 
 namespace promessas::testing {
@@ -336,6 +339,8 @@ TEST(SaveLoadEmPartes, ALongFileReadsAsThePlainReaderReadsIt) {
         {"an element-like line inside an object",
          [](std::string& t) { trocar(t, 0.0, "{", "{\n    \"obj\": {\n        \"k1\":\n        \"v1\",\n        \"k2\"\n    },"); }},
         {"a second document after the object", [](std::string& t) { t += "{}\n"; }},
+        {"a byte order mark first", [](std::string& t) { t.insert(0, "\xEF\xBB\xBF"); }},
+        {"no newline at the end", [](std::string& t) { t.pop_back(); }},
         // More texts than a part has room for (one per 12 bytes), and more runs than it keeps.
         {"many short texts on one line",
          [](std::string& t) {
@@ -411,6 +416,40 @@ TEST(SaveLoadEmPartes, ALongFileIsReadWhenNoMoreThreadsCanBeMade) {
     ASSERT_EQ(::waitpid(filho, &st, 0), filho);
     ASSERT_TRUE(WIFEXITED(st)) << "the load ended by signal " << WTERMSIG(st);
     EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+#endif
+
+#if !defined(__EMSCRIPTEN__)
+// Each thread reads its own part of the file: a file that no longer has the length it had when it
+// was looked at (grown or cut since) is not taken in parts, so the caller reads it again whole.
+TEST(SaveLoadEmPartes, AFileOfAnotherLengthThanExpectedIsNotReadInParts) {
+    DataFolder p;
+    const std::string texto = longo();
+    writeFile(p.saveFile(), texto);
+    const struct {
+        const char* caso;
+        std::size_t n;
+        bool lido;
+    } casos[] = {
+        {"as long as it was", texto.size(), true},
+        {"grown since", texto.size() - 1000, false},
+        {"cut since", texto.size() + 1000, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const int fd = ::open(p.saveFile().c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        SharedText::Pool pool(c.n + 16);
+        std::memset(pool.data(), 0, c.n + 16);
+        TextosEmPartes partes;
+        bool escapesU = true;
+        EXPECT_EQ(lerPartes(pool.data(), c.n, 4, pool, partes, escapesU, fd), c.lido);
+        ::close(fd);
+        if (c.lido) {
+            EXPECT_FALSE(partes.trechos.empty());
+            EXPECT_FALSE(escapesU);
+        }
+    }
 }
 #endif
 
