@@ -159,17 +159,21 @@ FocusScope {
         scale: toqueCaixa.pressed ? 0.94 : (painel.aberta ? 0.8 : 1)
         Behavior on scale { NumberAnimation { duration: 120 } }
 
-        Rectangle {  // glow
+        // The glow, made only while it shows: drawn without a GPU, a circle this size keeps a
+        // picture of a quarter of a megabyte.
+        Loader {
             anchors.centerIn: parent
-            width: parent.width * 1.5; height: width
-            radius: width / 2
-            color: "#30ffe9a8"
-            visible: !painel.aberta
-            SequentialAnimation on scale {
-                running: !painel.aberta && caixa.visible
-                loops: Animation.Infinite
-                NumberAnimation { from: 0.9; to: 1.05; duration: 1100; easing.type: Easing.InOutSine }
-                NumberAnimation { from: 1.05; to: 0.9; duration: 1100; easing.type: Easing.InOutSine }
+            active: !painel.aberta
+            sourceComponent: Rectangle {
+                width: caixa.width * 1.5; height: width
+                radius: width / 2
+                color: "#30ffe9a8"
+                SequentialAnimation on scale {
+                    running: caixa.visible
+                    loops: Animation.Infinite
+                    NumberAnimation { from: 0.9; to: 1.05; duration: 1100; easing.type: Easing.InOutSine }
+                    NumberAnimation { from: 1.05; to: 0.9; duration: 1100; easing.type: Easing.InOutSine }
+                }
             }
         }
         Rectangle {  // body
