@@ -48,12 +48,13 @@ inline SharedText textoLido(SharedText::Pool* pool, SharedText::Pool::Batch* lot
 
 // The text of a long file is read in parts at once, on several threads. A raw newline never occurs
 // inside a JSON string, so each part's whole lines have their UTF-8 checked apart (the lines cut
-// by a part's ends are checked once the parts are done); in each part, the runs of lines that are list elements as the writer lays them out (eight
-// spaces, a string, a comma) are each read by the library as an array of their own (the first
-// space becomes "[", the last comma "]"). Then the rest of the file is read as usual, stepping
-// over each run as if it were one space, and each run must fall between two elements of a list,
-// where its texts are put in. Whatever does not fit (a damaged file, a hand-edited one, other
-// members) is read again the usual way, so the outcome is always that of the plain reader.
+// by a part's ends are checked once the parts are done); in each part, the runs of lines that are
+// list elements as the writer lays them out (eight spaces, a string, a comma) are each read by the
+// library as an array of their own (the first space becomes "[", the last comma "]"). Then the
+// rest of the file is read as usual, stepping over each run as if it were one space, and each run
+// must fall between two elements of a list, where its texts are put in. Whatever does not fit (a
+// damaged file, a hand-edited one, other members) is read again the usual way, so the outcome is
+// always that of the plain reader.
 // (The library's 16-byte reads may look a few bytes past a run's end; runs end far enough before
 // their part's end that no thread ever reads or writes bytes of another thread's part.)
 
