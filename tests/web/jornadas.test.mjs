@@ -281,6 +281,28 @@ test('keyboard and mouse at desktop size; no horizontal scroll on a small phone'
     }).map((b) => b.dataset.objeto || b.id));
     assert.deepEqual(pequenos, []);
   });
+  // With the browser's bars showing, a small phone leaves 360x560: the card's text shrinks until
+  // the whole passage and its reference show inside the card's padding, and no label is cut.
+  await contexto({ ...TELEFONE, viewport: { width: 360, height: 560 } }, async (p) => {
+    for (let i = 0; i < 3; i++) {
+      await sortear(p);
+      const fora = await p.evaluate(() => {
+        const cartao = document.getElementById('cartao'), cs = getComputedStyle(cartao), c = cartao.getBoundingClientRect();
+        const dentro = { top: c.top + parseFloat(cs.paddingTop), bottom: c.bottom - parseFloat(cs.paddingBottom) };
+        const cortados = [...cartao.querySelectorAll('.passagem, .referencia')].filter((e) => {
+          const r = e.getBoundingClientRect();
+          return r.top < dentro.top - 0.5 || r.bottom > dentro.bottom + 0.5;
+        }).map((e) => e.className);
+        const rotulos = [...document.querySelectorAll('button')].filter((b) => b.offsetParent && b.scrollWidth > b.clientWidth + 1)
+          .map((b) => b.dataset.objeto || b.id);
+        return { cortados, rotulos, referencia: cartao.querySelector('.referencia').textContent };
+      });
+      assert.deepEqual(fora.cortados, [], `the card's text is cut (${fora.referencia})`);
+      assert.deepEqual(fora.rotulos, [], 'a button is narrower than its label');
+      await tocar(p, 'btnVoltar');
+      await esperarVista(p, (v) => v.screen === 'menu');
+    }
+  });
 });
 
 test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {

@@ -85,15 +85,18 @@
   }
   const pilhaFonte = (i, nome) => `${i >= 0 ? familia(i) + ', ' : ''}"${String(nome || '').replace(/"/g, '')}", serif`;
 
-  // Shrinks the text until it fits its box, as the window fits the card's labels.
+  // Shrinks the text until it fits its box, as the window fits the card's labels. The box is as
+  // tall as the card lets it be (inside the card's padding, beside the share card's theme line)
+  // and hides what overflows, so the text fits when the box shows all of it.
   function ajustarTexto(caixa, maximo) {
+    const cabe = () => caixa.scrollHeight <= caixa.clientHeight;
     let lo = 8, hi = maximo;
     caixa.style.fontSize = hi + 'px';
-    if (caixa.scrollHeight <= caixa.parentElement.clientHeight) return;
+    if (cabe()) return;
     while (hi - lo > 0.5) {
       const m = (lo + hi) / 2;
       caixa.style.fontSize = m + 'px';
-      if (caixa.scrollHeight <= caixa.parentElement.clientHeight) lo = m; else hi = m;
+      if (cabe()) lo = m; else hi = m;
     }
     caixa.style.fontSize = lo + 'px';
   }
