@@ -275,7 +275,11 @@
       $('.passagem', el).dataset.objeto = v.share.object + '_passagem';
       $('.referencia', el).dataset.objeto = v.share.object + '_referencia';
       pintarCartao(el, v.share);
-      $('.linha-tema', el).textContent = v.theme || '';
+      // In the reference's colour, as the picture draws it: the page's own text colour can vanish
+      // on a dark background.
+      const linha = $('.linha-tema', el);
+      linha.textContent = v.theme || '';
+      linha.style.color = rgba(v.share.referenceColor);
     }
     if (mudou & CH.folha) abrirFolha(v.sheet);
     if (mudou & CH.banner && v.banner) {
