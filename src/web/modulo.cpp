@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "headless/driver.h"
+#include "look/row_look.h"
 #include "platform/headless.h"
 #include "platform/headless_share.h"
 #include "presentation/view_model.h"
@@ -56,6 +57,15 @@ EM_JS(void, paginaConvidar, (const char* subject, const char* text), {
 });
 
 Json cor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json cor(const look::Rgb& c) { return Json::array({c.r, c.g, c.b, 255}); }
+
+// A saved row drawn as the window draws it: the group's muted colours, every text at 4.5:1 or
+// better (the scene's own row colours are data, some of them unreadable on their background).
+Json aparencia(const std::string& colourKey) {
+    const look::RowLook a = look::rowLook(colourKey);
+    return Json{{"fill", cor(a.fill)}, {"edge", cor(a.edge)}, {"passage", cor(a.passage)},
+                {"reference", cor(a.reference)}, {"date", cor(a.date)}};
+}
 
 Json fundo(const Background& b) {
     const char* kinds[] = {"material", "picture", "solid"};
@@ -93,7 +103,8 @@ Json vistaParaPagina(const View& v, Changes groups) {
         for (auto& r : v.rows)
             rows.push_back(Json{{"index", r.index}, {"passage", r.passage}, {"reference", r.reference},
                                 {"date", r.date}, {"color", r.color}, {"background", cor(r.background)},
-                                {"passageColor", cor(r.passageColor)}, {"referenceColor", cor(r.referenceColor)}});
+                                {"passageColor", cor(r.passageColor)}, {"referenceColor", cor(r.referenceColor)},
+                                {"look", aparencia(r.color)}});
         j["rows"] = rows;
     }
     if (groups & kChangeCounter) {

@@ -56,6 +56,21 @@ test('draw from a theme and at random, save, reload and find the saves, reverse 
     assert.equal(lista.rows.length, 2);
     assert.equal(await p.locator('[data-objeto="linha"]').count(), 2);
     assert.equal(await botao(p, 'qtd_promessas').innerText(), '2/989');
+    // Every text of a row reads at 4.5:1 or better on the row.
+    const contrastes = await p.evaluate(() => {
+      const cor = (s) => s.match(/[\d.]+/g).slice(0, 3).map(Number);
+      const luz = (c) => c.map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; })
+        .reduce((t, v, i) => t + v * [0.2126, 0.7152, 0.0722][i], 0);
+      return [...document.querySelectorAll('[data-objeto="linha"]')].flatMap((li) => {
+        const fundo = luz(cor(getComputedStyle(li).backgroundColor));
+        return [...li.querySelectorAll('.passagem, .referencia, .data')].map((e) => {
+          const l = [fundo, luz(cor(getComputedStyle(e).color))].sort((a, b) => b - a);
+          return { texto: e.className, razao: (l[0] + 0.05) / (l[1] + 0.05) };
+        });
+      });
+    });
+    assert.equal(contrastes.length, 6);
+    for (const c of contrastes) assert.ok(c.razao >= 4.5, `${c.texto} at ${c.razao.toFixed(2)}:1`);
 
     const primeira = await p.locator('[data-objeto="linha"] .referencia').first().innerText();
     await tocar(p, 'btnOrdem');

@@ -154,12 +154,15 @@
     for (const r of estado.rows || []) {
       const li = document.createElement('li');
       li.className = 'linha'; li.dataset.objeto = 'linha'; li.dataset.indice = r.index;
-      li.style.background = rgba(r.background);
+      // The row's look from the module, the window's: muted group colours, readable texts.
+      const a = r.look;
+      li.style.background = rgba(a.fill);
+      li.style.borderLeftColor = rgba(a.edge);
       const p = document.createElement('p'); p.className = 'passagem'; p.dataset.objeto = 'linha_passagem'; textoPassagem(p, r.passage);
-      p.style.color = rgba(r.passageColor);
+      p.style.color = rgba(a.passage);
       const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_referencia'; ref.textContent = r.reference;
-      ref.style.color = rgba(r.referenceColor);
-      const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(r.referenceColor);
+      ref.style.color = rgba(a.reference);
+      const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(a.date);
       const bs = document.createElement('div'); bs.className = 'botoes';
       const c = document.createElement('button'); c.type = 'button'; c.className = 'botao'; c.dataset.objeto = 'compartilharLinha';
       c.textContent = 'Compartilhar'; c.setAttribute('aria-label', 'Compartilhar ' + r.reference);
