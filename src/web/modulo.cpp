@@ -102,9 +102,7 @@ Json vistaParaPagina(const View& v, Changes groups) {
         Json rows = Json::array();
         for (auto& r : v.rows)
             rows.push_back(Json{{"index", r.index}, {"passage", r.passage}, {"reference", r.reference},
-                                {"date", r.date}, {"color", r.color}, {"background", cor(r.background)},
-                                {"passageColor", cor(r.passageColor)}, {"referenceColor", cor(r.referenceColor)},
-                                {"look", aparencia(r.color)}});
+                                {"date", r.date}, {"look", aparencia(r.color)}});
         j["rows"] = rows;
     }
     if (groups & kChangeCounter) {
