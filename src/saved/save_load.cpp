@@ -415,9 +415,10 @@ namespace {
 // Reads `texto` into `destino`. With `proprio` (the pool whose bytes are `texto`, with room for
 // 16 more), the first pass decodes in that buffer instead of a copy and the lists' texts stay
 // there; the rare texts that need the original afterwards (unknown members, numbers beyond a
-// double) then give nullopt, and the caller reads them again with a copy. With an open file
-// `fd`, `texto` is the room its bytes are to be read into, by the reader in parts; nullopt too
-// when that reader does not take it.
+// double) then give nullopt, and the caller reads them again with a copy. `emPartesForcado`, when
+// not 0, is the reader in parts' thread count, already chosen. With an open file `fd`, `texto` is
+// the room its bytes are to be read into, by the reader in parts; nullopt too when that reader
+// does not take it.
 std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* proprio, SaveLoad& destino, unsigned emPartesForcado = 0,
                                      int fd = -1) {
     if (proprio) std::memset(proprio->data() + texto.size(), 0, 16);
@@ -613,8 +614,9 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
     std::optional<LeituraSalva> lidoEmPartes;
     bool direto = false;
     auto emPartes = [&](int fd, std::size_t n) {
-        if (quantasThreads(n) < 2) return false;
-        lidoEmPartes = lerTexto(std::string_view(sala(n), n), &*pool, *this, 0, fd);
+        const unsigned threads = quantasThreads(n);
+        if (threads < 2) return false;
+        lidoEmPartes = lerTexto(std::string_view(sala(n), n), &*pool, *this, threads, fd);
         direto = true;
         return true;
     };
