@@ -15,6 +15,8 @@
 #include <functional>
 #include <iostream>
 
+#include "headless/driver.h"
+#include "presentation/view_model.h"
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
 #include "qt/saved_files.h"
@@ -319,4 +321,52 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     // Only files of this machine are read.
     EXPECT_FALSE(outra.app->savedFiles().importar(QUrl(QStringLiteral("http://example.invalid/lista.txt"))));
     EXPECT_EQ(v->rows()->count(), 1);
+}
+
+// A notice is read whole: a long one (a refused import, a failed save with its reason, the
+// exported file's path) wraps inside the window, however narrow, and stays up longer; a short
+// one keeps its single line.
+TEST(Avisos, ALongNoticeWrapsInsideTheWindowAndStaysUpLongEnoughToRead) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    const std::vector<QQuickItem*> avisos = porNome(j.w, QStringLiteral("aviso"));
+    ASSERT_EQ(avisos.size(), 1u);
+    QQuickItem* aviso = avisos[0];
+    struct Caso {
+        int largura;
+        const char* texto;
+        bool umaLinha;
+    };
+    const Caso casos[] = {
+        {405, "Promessa salva", true},
+        {405, "Não foi possível importar: o arquivo não é uma lista de promessas salvas ou está danificado. Nada foi alterado.", false},
+        {320, "Não foi possível salvar a promessa: permissão negada.", false},
+        {320, "Lista exportada: /home/usuario/Documentos/Promessas/promessas-2024-03-05-140700.txt", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        j.w->resize(c.largura, 720);
+        j.app->driver().view()->notify(c.texto);
+        j.app->bridge().touched();
+        esperar(100);
+        QQuickItem* texto = nullptr;
+        for (QQuickItem* filho : aviso->findChildren<QQuickItem*>())
+            if (filho->inherits("QQuickText")) texto = filho;
+        ASSERT_TRUE(texto);
+        ASSERT_EQ(texto->property("text").toString(), QString::fromUtf8(c.texto));
+        const QRectF caixa = aviso->mapRectToScene(QRectF(0, 0, aviso->width(), aviso->height()));
+        EXPECT_GE(caixa.left(), 0);
+        EXPECT_LE(caixa.right(), c.largura);
+        const QRectF linhas = texto->mapRectToItem(aviso, QRectF(0, 0, texto->width(), texto->height()));
+        EXPECT_TRUE(QRectF(0, 0, aviso->width(), aviso->height()).contains(linhas)) << "the text runs out of its box";
+        EXPECT_EQ(texto->property("lineCount").toInt() == 1, c.umaLinha);
+        if (c.umaLinha) {
+            EXPECT_EQ(aviso->height(), 40);
+        }
+        QObject* apagar = nullptr;
+        for (QObject* o : aviso->children())
+            if (o->inherits("QQmlTimer")) apagar = o;
+        ASSERT_TRUE(apagar);
+        EXPECT_GE(apagar->property("interval").toInt(), c.umaLinha ? 1400 : static_cast<int>(QString::fromUtf8(c.texto).size()) * 60);
+    }
 }

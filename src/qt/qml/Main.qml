@@ -129,15 +129,18 @@ Window {
             function onScreenChanged() { Qt.callLater(janela.recolherFoco) }
         }
 
-        // A short confirmation that never blocks input.
+        // A short confirmation that never blocks input. A long one (a refused import, a failed
+        // save with its reason, the exported file's path) wraps inside the window and stays up
+        // long enough to be read.
         Rectangle {
             id: aviso
+            objectName: "aviso"
             property string texto: ""
             function mostrar(t) { texto = t; opacity = 1; apagar.restart() }
             anchors.horizontalCenter: parent.horizontalCenter
             y: parent.height * 0.12
-            width: avisoTexto.implicitWidth + 36
-            height: 40
+            width: avisoTexto.width + 36
+            height: Math.max(40, avisoTexto.height + 20)
             radius: 20
             color: "#e6222222"
             opacity: 0
@@ -149,9 +152,18 @@ Window {
                 id: avisoTexto
                 anchors.centerIn: parent
                 active: aviso.texto !== ""
-                sourceComponent: Text { textFormat: Text.PlainText; text: aviso.texto; color: "white"; font.pixelSize: 14 }
+                sourceComponent: Text {
+                    textFormat: Text.PlainText
+                    text: aviso.texto
+                    width: Math.min(implicitWidth, aviso.parent.width - 24 - 36)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "white"
+                    font.pixelSize: 14
+                }
             }
-            Timer { id: apagar; interval: 1400; onTriggered: aviso.opacity = 0 }
+            // About fifteen characters a second, never less than the short confirmations' time.
+            Timer { id: apagar; interval: Math.max(1400, aviso.texto.length * 65); onTriggered: aviso.opacity = 0 }
         }
     }
 }
