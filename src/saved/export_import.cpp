@@ -26,9 +26,17 @@ ImportResult importSaved(SaveLoad& store, std::string_view bytes) {
         return r;
     }
     SaveLoad lido;
-    if (SaveLoad::Ler(bytes, lido).estado == LeituraSalva::Estado::Corrompido) {
+    // Some other JSON document (the settings file, say) reads as a list with nothing in it;
+    // it is not one, and the user is told so rather than that its promises were all there.
+    const LeituraSalva leitura = SaveLoad::Ler(bytes, lido);
+    if (leitura.estado == LeituraSalva::Estado::Corrompido || leitura.semListas) {
         r.message = "Não foi possível importar: o arquivo não é uma lista de promessas salvas ou está danificado. "
                     "Nada foi alterado.";
+        return r;
+    }
+    if (lido.passagem.empty()) {
+        r.status = ImportResult::Status::Imported;
+        r.message = "O arquivo não tem nenhuma promessa salva. Nada foi alterado.";
         return r;
     }
     // How often each entry is in the list already; each copy in the file first uses one of those.

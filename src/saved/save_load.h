@@ -19,6 +19,9 @@ struct LeituraSalva {
     };
     Estado estado = Estado::Ok;
     std::string motivo;  // what was wrong, for the diagnostic
+    // A JSON object with none of the four lists: read as an empty hand-edited file, but some
+    // other document (an import tells the user it is not a saved list).
+    bool semListas = false;
 };
 
 // What Load found, for the notice a front end shows.

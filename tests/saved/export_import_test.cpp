@@ -58,8 +58,10 @@ TEST(Importar, ADamagedFileIsRefusedAndChangesNothing) {
     l.saveLoad.passagem = {"a"}, l.saveLoad.versiculo = {"v"}, l.saveLoad.cor = {"Azul"}, l.saveLoad.data = {"d"};
     ASSERT_TRUE(l.saveLoad.Save());
     const std::string antes = *readWholeFile(l.saveLoad.path);
+    // Damaged, not JSON, or JSON of another kind (the settings file, an empty object).
     for (std::string ruim : {std::string(""), std::string("não é JSON"), std::string(R"j({"passagem": [1]})j"),
-                             exportSaved(lista({"x"})).substr(0, 40)}) {
+                             exportSaved(lista({"x"})).substr(0, 40), std::string("{\n    \"TotalPromessas\": 989\n}\n"),
+                             std::string("{}")}) {
         SCOPED_TRACE(ruim);
         ImportResult r = importIntoList(l, ruim);
         EXPECT_EQ(r.status, ImportResult::Status::Refused);
@@ -69,6 +71,12 @@ TEST(Importar, ADamagedFileIsRefusedAndChangesNothing) {
         ASSERT_FALSE(app.services.notices->All().empty());
         EXPECT_EQ(app.services.notices->All().back().kind, NoticeKind::ImportRefused);
     }
+    // A saved list with nothing in it is no fault, but says so rather than that all was there.
+    ImportResult vazia = importIntoList(l, exportSaved(SaveLoad{}));
+    EXPECT_EQ(vazia.status, ImportResult::Status::Imported);
+    EXPECT_EQ(vazia.added, 0u);
+    EXPECT_NE(vazia.message.find("não tem nenhuma promessa"), std::string::npos) << vazia.message;
+    EXPECT_EQ(*readWholeFile(l.saveLoad.path), antes);
 }
 
 TEST(Importar, RowsOnScreenFollowTheMergedList) {
