@@ -18,8 +18,17 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Take(const std::filesystem::path
     const std::filesystem::path file = dir / "promessas.lock";
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
-        return nullptr;
+        const int e = errno;
+        if (e != EACCES && e != EPERM && e != EROFS && e != ENOENT) {
+            if (error) *error = "cannot open " + file.string() + ": " + std::strerror(e);
+            return nullptr;
+        }
+        // A folder this user cannot write to (or make): no copy run by this user can write its
+        // files, so none can overwrite another's saves. A lock file already there is still
+        // honoured, read-only, for a copy run by someone who can write; without one the app runs
+        // unlocked, and each write it tries fails with a notice instead of the app not starting.
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::unique_ptr<DataFolderLock>(new DataFolderLock(-1));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
@@ -45,7 +54,9 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Take(const std::filesystem::path
     return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
 }
 
-DataFolderLock::~DataFolderLock() { ::close(fd_); }
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 std::string folderInUseText(const std::filesystem::path& dir) {
     return "O Promessas já está aberto com esta pasta de dados (" + dir.string() +

@@ -13,7 +13,8 @@ namespace promessas {
 
 class DataFolderLock {
 public:
-    // Takes the folder (creating it when needed) for as long as the returned object lives.
+    // Takes the folder (creating it when needed) for as long as the returned object lives; a
+    // folder that cannot be written to is taken without a lock (nothing can be written there).
     // Null when another process holds it; then `holderPid` (when given) is its process id, or 0
     // when unknown, and `error` says why in English for standard error.
     static std::unique_ptr<DataFolderLock> Take(const std::filesystem::path& dir, long* holderPid = nullptr,
@@ -24,7 +25,7 @@ public:
 
 private:
     explicit DataFolderLock(int fd) : fd_(fd) {}
-    int fd_;
+    int fd_;  // -1: a folder nobody here can write to, taken without a lock
 };
 
 // "O Promessas já está aberto com esta pasta de dados (…). …", for the window.

@@ -30,11 +30,11 @@ struct Execucao {
     QImage shot(const QString& name) const { return QImage(shots + "/" + name + ".png"); }
 };
 
-// Runs the window on a script in fresh folders.
-Execucao runWindow(const QString& script, QTemporaryDir& tmp) {
+// Runs the window on a script in fresh folders (or on the data folder given).
+Execucao runWindow(const QString& script, QTemporaryDir& tmp, const QString& data = QString()) {
     Execucao r;
     r.shots = tmp.path() + "/shots";
-    r.data = tmp.path() + "/data";
+    r.data = data.isEmpty() ? tmp.path() + "/data" : data;
     QDir().mkpath(r.shots);
     const QString file = tmp.path() + "/script.txt";
     QFile f(file);
@@ -123,6 +123,18 @@ TEST(Janela, TheListTellsOfADamagedSaveFileUntilTheUserHasReadIt) {
     ASSERT_FALSE(after.isNull());
     EXPECT_GT(noteArea(before), before.width() * 40) << "the note is drawn above the rows";
     EXPECT_EQ(noteArea(after), 0) << "dismissed, it is gone";
+}
+
+// A data folder that cannot be written to (here one that cannot even be made) still opens the
+// window: the user sees the app and is told a save did not land, not that it is open already.
+TEST(Janela, AFolderThatCannotBeWrittenOpensTheWindowAndTellsOfTheFailedSave) {
+    QTemporaryDir tmp;
+    const std::string script = "start\nclick tema_" + stemOfGroup(0) + "\ntap caixinha\nwait 1.2\nclick btnSalvar\nshot salvar\n";
+    Execucao r = runWindow(QString::fromStdString(script), tmp, QStringLiteral("/proc/promessas-sem-pasta/dados"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("já está aberto"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("cannot write"))) << r.err.toStdString();
+    EXPECT_FALSE(r.shot("salvar").isNull());
 }
 
 }  // namespace

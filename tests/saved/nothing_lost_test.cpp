@@ -60,8 +60,8 @@ void umaEntrada(SaveLoad& s, const std::string& p = "a") {
     s.passagem.push_back(p), s.versiculo.push_back("(B 1:1)"), s.cor.push_back("Roxo"), s.data.push_back("d");
 }
 
-int rodarDriver(const fs::path& dir, std::string& err) {
-    const fs::path saida = dir.parent_path() / (dir.filename().string() + ".err");
+int rodarDriver(const fs::path& dir, std::string& err, fs::path saida = {}) {
+    if (saida.empty()) saida = dir.parent_path() / (dir.filename().string() + ".err");
     const std::string cmd = "echo start | bin/promessas-headless --data-dir '" + dir.string() + "' >/dev/null 2>'" +
                             saida.string() + "'";
     const int st = std::system(cmd.c_str());
@@ -110,6 +110,32 @@ TEST(DoisProcessos, ASecondRunOnTheSameFolderStopsWithAClearError) {
     std::string err;
     EXPECT_EQ(rodarDriver(p.dir, err), 0) << err;  // released with its holder
     EXPECT_TRUE(fs::exists(p.arquivo()));
+}
+
+// A folder no one here can write to cannot have two writers: it is taken without a lock, and
+// the run goes on (every write failing with its reason) instead of stopping as if the folder
+// were in use. A lock file already there is still honoured.
+TEST(DoisProcessos, AFolderThatCannotBeWrittenIsTakenAndRunsInsteadOfBeingCalledInUse) {
+    HOST_ONLY();
+    const fs::path semPasta = "/proc/promessas-sem-pasta/dados";  // cannot be made, even by root
+    auto a = DataFolderLock::Take(semPasta);
+    EXPECT_TRUE(a);
+    EXPECT_TRUE(DataFolderLock::Take(semPasta)) << "nothing can be written there, so nothing is held";
+    std::string err;
+    Pasta saida;
+    EXPECT_EQ(rodarDriver(semPasta, err, saida.dir / "driver.err"), 0) << err;
+    EXPECT_EQ(err.find("in use"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+
+    if (::geteuid() == 0) return;  // permissions do not stop root: the rest needs another user
+    Pasta p;
+    auto dono = DataFolderLock::Take(p.dir);
+    ASSERT_TRUE(dono);
+    fs::permissions(p.dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(p.dir / "promessas.lock", fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(DataFolderLock::Take(p.dir)) << "a held lock in a read-only folder is still honoured";
+    dono.reset();
+    EXPECT_TRUE(DataFolderLock::Take(p.dir));
 }
 
 TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
