@@ -111,6 +111,7 @@ void HeadlessCapture::OnFrame(std::int64_t ticks) {
             diagnostic("the screen capture " + path + " could not be loaded back: " + why);
         }
         if (p.callback) p.callback(image);
+        if (!image) LoadFailed();
     }
 }
 

@@ -53,6 +53,8 @@ protected:
     void WritePending();
     // Checks the written file; nullopt (with the reason in `why`) when it is no usable picture.
     virtual std::optional<PngInfo> ReadPicture(const std::string& bytes, std::string* why);
+    // A load-back has failed (its callback has just run with no picture): a front end tells the user.
+    virtual void LoadFailed() {}
 
 private:
     struct Pending {

@@ -181,6 +181,25 @@ AppWindow::AppWindow(WindowOptions options, QObject* parent) : QObject(parent), 
             v->notify(mailOpened ? "Convite copiado; o e-mail foi aberto" : "Convite copiado");
     };
     connect(ads_.get(), &QtAds::sceneTouched, this, [this] { runFrames(0); bridge_->touched(); });
+    // A share whose picture could not be written or read back opens no sheet: without a word the
+    // user would only see the card come back. Said after the share card has gone, as the notice
+    // never shows over it.
+    capture_->loadFailed = [this] {
+        shareFailed_ = true;
+        if (vista_->base() != QLatin1String("composing")) tellShareFailed();
+    };
+    connect(vista_, &ViewAdapter::screenChanged, this, [this] {
+        if (shareFailed_ && vista_->base() != QLatin1String("composing")) tellShareFailed();
+    });
+}
+
+void AppWindow::tellShareFailed() {
+    shareFailed_ = false;
+    if (vista_->screen() == QLatin1String("sheet")) return;  // a later share did open its sheet
+    QTimer::singleShot(0, this, [this] {
+        if (ViewModel* v = driver_->view()) v->notify("Não foi possível preparar a imagem para compartilhar. Tente de novo.");
+        bridge_->touched();
+    });
 }
 
 AppWindow::~AppWindow() {

@@ -118,6 +118,9 @@ private:
     int badLines_ = 0;
     int exitCode_ = 0;
     bool sawFirstFrame_ = false;
+    // A share's picture could not be made while its card was on screen: told once the card is gone.
+    bool shareFailed_ = false;
+    void tellShareFailed();
     bool menuWasReady_ = false;
 };
 

@@ -54,9 +54,14 @@ public:
     void setFailLoads(bool fail) { SetFailing(fail); }
     // Draws the picture; without one nothing is written and the load-back fails.
     std::function<QImage()> render;
+    // Told when a load-back fails, so the window can say the share did not happen.
+    std::function<void()> loadFailed;
 
 protected:
     Write WritePicture(const std::string& path) override;
+    void LoadFailed() override {
+        if (loadFailed) loadFailed();
+    }
 };
 
 // The desktop's share sheet: the simulated one (which records the call and has the

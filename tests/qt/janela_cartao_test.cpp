@@ -370,3 +370,28 @@ TEST(Avisos, ALongNoticeWrapsInsideTheWindowAndStaysUpLongEnoughToRead) {
         EXPECT_GE(apagar->property("interval").toInt(), c.umaLinha ? 1400 : static_cast<int>(QString::fromUtf8(c.texto).size()) * 60);
     }
 }
+
+// A share whose picture cannot be made opens no sheet; the user is told once the card is back,
+// and a share that works says nothing of the kind.
+TEST(Avisos, ASharePictureThatCannotBeMadeIsToldOnceTheCardIsBack) {
+    for (const bool falha : {true, false}) {
+        SCOPED_TRACE(falha ? "failing capture" : "working capture");
+        Janela j;
+        ASSERT_TRUE(j.w);
+        ViewAdapter* v = j.vista();
+        v->press("tema_amorDeus");
+        v->tap();
+        j.frames(90);
+        j.app->driver().Execute(falha ? "fail-capture on" : "fail-capture off", 1);
+        ASSERT_TRUE(v->press("btnCompartilhar"));
+        // Frame by frame, as the window's clock runs them, until the share has ended.
+        for (int i = 0; i < 600 && (i < 30 || v->base() == "composing"); ++i) {
+            j.app->bridge().frame(1);
+            QCoreApplication::processEvents();
+        }
+        esperar(100);
+        const bool told = v->notice().contains(QStringLiteral("Não foi possível preparar a imagem"));
+        EXPECT_EQ(told, falha) << v->notice().toStdString();
+        EXPECT_EQ(v->screen().toStdString(), falha ? "card" : "sheet");
+    }
+}
