@@ -15,7 +15,9 @@
 #include <functional>
 #include <iostream>
 
+#include "ads/admob.h"
 #include "headless/driver.h"
+#include "platform/scene.h"
 #include "presentation/view_model.h"
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
@@ -393,5 +395,35 @@ TEST(Avisos, ASharePictureThatCannotBeMadeIsToldOnceTheCardIsBack) {
         const bool told = v->notice().contains(QStringLiteral("Não foi possível preparar a imagem"));
         EXPECT_EQ(told, falha) << v->notice().toStdString();
         EXPECT_EQ(v->screen().toStdString(), falha ? "card" : "sheet");
+    }
+}
+
+// The interstitial's texts stay whole inside the window, however narrow.
+TEST(Avisos, TheInterstitialsTextsFitTheWindowAtEveryWidth) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    AdMob* ad = j.app->driver().scene()->FindComponent<AdMob>();
+    ASSERT_TRUE(ad);
+    ad->RequestInterstitial();
+    j.frames(200);
+    ad->ShowInterstitial();
+    j.frames(1);
+    std::vector<QQuickItem*> blocos;
+    for (int i = 0; i < 100 && (blocos = porNome(j.w, QStringLiteral("textoDoIntersticial"))).empty(); ++i) esperar();
+    ASSERT_EQ(blocos.size(), 1u);
+    for (const int largura : {405, 320, 300}) {
+        SCOPED_TRACE(largura);
+        j.w->resize(largura, 600);
+        esperar(100);
+        int textos = 0;
+        for (QQuickItem* t : blocos[0]->childItems()) {
+            if (!t->inherits("QQuickText")) continue;
+            ++textos;
+            const QRectF r = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
+            EXPECT_GE(r.left(), 0) << t->property("text").toString().toStdString();
+            EXPECT_LE(r.right(), largura) << t->property("text").toString().toStdString();
+            EXPECT_LE(t->property("contentWidth").toReal(), t->width() + 0.5) << t->property("text").toString().toStdString();
+        }
+        EXPECT_EQ(textos, 2);
     }
 }

@@ -45,11 +45,15 @@ Item {
                 Component.onCompleted: fechar.forceActiveFocus()
                 Rectangle { anchors.fill: parent; color: "#f0101020" }
                 MouseArea { anchors.fill: parent }
+                // Each line wraps within the window's margins when the window is too narrow for it.
                 Column {
+                    id: avisoAnuncio
+                    objectName: "textoDoIntersticial"
+                    readonly property real largura: raiz.width - 32
                     anchors.centerIn: parent
                     spacing: 14
-                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
-                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; width: Math.min(implicitWidth, avisoAnuncio.largura); wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignHCenter; text: "Anúncio de demonstração"; color: "white"; font.pixelSize: 22; font.bold: true }
+                    Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; width: Math.min(implicitWidth, avisoAnuncio.largura); wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignHCenter; text: "Esta versão para computador não exibe anúncios reais."; color: "#d0d0e0"; font.pixelSize: 13 }
                 }
                 Botao {
                     id: fechar
