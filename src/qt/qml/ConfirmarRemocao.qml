@@ -6,6 +6,7 @@ FocusScope {
     id: tela
     visible: Vista.base === "remove"
     onVisibleChanged: if (visible) cancelar.forceActiveFocus()  // the safe choice first
+    Component.onCompleted: if (visible) cancelar.forceActiveFocus()  // the first opening loads it
 
     Rectangle { anchors.fill: parent; color: "#b0000000" }
     MouseArea { anchors.fill: parent }  // nothing under the dialog takes the tap
