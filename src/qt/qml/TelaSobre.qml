@@ -27,6 +27,7 @@ FocusScope {
             Accessible.role: Accessible.Button
             Accessible.name: "Voltar"
             Keys.onReturnPressed: tela.fechar()
+            Keys.onEnterPressed: tela.fechar()
             Keys.onSpacePressed: tela.fechar()
             Rectangle { anchors.fill: parent; radius: Tema.raio; color: vt.pressed ? "#55ffffff" : "#33ffffff"; border.width: voltar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: Tema.foco }
             Text { anchors.centerIn: parent; text: "‹  Voltar"; textFormat: Text.PlainText; color: "white"; font.pixelSize: 15; font.bold: true }
