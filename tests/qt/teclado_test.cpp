@@ -15,6 +15,7 @@
 #include "headless/driver.h"
 #include "platform/scene.h"
 #include "qt/janela.h"
+#include "qt/ponte_cena.h"
 #include "qt/vista_qt.h"
 
 using namespace promessas;
@@ -194,6 +195,64 @@ TEST_F(MenuComPonteiro, AThemeButtonFadesToItsHoverColourAndBack) {
     move(QPointF(2, 2));
     pump(300);
     EXPECT_EQ(r->property("color").value<QColor>(), rest);
+}
+
+// Closing a dialog, a sheet or Sobre by keyboard leaves the keys on a control of the screen
+// below, never on the window's root (from where Tab would start over at the top); each overlay
+// opens on its own control, and Enter of the keypad works as Return.
+TEST_F(Teclado, AfterEachOverlayTheKeysGoOnInTheScreenBelow) {
+    ViewAdapter& v = app->vista();
+    auto wait = [this](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    };
+    auto onA = [this](const char* nome) {
+        QQuickItem* f = w->activeFocusItem();
+        return f && f->isVisible() && f->property("nome").toString() == QString::fromUtf8(nome);
+    };
+    auto onAControl = [this] {
+        QQuickItem* f = w->activeFocusItem();
+        return f && f->isVisible() && f->isEnabled() && !f->property("nome").toString().trimmed().isEmpty();
+    };
+    key(w, Qt::Key_Tab);  // a keyboard user
+    ASSERT_TRUE(v.press("tema_amorDeus"));
+    ASSERT_TRUE(v.tap());
+    app->bridge().frame(90);
+    pump(100);
+    ASSERT_TRUE(v.press("btnSalvar"));
+    ASSERT_TRUE(v.press("btnLista"));
+    ASSERT_TRUE(wait([&] { return onA("Voltar"); })) << "the list did not take the focus";
+
+    struct Passo {
+        const char* tela;
+        std::function<void()> abrir;
+        const char* primeiro;  // the overlay's own first control, or "" for any
+        int tecla;             // how it is closed
+        const char* depois;
+    };
+    const Passo passos[] = {
+        {"remove", [&] { v.pressRow(0, false); }, "Cancelar", Qt::Key_Escape, "list"},
+        {"fonts", [&] { v.press("btnVoltarListaSalvar"); pump(100); v.press("btnPersonalizarFontes"); }, "Fechar", Qt::Key_Escape, "card"},
+        {"backgrounds", [&] { v.press("btnPersonalizarFundos"); }, "Fechar", Qt::Key_Escape, "card"},
+        {"about", [&] { v.openAbout(); }, "", Qt::Key_Enter, "card"},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.tela);
+        p.abrir();
+        ASSERT_TRUE(wait([&] { return v.screen() == p.tela; }));
+        if (*p.primeiro) {
+            EXPECT_TRUE(wait([&] { return onA(p.primeiro); })) << "opened without its own control focused";
+        } else {
+            pump(300);
+        }
+        key(w, p.tecla);
+        app->bridge().frame(1);
+        ASSERT_TRUE(wait([&] { return v.screen() == p.depois; })) << v.screen().toStdString();
+        EXPECT_TRUE(wait([&] { return onAControl(); }))
+            << "the keys were left on " << (w->activeFocusItem() ? w->activeFocusItem()->metaObject()->className() : "nothing");
+    }
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {

@@ -28,11 +28,36 @@ Window {
     function recolherFoco() {
         var f = janela.activeFocusItem
         var ok = f !== null && f !== janela.contentItem && f.enabled && f.visible
-        if (!ok) raiz.forceActiveFocus()
+        if (!ok && !retomarFoco()) raiz.forceActiveFocus()
     }
     // Keys always reach somewhere: when the item that held focus is gone, hidden or disabled,
     // focus falls to the window itself, past Escape's handler; the window's root takes it back.
     onActiveFocusItemChanged: Qt.callLater(recolherFoco)
+    // Back from a sheet, a dialog or Sobre, a keyboard user goes on in the screen now on top:
+    // at the control its focus scope remembers, else at its first one (the menu: the menu
+    // itself, so nothing scrolls), rather than at the window's root, from where the next Tab
+    // starts over at the top. A pointer user's focus is left alone.
+    function usavel(f) { return f !== null && f !== raiz && f !== janela.contentItem && f.enabled && f.visible }
+    function dentro(f, tela) {
+        for (var i = f; i !== null; i = i.parent)
+            if (i === tela) return true
+        return false
+    }
+    function retomarFoco() {
+        if (!Aparencia.teclado) return false
+        var alvo = Vista.screen === "menu" ? menuCarregado
+                 : Vista.screen === "list" ? telaLista
+                 : ["box", "card"].indexOf(Vista.screen) >= 0 ? telaPainel : null
+        var tela = alvo !== null ? alvo.item : null
+        if (tela === null || !tela.visible || !tela.enabled) return false
+        if (usavel(janela.activeFocusItem) && dentro(janela.activeFocusItem, tela)) return true
+        tela.forceActiveFocus()
+        if (alvo !== menuCarregado && (!usavel(janela.activeFocusItem) || janela.activeFocusItem === tela)) {
+            var primeiro = tela.nextItemInFocusChain(true)
+            if (primeiro !== null && dentro(primeiro, tela) && usavel(primeiro)) primeiro.forceActiveFocus()
+        }
+        return usavel(janela.activeFocusItem)
+    }
 
     Item {
         id: raiz
@@ -107,10 +132,10 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay. The
             // box and card panel is built in the background: the menu sections it hides are
             // let go first, so it takes their memory instead of growing the heap.
-            Tela { fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta }
+            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
-        Tela { fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true }
+        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
@@ -126,7 +151,10 @@ Window {
             target: Vista
             function onNoticeShown(texto) { aviso.mostrar(texto) }
             // A screen that held focus may stay enabled and visible a moment after the change.
-            function onScreenChanged() { Qt.callLater(janela.recolherFoco) }
+            function onScreenChanged() {
+                Qt.callLater(janela.recolherFoco)
+                Qt.callLater(janela.retomarFoco)
+            }
         }
 
         // A short confirmation that never blocks input. A long one (a refused import, a failed
