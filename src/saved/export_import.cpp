@@ -26,7 +26,8 @@ ImportResult importSaved(SaveLoad& store, std::string_view bytes) {
         return r;
     }
     SaveLoad lido;
-    if (SaveLoad::Ler(bytes, lido).estado == LeituraSalva::Estado::Corrompido) {
+    const LeituraSalva leitura = SaveLoad::Ler(bytes, lido);
+    if (leitura.estado == LeituraSalva::Estado::Corrompido || leitura.semListas) {
         r.message = "Não foi possível importar: o arquivo não é uma lista de promessas salvas ou está danificado. "
                     "Nada foi alterado.";
         return r;

@@ -574,7 +574,8 @@ std::optional<LeituraSalva> lerTexto(std::string_view texto, SharedText::Pool* p
     for (std::size_t k = 0; k < 4; ++k) destino.*kCampos[k] = std::move(lidas[k]);
     destino.otherMembers = std::move(outros);
     if (ajustes.empty()) return LeituraSalva{};
-    return LeituraSalva{LeituraSalva::Estado::Ajustado, ajustes};
+    const bool nenhuma = !h.vistas[0] && !h.vistas[1] && !h.vistas[2] && !h.vistas[3];
+    return LeituraSalva{LeituraSalva::Estado::Ajustado, ajustes, nenhuma};
 }
 
 }  // namespace

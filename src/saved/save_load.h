@@ -19,6 +19,9 @@ struct LeituraSalva {
     };
     Estado estado = Estado::Ok;
     std::string motivo;  // what was wrong, for the diagnostic
+    // An object with none of the four lists: read as an empty list (a hand-edited file), but no
+    // list of saved promises to import.
+    bool semListas = false;
 };
 
 // What Load found, for the notice a front end shows.

@@ -58,8 +58,11 @@ TEST(Importar, ADamagedFileIsRefusedAndChangesNothing) {
     l.saveLoad.passagem = {"a"}, l.saveLoad.versiculo = {"v"}, l.saveLoad.cor = {"Azul"}, l.saveLoad.data = {"d"};
     ASSERT_TRUE(l.saveLoad.Save());
     const std::string antes = *readWholeFile(l.saveLoad.path);
+    // A JSON file of another kind (none of the four lists) is no list either, not one whose
+    // promises were all there already.
     for (std::string ruim : {std::string(""), std::string("não é JSON"), std::string(R"j({"passagem": [1]})j"),
-                             exportSaved(lista({"x"})).substr(0, 40)}) {
+                             exportSaved(lista({"x"})).substr(0, 40), std::string(R"j({"nome": "x", "itens": [1, 2]})j"),
+                             std::string("{}")}) {
         SCOPED_TRACE(ruim);
         ImportResult r = importIntoList(l, ruim);
         EXPECT_EQ(r.status, ImportResult::Status::Refused);

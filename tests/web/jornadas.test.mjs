@@ -253,9 +253,14 @@ test('export the saved list, then import it back without duplicates', async () =
     await esperarVista(p, (x) => x.rows.length === 0);
     await p.locator('#arquivo-importar').setInputFiles(caminho);
     await esperarVista(p, (x) => x.rows.length === 1);
-    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from('não é JSON') });
-    await p.waitForFunction(() => document.querySelector('#aviso').textContent.length > 0);
-    assert.equal((await vista(p)).rows.length, 1, 'a damaged file changes nothing');
+    // A damaged file, and a JSON file of another kind, are refused as such, and change nothing.
+    for (const ruim of ['não é JSON', exportado.slice(0, 40), '{"nome": "lista de compras", "itens": ["pão"]}']) {
+      await p.evaluate(() => { document.querySelector('#aviso').textContent = ''; });
+      await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from(ruim) });
+      await p.waitForFunction(() => document.querySelector('#aviso').textContent.length > 0);
+      assert.match(await p.locator('#aviso').textContent(), /^Não foi possível importar: .*Nada foi alterado\.$/, ruim);
+      assert.equal((await vista(p)).rows.length, 1, 'a refused file changes nothing');
+    }
   });
 });
 
