@@ -171,6 +171,28 @@ test('without a file share the picture is offered as a download with a preview',
   }, { partilha: 'texto' });
 });
 
+test("a saved row's picture names no theme but its own; the drawn card's names its theme", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnVoltar');
+    await sortear(p, 'tema_vidaEterna');
+    const casos = [
+      // The row was saved from another theme, and a row does not keep its theme.
+      { partilhar: async () => { await tocar(p, 'btnLista'); await botao(p, 'compartilharLinha').click(); }, depois: 'list', tema: 'Promessas' },
+      { partilhar: async () => { await tocar(p, 'btnVoltarLista'); await tocar(p, 'btnCompartilhar'); }, depois: 'card', tema: 'Vida Eterna' },
+    ];
+    for (const [i, c] of casos.entries()) {
+      await c.partilhar();
+      await esperarVista(p, (v) => v.screen === 'composing');
+      assert.equal(await p.locator('.linha-tema').textContent(), c.tema);
+      await p.waitForFunction((n) => window.__registro.partilhas.length > n, i, { timeout: 8000 });
+      assert.equal((await p.evaluate(() => window.__registro.partilhas))[i].text, c.tema);
+      await esperarVista(p, (v) => v.screen === c.depois, 8000);
+    }
+  });
+});
+
 test('invitation: the system share when there is one, else mail and the clipboard with a confirmation', async () => {
   await contexto(TELEFONE, async (p) => {
     await tocar(p, 'btnConvidar');

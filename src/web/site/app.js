@@ -281,7 +281,7 @@
       // In the reference's colour, as the picture draws it: the page's own text colour can vanish
       // on a dark background.
       const linha = $('.linha-tema', el);
-      linha.textContent = v.theme || '';
+      linha.textContent = temaDaPartilha() || 'Promessas';
       linha.style.color = rgba(v.share.referenceColor);
     }
     if (mudou & CH.folha) abrirFolha(v.sheet);
@@ -397,11 +397,10 @@
       const fonte = pilhaFonte(c.fontIndex, c.font);
       const mx = 1920 * (zonaTexto?.x ?? 0.08), my = 1080 * (zonaTexto?.y ?? 0.1);
       desenharTexto(ctx, c, estado.theme, mx, my, 1920 - 2 * mx, 1080 - 2 * my - 50, fonte);
-      if (estado.theme) {
-        ctx.font = `36px ${fonte}`; ctx.fillStyle = rgba(c.referenceColor); ctx.globalAlpha = 0.85; ctx.textAlign = 'center';
-        ctx.fillText(`${estado.theme} · Promessas`, 960, 1080 - my / 2);
-        ctx.globalAlpha = 1; ctx.textAlign = 'left';
-      }
+      const tema = temaDaPartilha();
+      ctx.font = `36px ${fonte}`; ctx.fillStyle = rgba(c.referenceColor); ctx.globalAlpha = 0.85; ctx.textAlign = 'center';
+      ctx.fillText(tema ? `${tema} · Promessas` : 'Promessas', 960, 1080 - my / 2);
+      ctx.globalAlpha = 1; ctx.textAlign = 'left';
       const blob = await new Promise((res) => canvas.toBlob(res, 'image/png'));
       const bytes = new Uint8Array(await blob.arrayBuffer());
       const tmp = caminho + '.parcial';
@@ -413,6 +412,11 @@
       app.capturaDesenhada(false);
     }
   }
+
+  // The theme under a shared picture is the drawn promise's; a saved row does not keep its theme,
+  // so a row's picture names none (the theme drawn last may be another one).
+  let partilhaDeLinha = false;
+  const temaDaPartilha = () => partilhaDeLinha ? '' : estado.theme || '';
 
   let folhaUrl = '', folhaArquivo = null;
   async function abrirFolha(caminho) {
@@ -434,7 +438,7 @@
   async function compartilharArquivo() {
     if (!folhaArquivo) return;
     try {
-      await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: estado.theme || 'Promessas' });
+      await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: temaDaPartilha() || 'Promessas' });
       // Shared: the sheet has done its job.
       if (estado.screen === 'sheet') { app.fecharFolha(); aplicar(app.mudancas()); }
     } catch (e) {
@@ -498,12 +502,14 @@
     else if (n === 'btnImportar') { $('#arquivo-importar').click(); return; }
     else if (n === 'caixinha') { app.tocar('caixinha'); }
     else if (n === 'compartilharLinha' || n === 'removerLinha') {
+      if (n === 'compartilharLinha') partilhaDeLinha = true;
       app.linha(Number(el.closest('[data-objeto="linha"]').dataset.indice), n === 'removerLinha');
     } else if (n === 'fundo' || n === 'fonte') {
       app.escolher(n === 'fonte', Number(el.dataset.indice));
     } else if (n && n.startsWith('corSolida')) {
       app.escolher(false, Number(n.slice(9)));
     } else if (n) {
+      if (n === 'btnCompartilhar') partilhaDeLinha = false;
       const r = app.pressionar(n);
       if (r) return;
     } else return;
