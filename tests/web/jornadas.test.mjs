@@ -347,6 +347,41 @@ test('keyboard and mouse at desktop size; no horizontal scroll on a small phone'
   });
 });
 
+// Buttons whose label is wider than they are, and controls in view under something else (the
+// banner and the notice sit over the page by design, the card over its open box).
+function arrumacao(p) {
+  return p.evaluate(() => {
+    const nome = (b) => b.dataset.objeto || b.id;
+    const botoes = [...document.querySelectorAll('button:not(#caixinha)')].filter((b) => b.getClientRects().length > 0);
+    const cortados = botoes.filter((b) => b.scrollWidth > b.clientWidth + 1).map(nome);
+    const cobertos = [];
+    for (const b of botoes) {
+      // Its middle and its corners (4 px in), where they are in view.
+      const r = b.getBoundingClientRect();
+      const pontos = [[r.left + r.width / 2, r.top + r.height / 2], [r.left + 4, r.top + 4], [r.right - 4, r.top + 4],
+        [r.left + 4, r.bottom - 4], [r.right - 4, r.bottom - 4]].filter(([x, y]) => x >= 0 && y >= 0 && x < innerWidth && y < innerHeight);
+      const em = pontos.map(([x, y]) => document.elementFromPoint(x, y)).find((e) => e && !b.contains(e) && !e.closest('#banner, #aviso'));
+      if (em) cobertos.push(`${nome(b)} under ${em.id || em.className}`);
+    }
+    return { cortados, cobertos };
+  });
+}
+
+test('on small phones and in landscape no label is cut and no control is covered', async () => {
+  const telefones = [
+    { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3 },
+    { viewport: { width: 360, height: 560 }, deviceScaleFactor: 2 },
+    { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.6 },
+  ];
+  for (const t of telefones) {
+    const tamanho = `${t.viewport.width}x${t.viewport.height}`;
+    await contexto({ ...TELEFONE, ...t }, async (p) => {
+      await p.waitForTimeout(100);
+      assert.deepEqual(await arrumacao(p), { cortados: [], cobertos: [] }, `menu at ${tamanho}`);
+    });
+  }
+});
+
 test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {
   const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
   try {

@@ -130,6 +130,7 @@
           botoes[i].firstChild.textContent === t.title && botoes[i].lastChild.textContent === String(t.count))) return;
     }
     grupos.replaceChildren();
+    larguraTemas = -1;
     const porCor = new Map();
     for (const t of estado.themes || []) {
       if (t.object === 'tema_aleatorio') continue;
@@ -145,6 +146,24 @@
       const qtd = document.createElement('span'); qtd.className = 'qtd'; qtd.textContent = t.count;
       b.append(nome, qtd);
       porCor.get(t.color).appendChild(b);
+    }
+  }
+
+  // A theme's name that is one long word (Transformação on a 360 px phone) is wider than its
+  // button beside the count: only that name is made smaller, until name and count fit. Measured
+  // while the menu shows, again when the page's width changes.
+  // Not on the start's path: the first measure waits until the menu is interactive.
+  let larguraTemas = -1, medirTemas = false;
+  function apertarTemas() {
+    const grupos = $('#grupos');
+    if (!medirTemas || $('#tela-menu').hidden || grupos.clientWidth === larguraTemas) return;
+    larguraTemas = grupos.clientWidth;
+    const botoes = [...grupos.querySelectorAll('.tema')];
+    for (const b of botoes) if (b.firstChild.style.fontSize) b.firstChild.style.fontSize = '';
+    for (const b of botoes.filter((x) => x.scrollWidth > x.clientWidth)) {
+      const nome = b.firstChild;
+      let tam = parseFloat(getComputedStyle(nome).fontSize);
+      while (tam > 10 && b.scrollWidth > b.clientWidth) { tam -= 0.5; nome.style.fontSize = tam + 'px'; }
     }
   }
 
@@ -257,6 +276,7 @@
       // The first screen keeps the focus and scroll the page has (the menu was there before the app ran).
       if (tela !== telaAnterior) { historico(tela); if (telaAnterior !== null) focar(tela); telaAnterior = tela; }
     }
+    if (mudou & (CH.tela | CH.temas) && base === 'menu') apertarTemas();
     if (mudou & (CH.cartao | CH.tela)) {
       const cartao = $('#cartao');
       if (v.card) {
@@ -653,6 +673,9 @@
     // What the menu does not need waits for the next task, so the menu is interactive first: the
     // files the start wrote go to the browser's storage then, as after any press.
     await pausa();
+    medirTemas = true;
+    apertarTemas();
+    addEventListener('resize', () => requestAnimationFrame(apertarTemas));
     sincronizar();
     lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
