@@ -378,6 +378,8 @@ test('on small phones and in landscape no label is cut and no control is covered
     await contexto({ ...TELEFONE, ...t }, async (p) => {
       await p.waitForTimeout(100);
       assert.deepEqual(await arrumacao(p), { cortados: [], cobertos: [] }, `menu at ${tamanho}`);
+      await sortear(p, 'tema_amorDeus');
+      assert.deepEqual(await arrumacao(p), { cortados: [], cobertos: [] }, `card at ${tamanho}`);
     });
   }
 });
