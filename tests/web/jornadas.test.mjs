@@ -367,7 +367,7 @@ function arrumacao(p) {
   });
 }
 
-test('on small phones and in landscape no label is cut and no control is covered', async () => {
+test('on small phones and in landscape no label is cut and no control is covered; each screen starts at its top', async () => {
   const telefones = [
     { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3 },
     { viewport: { width: 360, height: 560 }, deviceScaleFactor: 2 },
@@ -378,8 +378,20 @@ test('on small phones and in landscape no label is cut and no control is covered
     await contexto({ ...TELEFONE, ...t }, async (p) => {
       await p.waitForTimeout(100);
       assert.deepEqual(await arrumacao(p), { cortados: [], cobertos: [] }, `menu at ${tamanho}`);
-      await sortear(p, 'tema_amorDeus');
+      // A theme from the end of the long menu: its screen opens at the top, the bar in view.
+      const ultimo = p.locator('#grupos .tema').last();
+      const tema = await ultimo.getAttribute('data-objeto');
+      await ultimo.scrollIntoViewIfNeeded();
+      const rolagem = await p.evaluate(() => scrollY);
+      assert.ok(rolagem > 0, 'the page itself scrolls');
+      await sortear(p, tema);
+      assert.equal(await p.evaluate(() => scrollY + document.body.scrollTop), 0, `the card opens at its top at ${tamanho}`);
       assert.deepEqual(await arrumacao(p), { cortados: [], cobertos: [] }, `card at ${tamanho}`);
+      // Back on the menu where it was left, on the theme opened.
+      await tocar(p, 'btnVoltar');
+      await esperarVista(p, (v) => v.screen === 'menu');
+      assert.equal(await p.evaluate(() => scrollY), rolagem);
+      assert.equal(await p.evaluate(() => document.activeElement.dataset.objeto), tema);
     });
   }
 });

@@ -274,7 +274,7 @@
       for (const b of $$('[data-objeto="linha"] button')) b.hidden = !naLista;
       $('#dica-caixinha').hidden = base !== 'box';
       // The first screen keeps the focus and scroll the page has (the menu was there before the app ran).
-      if (tela !== telaAnterior) { historico(tela); if (telaAnterior !== null) focar(tela); telaAnterior = tela; }
+      if (tela !== telaAnterior) { historico(tela); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela; }
     }
     if (mudou & (CH.tela | CH.temas) && base === 'menu') apertarTemas();
     if (mudou & (CH.cartao | CH.tela)) {
@@ -317,7 +317,19 @@
     if (mudou & CH.fundoTela) $('#app').style.backgroundImage = v.backdrop ? `url("${url(v.backdrop)}")` : 'none';
   }
 
-  function focar(tela) {
+  // The control last pressed, noted before the press acts (the page's height may change with
+  // the screen).
+  let pressionado = null;
+  function notarPressionado(el) {
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, rolagem: scrollY } : null;
+  }
+
+  // The menu is long: back on it, the user is where they left it, on the theme they opened.
+  let rolagemMenu = 0, saidaMenu = null;
+  function focar(tela, anterior) {
+    if (anterior === 'menu') { rolagemMenu = pressionado?.rolagem ?? 0; saidaMenu = pressionado?.objeto; }
+    const tema = tela === 'menu' && saidaMenu && $$(`[data-objeto="${saidaMenu}"]`).find((e) => !e.hidden);
+    if (tema) { tema.focus({ preventScroll: true }); window.scrollTo(0, rolagemMenu); return; }
     const alvo = { menu: '[data-objeto="tema_aleatorio"]', box: '#caixinha', list: '#tela-lista h1', remove: '[data-objeto="btnCancelarRemover"]',
       about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
     const el = alvo && $(alvo);
@@ -334,6 +346,9 @@
   }
 
   // ---- history: one entry while away from the menu, so the back gesture calls back() ----
+  // The page puts each screen's scroll where it belongs (see focar); the browser's own restoring
+  // would move it again after a back.
+  if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
   let armado = false, ignorarPop = false;
   function historico(tela) {
     if (tela !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
@@ -512,6 +527,7 @@
   }
   function acionar(el) {
     const n = el.dataset.objeto;
+    notarPressionado(el);
     if (el.id === 'sobre-fechar') { app.sobre(false); }
     else if (el.id === 'folha-fechar') { app.fecharFolha(); }
     else if (el.id === 'folha-compartilhar') { compartilharArquivo(); return; }
