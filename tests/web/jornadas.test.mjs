@@ -396,6 +396,48 @@ test('on small phones and in landscape no label is cut and no control is covered
   }
 });
 
+test('a dialog keeps the keyboard inside it, and closing it gives the focus back to what opened it', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    const focado = () => p.evaluate(() => {
+      const a = document.activeElement;
+      return { objeto: a.dataset.objeto || a.id || a.tagName, indice: a.closest('[data-objeto="linha"]')?.dataset.indice ?? null };
+    });
+    const abrir = async (el, tela) => { await el.focus(); await p.keyboard.press('Enter'); await esperarVista(p, (v) => v.screen === tela, 8000); };
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnVoltar');
+    await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list' && v.rows.length === 2);
+    const casos = [
+      { abre: botao(p, 'removerLinha').nth(1), tela: 'remove', dialogo: '#painel-remover', depois: 'list', volta: 'removerLinha' },
+      { abre: botao(p, 'compartilharLinha').nth(1), tela: 'sheet', dialogo: '#folha', depois: 'list', volta: 'compartilharLinha' },
+      { abre: botao(p, 'btnVoltarLista'), tela: 'card' },
+      { abre: botao(p, 'btnPersonalizarFundos'), tela: 'backgrounds', depois: 'card', volta: 'btnPersonalizarFundos' },
+      { abre: botao(p, 'btnVoltar'), tela: 'menu' },
+      { abre: botao(p, 'btnSobre'), tela: 'about', dialogo: '#tela-sobre', depois: 'menu', volta: 'btnSobre' },
+    ];
+    for (const c of casos) {
+      const linha = await c.abre.evaluate((e) => e.closest('[data-objeto="linha"]')?.dataset.indice ?? null);
+      await abrir(c.abre, c.tela);
+      if (!c.depois) continue;
+      if (c.dialogo) {
+        await p.waitForTimeout(100);
+        for (let i = 0; i < 4; i++) {
+          await p.keyboard.press('Tab');
+          const fora = await p.evaluate((d) => document.activeElement !== document.body && !document.activeElement.closest(d), c.dialogo);
+          assert.equal(fora, false, `Tab left ${c.dialogo}`);
+        }
+      }
+      await p.keyboard.press('Escape');
+      await esperarVista(p, (v) => v.screen === c.depois, 8000);
+      await p.waitForFunction(() => document.activeElement !== document.body, null, { timeout: 6000 });
+      assert.deepEqual(await focado(), { objeto: c.volta, indice: linha }, `focus after closing ${c.tela}`);
+    }
+  }, { partilha: 'texto' });
+});
+
 test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {
   const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
   try {

@@ -274,8 +274,10 @@
       for (const b of $$('[data-objeto="linha"] button')) b.hidden = !naLista;
       $('#dica-caixinha').hidden = base !== 'box';
       // The first screen keeps the focus and scroll the page has (the menu was there before the app ran).
-      if (tela !== telaAnterior) { historico(tela); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela; }
+      // The page is made inert around the dialog first: an inert control takes no focus.
+      if (tela !== telaAnterior) { historico(tela); modal(); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela; }
     }
+    if (mudou & (CH.tela | CH.banner)) modal();
     if (mudou & (CH.tela | CH.temas) && base === 'menu') apertarTemas();
     if (mudou & (CH.cartao | CH.tela)) {
       const cartao = $('#cartao');
@@ -317,17 +319,49 @@
     if (mudou & CH.fundoTela) $('#app').style.backgroundImage = v.backdrop ? `url("${url(v.backdrop)}")` : 'none';
   }
 
-  // The control last pressed, noted before the press acts (the page's height may change with
-  // the screen).
-  let pressionado = null;
+  // A screen over another (a dialog, the choices, the picture being made) gives the focus back to
+  // the control that opened it when it closes, if that control is still there: the same row's
+  // button, unless the list has changed under it.
+  const SOBRE_OUTRA = new Set(['about', 'sheet', 'remove', 'backgrounds', 'fonts', 'composing']);
+  // The control last pressed, noted before the press acts (the rows and the page's height may
+  // change with the screen).
+  let pressionado = null, origem = null;
   function notarPressionado(el) {
-    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, rolagem: scrollY } : null;
+    const linha = el.closest('[data-objeto="linha"]');
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY } : null;
+  }
+  function lembrarOrigem() { origem = pressionado; }
+  function voltarOrigem() {
+    const o = origem;
+    origem = null;
+    if (!o || (o.indice !== undefined && o.linhas !== (estado.rows || []).length)) return false;
+    const sel = (o.indice !== undefined ? `[data-objeto="linha"][data-indice="${o.indice}"] ` : '') + `[data-objeto="${o.objeto}"]`;
+    const el = $$(sel).find((e) => !e.hidden && e.getClientRects().length > 0);
+    if (el) el.focus({ preventScroll: true });
+    return !!el;
+  }
+
+  // While a dialog shows, the rest of the page is inert: Tab stays in it, a screen reader reads
+  // it alone, and the notices' live region still speaks.
+  let inertes = [], aberto = null;
+  function modal() {
+    const agora = ['#tela-partilha', '#painel-remover', '#folha', '#tela-sobre', '#intersticial'].map((s) => $(s)).filter((d) => !d.hidden).pop() || null;
+    if (agora === aberto) return;
+    for (const el of inertes) el.inert = false;
+    inertes = [];
+    aberto = agora;
+    for (let el = aberto; el && el.parentElement && el !== document.body; el = el.parentElement)
+      for (const irmao of el.parentElement.children)
+        if (irmao !== el && irmao.id !== 'aviso' && irmao.tagName !== 'SCRIPT' && !irmao.inert) { irmao.inert = true; inertes.push(irmao); }
   }
 
   // The menu is long: back on it, the user is where they left it, on the theme they opened.
   let rolagemMenu = 0, saidaMenu = null;
   function focar(tela, anterior) {
     if (anterior === 'menu') { rolagemMenu = pressionado?.rolagem ?? 0; saidaMenu = pressionado?.objeto; }
+    if (SOBRE_OUTRA.has(tela) && !SOBRE_OUTRA.has(anterior)) lembrarOrigem();
+    else if (!SOBRE_OUTRA.has(tela) && SOBRE_OUTRA.has(anterior) && voltarOrigem()) return;
+    else if (!SOBRE_OUTRA.has(tela)) origem = null;
     const tema = tela === 'menu' && saidaMenu && $$(`[data-objeto="${saidaMenu}"]`).find((e) => !e.hidden);
     if (tema) { tema.focus({ preventScroll: true }); window.scrollTo(0, rolagemMenu); return; }
     const alvo = { menu: '[data-objeto="tema_aleatorio"]', box: '#caixinha', list: '#tela-lista h1', remove: '[data-objeto="btnCancelarRemover"]',
