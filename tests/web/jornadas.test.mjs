@@ -396,6 +396,35 @@ test('on small phones and in landscape no label is cut and no control is covered
   }
 });
 
+test('the browser back goes one screen back from every screen, and after a reload away from the menu one back leaves', async () => {
+  await contexto(TELEFONE, async (p) => {
+    const ir = async (passos, tela) => { for (const n of passos) await botao(p, n).first().click(); await esperarVista(p, (v) => v.screen === tela); };
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    const casos = [
+      { para: [['btnLista'], 'list'], volta: 'card' },
+      { para: [['btnLista', 'removerLinha'], 'remove'], volta: 'list' },
+      { para: [['btnVoltarLista', 'btnPersonalizarFundos'], 'backgrounds'], volta: 'card' },
+      { para: [[], 'card'], volta: 'menu' },
+      { para: [['btnSobre'], 'about'], volta: 'menu' },
+      { para: [['tema_aleatorio'], 'box'], volta: 'menu' },
+    ];
+    for (const c of casos) {
+      await ir(...c.para);
+      await p.goBack();
+      await esperarVista(p, (v) => v.screen === c.volta);
+    }
+    // On the menu the history holds no entry of the app's own, whatever came before.
+    assert.equal(await p.evaluate(() => history.state), null);
+    await sortear(p, 'tema_aleatorio');
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await p.waitForFunction(() => history.state === null, null, { timeout: 5000 });
+    await p.goBack();
+    assert.equal(p.url(), 'about:blank', 'one back from the menu leaves the app');
+  });
+});
+
 test('a dialog keeps the keyboard inside it, and closing it gives the focus back to what opened it', async () => {
   await contexto(COMPUTADOR, async (p) => {
     const focado = () => p.evaluate(() => {

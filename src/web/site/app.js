@@ -396,6 +396,9 @@
     aplicar(app.mudancas());
     if (estado.screen !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
   });
+  // A reload away from the menu starts on the menu, but on the entry made for the other screen:
+  // the page steps back onto the menu's own, or the next back would do nothing.
+  if (history.state && history.state.promessas) { ignorarPop = true; history.back(); }
 
   // ---- share picture: the share card drawn at 1920x1080 ----
   function carregarImagem(src) {
