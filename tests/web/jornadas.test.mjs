@@ -307,7 +307,12 @@ test('keyboard and mouse at desktop size; no horizontal scroll on a small phone'
     await p.keyboard.press('Enter');
     await esperarVista(p, (v) => v.screen === 'box');
     await p.keyboard.press('Enter');
-    await esperarVista(p, (v) => v.screen === 'card');
+    await esperarVista(p, (v) => v.screen === 'card' && v.controls.includes('btnSalvar'));
+    // The open box under the card takes no focus: the focus is on the card, then on its buttons.
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'cartao');
+    await botao(p, 'btnVoltar').focus();
+    await p.keyboard.press('Tab');
+    assert.equal(await p.evaluate(() => document.activeElement.dataset.objeto), 'btnSalvar');
     await p.keyboard.press('Escape');
     await esperarVista(p, (v) => v.screen === 'menu');
   });

@@ -289,6 +289,12 @@
         pintarCartao(cartao, v.card);
         if (novo) { cartao.classList.remove('saindo'); void cartao.offsetWidth; cartao.classList.add('saindo'); }
       } else cartao.hidden = true;
+      // The open box lies under the card: out of the Tab order (its focus would not show), and the
+      // focus it had goes to the card, which a screen reader then reads.
+      const caixinha = $('#caixinha');
+      caixinha.tabIndex = v.card ? -1 : 0;
+      caixinha.toggleAttribute('aria-hidden', !!v.card);
+      if (v.card && document.activeElement === caixinha) { cartao.tabIndex = -1; cartao.focus({ preventScroll: true }); }
     }
     if (mudou & CH.tema) $('#titulo-tema').textContent = v.theme || '';
     if (mudou & CH.contador) {
