@@ -430,6 +430,51 @@ test('the browser back goes one screen back from every screen, and after a reloa
   });
 });
 
+// Every control shown has a name, and a name that says what the control shows (a voice user says
+// the label they see); every dialog shown is labelled.
+function nomes(p) {
+  return p.evaluate(() => {
+    const erros = [];
+    const nome = (el) => el.getAttribute('aria-label') ||
+      (el.getAttribute('aria-labelledby') || '').split(' ').map((id) => document.getElementById(id)?.textContent || '').join(' ').trim();
+    for (const el of document.querySelectorAll('button, a[href], [role="dialog"], [role="alertdialog"]')) {
+      if (el.getClientRects().length === 0) continue;
+      const texto = el.matches('[role$="dialog"]') ? '' : el.textContent.replace(/[‹›]/g, '').replace(/\s+/g, ' ').trim();
+      const n = nome(el);
+      if (!n && !texto) erros.push(`${el.dataset.objeto || el.id} has no name`);
+      else if (n && texto && !n.toLowerCase().includes(texto.toLowerCase())) erros.push(`${el.dataset.objeto || el.id}: "${n}" does not say "${texto}"`);
+    }
+    return [...new Set(erros)];
+  });
+}
+
+test('every control is named by what it shows, every dialog is labelled, and notices speak in a live region', async () => {
+  await contexto(TELEFONE, async (p) => {
+    assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
+    const telas = [
+      ['menu', null],
+      ['card', async () => { await sortear(p, 'tema_amorDeus'); await tocar(p, 'btnSalvar'); }],
+      ['backgrounds', () => tocar(p, 'btnPersonalizarFundos')],
+      ['fonts', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnPersonalizarFontes'); }],
+      ['list', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnLista'); }],
+      ['remove', () => botao(p, 'removerLinha').first().click()],
+      ['sheet', async () => { await tocar(p, 'btnCancelarRemover'); await botao(p, 'compartilharLinha').first().click(); }],
+      ['about', async () => {
+        await tocar(p, 'folhaFechar');
+        await esperarVista(p, (v) => v.screen === 'list', 8000);
+        await p.goBack();
+        await tocar(p, 'btnVoltar');
+        await tocar(p, 'btnSobre');
+      }],
+    ];
+    for (const [tela, ir] of telas) {
+      if (ir) await ir();
+      await esperarVista(p, (v) => v.screen === tela, 8000);
+      assert.deepEqual(await nomes(p), [], tela);
+    }
+  }, { partilha: 'texto' });
+});
+
 test('a dialog keeps the keyboard inside it, and closing it gives the focus back to what opened it', async () => {
   await contexto(COMPUTADOR, async (p) => {
     const focado = () => p.evaluate(() => {

@@ -213,7 +213,8 @@
     for (const c of estado.fonts || []) {
       const b = document.createElement('button');
       b.type = 'button'; b.className = 'fonte'; b.dataset.objeto = 'fonte'; b.dataset.indice = c.index;
-      b.setAttribute('aria-label', c.label); b.setAttribute('aria-pressed', String(!!c.current));
+      // Named by the font it shows, as it reads on the button.
+      b.setAttribute('aria-pressed', String(!!c.current));
       b.textContent = c.font || c.label;
       b.style.fontFamily = pilhaFonte(c.index, c.font);
       fontes.appendChild(b);
