@@ -226,6 +226,27 @@ test('after one visit the app starts with no network', async () => {
   });
 });
 
+test('a write the browser storage refuses is told, and the next change writes everything', async () => {
+  await contexto(TELEFONE, async (p) => {
+    // The database throws as a closed connection does, for one write.
+    await p.evaluate(() => {
+      const original = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (nomes, modo) {
+        if (modo === 'readwrite') { IDBDatabase.prototype.transaction = original; throw new DOMException('closing', 'InvalidStateError'); }
+        return original.call(this, nomes, modo);
+      };
+    });
+    const primeira = await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await p.waitForFunction(() => /^Não foi possível gravar no navegador/.test(document.querySelector('#aviso').textContent));
+    await tocar(p, 'btnVoltar');
+    const segunda = await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnSalvar');
+    const json = (r) => JSON.stringify(r).slice(1, -1);
+    await esperarGuardado(p, (a) => [primeira, segunda].every((v) => (a['Promessas.txt'] || '').includes(json(v.card.reference))));
+  });
+});
+
 test('a damaged stored save file is kept aside, the list starts empty and says so until read', async () => {
   await contexto(TELEFONE, async (p) => {
     await esperarGuardado(p, (a) => 'configuracoes.json' in a || 'Promessas.txt' in a);

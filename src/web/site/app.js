@@ -43,14 +43,21 @@
     const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
-    // The start does not wait for the database to be open when it is new (see index.html).
-    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res) => {
+    // The start does not wait for the database to be open when it is new (see index.html). A write
+    // that fails (or cannot start: a closed database throws) is told to the user and tried again
+    // with the next change; the chain goes on, so later writes are not lost behind it.
+    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res, rej) => {
       const t = banco.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
       for (const [n, b] of dados) s.put(b, n);
       for (const n of remover) s.delete(n);
       t.oncomplete = () => res();
-      t.onerror = t.onabort = () => { console.warn('promessas: a write to the browser storage failed', t.error); for (const [n] of mudar) gravados.delete(n); res(); };
-    }), (e) => { console.warn('promessas: the browser storage could not be opened', e); for (const [n] of mudar) gravados.delete(n); });
+      t.onerror = t.onabort = () => rej(t.error);
+    })).catch((e) => {
+      console.warn('promessas: a write to the browser storage failed', e);
+      for (const [n] of mudar) gravados.delete(n);
+      for (const n of remover) gravados.set(n, '');
+      avisar('Não foi possível gravar no navegador. O app tentará de novo na próxima mudança.');
+    });
   }
 
   // ---- text: plain text everywhere; a passage renders only its bold tags and line breaks ----
