@@ -56,7 +56,8 @@ ImportResult importSaved(SaveLoad& store, std::string_view bytes) {
         auto& origem = novos.*campo;
         destino.insert(destino.end(), std::make_move_iterator(origem.begin()), std::make_move_iterator(origem.end()));
     }
-    const std::string resumo = r.added == 0 ? "Todas as promessas do arquivo já estavam na lista."
+    const std::string resumo = lido.passagem.empty() ? "O arquivo não tem nenhuma promessa salva. Nada foi alterado."
+                               : r.added == 0            ? "Todas as promessas do arquivo já estavam na lista."
                                : promessas(r.added) + (r.added == 1 ? " importada" : " importadas") +
                                      (r.alreadyThere == 0 ? "." : "; " + promessas(r.alreadyThere) + " já " +
                                                                       (r.alreadyThere == 1 ? "estava" : "estavam") + " na lista.");

@@ -52,6 +52,16 @@ TEST(Importar, MergesWithoutLosingOrDoublingAnEntry) {
     }
 }
 
+TEST(Importar, AFileWithNoPromisesSaysSoRatherThanThatTheyWereAllThere) {
+    testing::App app;
+    auto& store = app.scene->FindComponent<ListaSalva>()->saveLoad;
+    store.passagem = {"a"}, store.versiculo = {"v"}, store.cor = {"Azul"}, store.data = {"d"};
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(importSaved(store, exportSaved(SaveLoad{})).message, "O arquivo não tem nenhuma promessa salva. Nada foi alterado.");
+    EXPECT_EQ(importSaved(store, exportSaved(store)).message, "Todas as promessas do arquivo já estavam na lista.");
+    EXPECT_EQ(store.passagem, std::vector<std::string>{"a"});
+}
+
 TEST(Importar, ADamagedFileIsRefusedAndChangesNothing) {
     testing::App app;
     auto& l = *app.scene->FindComponent<ListaSalva>();
