@@ -52,15 +52,33 @@ TEST(Importar, MergesWithoutLosingOrDoublingAnEntry) {
     }
 }
 
+TEST(Importar, AFileWithNoPromisesSaysSoRatherThanThatTheyWereAllThere) {
+    testing::App app;
+    auto& store = app.scene->FindComponent<ListaSalva>()->saveLoad;
+    store.passagem = {"a"}, store.versiculo = {"v"}, store.cor = {"Azul"}, store.data = {"d"};
+    ASSERT_TRUE(store.Save());
+    const std::string antes = *readWholeFile(store.path);
+    // A saved list with nothing in it is no fault, but says so rather than that all was there.
+    const ImportResult vazia = importSaved(store, exportSaved(SaveLoad{}));
+    EXPECT_EQ(vazia.status, ImportResult::Status::Imported);
+    EXPECT_EQ(vazia.added, 0u);
+    EXPECT_EQ(vazia.message, "O arquivo não tem nenhuma promessa salva. Nada foi alterado.");
+    EXPECT_EQ(importSaved(store, exportSaved(store)).message, "Todas as promessas do arquivo já estavam na lista.");
+    EXPECT_EQ(store.passagem, std::vector<std::string>{"a"});
+    EXPECT_EQ(*readWholeFile(store.path), antes);
+}
+
 TEST(Importar, ADamagedFileIsRefusedAndChangesNothing) {
     testing::App app;
     auto& l = *app.scene->FindComponent<ListaSalva>();
     l.saveLoad.passagem = {"a"}, l.saveLoad.versiculo = {"v"}, l.saveLoad.cor = {"Azul"}, l.saveLoad.data = {"d"};
     ASSERT_TRUE(l.saveLoad.Save());
     const std::string antes = *readWholeFile(l.saveLoad.path);
-    // Damaged, not JSON, or JSON of another kind (the settings file, an empty object).
+    // Damaged, not JSON, or JSON of another kind (the settings file, some other document, an
+    // empty object): none holds the four lists.
     for (std::string ruim : {std::string(""), std::string("não é JSON"), std::string(R"j({"passagem": [1]})j"),
                              exportSaved(lista({"x"})).substr(0, 40), std::string("{\n    \"TotalPromessas\": 989\n}\n"),
+                             std::string(R"j({"nome": "x", "itens": [1, 2]})j"),
                              std::string("{}")}) {
         SCOPED_TRACE(ruim);
         ImportResult r = importIntoList(l, ruim);
@@ -71,12 +89,6 @@ TEST(Importar, ADamagedFileIsRefusedAndChangesNothing) {
         ASSERT_FALSE(app.services.notices->All().empty());
         EXPECT_EQ(app.services.notices->All().back().kind, NoticeKind::ImportRefused);
     }
-    // A saved list with nothing in it is no fault, but says so rather than that all was there.
-    ImportResult vazia = importIntoList(l, exportSaved(SaveLoad{}));
-    EXPECT_EQ(vazia.status, ImportResult::Status::Imported);
-    EXPECT_EQ(vazia.added, 0u);
-    EXPECT_NE(vazia.message.find("não tem nenhuma promessa"), std::string::npos) << vazia.message;
-    EXPECT_EQ(*readWholeFile(l.saveLoad.path), antes);
 }
 
 TEST(Importar, RowsOnScreenFollowTheMergedList) {

@@ -171,6 +171,28 @@ test('without a file share the picture is offered as a download with a preview',
   }, { partilha: 'texto' });
 });
 
+test("a saved row's picture names no theme but its own; the drawn card's names its theme", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnVoltar');
+    await sortear(p, 'tema_vidaEterna');
+    const casos = [
+      // The row was saved from another theme, and a row does not keep its theme.
+      { partilhar: async () => { await tocar(p, 'btnLista'); await botao(p, 'compartilharLinha').click(); }, depois: 'list', tema: 'Promessas' },
+      { partilhar: async () => { await tocar(p, 'btnVoltarLista'); await tocar(p, 'btnCompartilhar'); }, depois: 'card', tema: 'Vida Eterna' },
+    ];
+    for (const [i, c] of casos.entries()) {
+      await c.partilhar();
+      await esperarVista(p, (v) => v.screen === 'composing');
+      assert.equal(await p.locator('.linha-tema').textContent(), c.tema);
+      await p.waitForFunction((n) => window.__registro.partilhas.length > n, i, { timeout: 8000 });
+      assert.equal((await p.evaluate(() => window.__registro.partilhas))[i].text, c.tema);
+      await esperarVista(p, (v) => v.screen === c.depois, 8000);
+    }
+  });
+});
+
 test('invitation: the system share when there is one, else mail and the clipboard with a confirmation', async () => {
   await contexto(TELEFONE, async (p) => {
     await tocar(p, 'btnConvidar');
@@ -201,6 +223,27 @@ test('after one visit the app starts with no network', async () => {
     await p.evaluate(() => window.promessas.pronto);
     await sortear(p, 'tema_aleatorio');
     await ctx.setOffline(false);
+  });
+});
+
+test('a write the browser storage refuses is told, and the next change writes everything', async () => {
+  await contexto(TELEFONE, async (p) => {
+    // The database throws as a closed connection does, for one write.
+    await p.evaluate(() => {
+      const original = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (nomes, modo) {
+        if (modo === 'readwrite') { IDBDatabase.prototype.transaction = original; throw new DOMException('closing', 'InvalidStateError'); }
+        return original.call(this, nomes, modo);
+      };
+    });
+    const primeira = await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await p.waitForFunction(() => /^Não foi possível gravar no navegador/.test(document.querySelector('#aviso').textContent));
+    await tocar(p, 'btnVoltar');
+    const segunda = await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnSalvar');
+    const json = (r) => JSON.stringify(r).slice(1, -1);
+    await esperarGuardado(p, (a) => [primeira, segunda].every((v) => (a['Promessas.txt'] || '').includes(json(v.card.reference))));
   });
 });
 
@@ -253,9 +296,14 @@ test('export the saved list, then import it back without duplicates', async () =
     await esperarVista(p, (x) => x.rows.length === 0);
     await p.locator('#arquivo-importar').setInputFiles(caminho);
     await esperarVista(p, (x) => x.rows.length === 1);
-    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from('não é JSON') });
-    await p.waitForFunction(() => document.querySelector('#aviso').textContent.length > 0);
-    assert.equal((await vista(p)).rows.length, 1, 'a damaged file changes nothing');
+    // A damaged file, and a JSON file of another kind, are refused as such, and change nothing.
+    for (const ruim of ['não é JSON', exportado.slice(0, 40), '{"nome": "lista de compras", "itens": ["pão"]}']) {
+      await p.evaluate(() => { document.querySelector('#aviso').textContent = ''; });
+      await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from(ruim) });
+      await p.waitForFunction(() => document.querySelector('#aviso').textContent.length > 0);
+      assert.match(await p.locator('#aviso').textContent(), /^Não foi possível importar: .*Nada foi alterado\.$/, ruim);
+      assert.equal((await vista(p)).rows.length, 1, 'a refused file changes nothing');
+    }
   });
 });
 
@@ -280,7 +328,12 @@ test('keyboard and mouse at desktop size; no horizontal scroll on a small phone'
     await p.keyboard.press('Enter');
     await esperarVista(p, (v) => v.screen === 'box');
     await p.keyboard.press('Enter');
-    await esperarVista(p, (v) => v.screen === 'card');
+    await esperarVista(p, (v) => v.screen === 'card' && v.controls.includes('btnSalvar'));
+    // The open box under the card takes no focus: the focus is on the card, then on its buttons.
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'cartao');
+    await botao(p, 'btnVoltar').focus();
+    await p.keyboard.press('Tab');
+    assert.equal(await p.evaluate(() => document.activeElement.dataset.objeto), 'btnSalvar');
     await p.keyboard.press('Escape');
     await esperarVista(p, (v) => v.screen === 'menu');
   });
@@ -318,6 +371,171 @@ test('keyboard and mouse at desktop size; no horizontal scroll on a small phone'
       await esperarVista(p, (v) => v.screen === 'menu');
     }
   });
+});
+
+// Buttons whose label is wider than they are, and controls in view under something else (the
+// banner and the notice sit over the page by design, the card over its open box).
+function arrumacao(p) {
+  return p.evaluate(() => {
+    const nome = (b) => b.dataset.objeto || b.id;
+    const botoes = [...document.querySelectorAll('button:not(#caixinha)')].filter((b) => b.getClientRects().length > 0);
+    const cortados = botoes.filter((b) => b.scrollWidth > b.clientWidth + 1).map(nome);
+    const cobertos = [];
+    for (const b of botoes) {
+      // Its middle and its corners (4 px in), where they are in view.
+      const r = b.getBoundingClientRect();
+      const pontos = [[r.left + r.width / 2, r.top + r.height / 2], [r.left + 4, r.top + 4], [r.right - 4, r.top + 4],
+        [r.left + 4, r.bottom - 4], [r.right - 4, r.bottom - 4]].filter(([x, y]) => x >= 0 && y >= 0 && x < innerWidth && y < innerHeight);
+      const em = pontos.map(([x, y]) => document.elementFromPoint(x, y)).find((e) => e && !b.contains(e) && !e.closest('#banner, #aviso'));
+      if (em) cobertos.push(`${nome(b)} under ${em.id || em.className}`);
+    }
+    return { cortados, cobertos };
+  });
+}
+
+test('on small phones and in landscape no label is cut and no control is covered; each screen starts at its top', async () => {
+  const telefones = [
+    { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3 },
+    { viewport: { width: 360, height: 560 }, deviceScaleFactor: 2 },
+    { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.6 },
+  ];
+  for (const t of telefones) {
+    const tamanho = `${t.viewport.width}x${t.viewport.height}`;
+    await contexto({ ...TELEFONE, ...t }, async (p) => {
+      await p.waitForTimeout(100);
+      assert.deepEqual(await arrumacao(p), { cortados: [], cobertos: [] }, `menu at ${tamanho}`);
+      // A theme from the end of the long menu: its screen opens at the top, the bar in view.
+      const ultimo = p.locator('#grupos .tema').last();
+      const tema = await ultimo.getAttribute('data-objeto');
+      await ultimo.scrollIntoViewIfNeeded();
+      const rolagem = await p.evaluate(() => scrollY);
+      assert.ok(rolagem > 0, 'the page itself scrolls');
+      await sortear(p, tema);
+      assert.equal(await p.evaluate(() => scrollY + document.body.scrollTop), 0, `the card opens at its top at ${tamanho}`);
+      assert.deepEqual(await arrumacao(p), { cortados: [], cobertos: [] }, `card at ${tamanho}`);
+      // Back on the menu where it was left, on the theme opened.
+      await tocar(p, 'btnVoltar');
+      await esperarVista(p, (v) => v.screen === 'menu');
+      assert.equal(await p.evaluate(() => scrollY), rolagem);
+      assert.equal(await p.evaluate(() => document.activeElement.dataset.objeto), tema);
+    });
+  }
+});
+
+test('the browser back goes one screen back from every screen, and after a reload away from the menu one back leaves', async () => {
+  await contexto(TELEFONE, async (p) => {
+    const ir = async (passos, tela) => { for (const n of passos) await botao(p, n).first().click(); await esperarVista(p, (v) => v.screen === tela); };
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    const casos = [
+      { para: [['btnLista'], 'list'], volta: 'card' },
+      { para: [['btnLista', 'removerLinha'], 'remove'], volta: 'list' },
+      { para: [['btnVoltarLista', 'btnPersonalizarFundos'], 'backgrounds'], volta: 'card' },
+      { para: [[], 'card'], volta: 'menu' },
+      { para: [['btnSobre'], 'about'], volta: 'menu' },
+      { para: [['tema_aleatorio'], 'box'], volta: 'menu' },
+    ];
+    for (const c of casos) {
+      await ir(...c.para);
+      await p.goBack();
+      await esperarVista(p, (v) => v.screen === c.volta);
+    }
+    // On the menu the history holds no entry of the app's own, whatever came before.
+    assert.equal(await p.evaluate(() => history.state), null);
+    await sortear(p, 'tema_aleatorio');
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await p.waitForFunction(() => history.state === null, null, { timeout: 5000 });
+    await p.goBack();
+    assert.equal(p.url(), 'about:blank', 'one back from the menu leaves the app');
+  });
+});
+
+// Every control shown has a name, and a name that says what the control shows (a voice user says
+// the label they see); every dialog shown is labelled.
+function nomes(p) {
+  return p.evaluate(() => {
+    const erros = [];
+    const nome = (el) => el.getAttribute('aria-label') ||
+      (el.getAttribute('aria-labelledby') || '').split(' ').map((id) => document.getElementById(id)?.textContent || '').join(' ').trim();
+    for (const el of document.querySelectorAll('button, a[href], [role="dialog"], [role="alertdialog"]')) {
+      if (el.getClientRects().length === 0) continue;
+      const texto = el.matches('[role$="dialog"]') ? '' : el.textContent.replace(/[‹›]/g, '').replace(/\s+/g, ' ').trim();
+      const n = nome(el);
+      if (!n && !texto) erros.push(`${el.dataset.objeto || el.id} has no name`);
+      else if (n && texto && !n.toLowerCase().includes(texto.toLowerCase())) erros.push(`${el.dataset.objeto || el.id}: "${n}" does not say "${texto}"`);
+    }
+    return [...new Set(erros)];
+  });
+}
+
+test('every control is named by what it shows, every dialog is labelled, and notices speak in a live region', async () => {
+  await contexto(TELEFONE, async (p) => {
+    assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
+    const telas = [
+      ['menu', null],
+      ['card', async () => { await sortear(p, 'tema_amorDeus'); await tocar(p, 'btnSalvar'); }],
+      ['backgrounds', () => tocar(p, 'btnPersonalizarFundos')],
+      ['fonts', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnPersonalizarFontes'); }],
+      ['list', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnLista'); }],
+      ['remove', () => botao(p, 'removerLinha').first().click()],
+      ['sheet', async () => { await tocar(p, 'btnCancelarRemover'); await botao(p, 'compartilharLinha').first().click(); }],
+      ['about', async () => {
+        await tocar(p, 'folhaFechar');
+        await esperarVista(p, (v) => v.screen === 'list', 8000);
+        await p.goBack();
+        await tocar(p, 'btnVoltar');
+        await tocar(p, 'btnSobre');
+      }],
+    ];
+    for (const [tela, ir] of telas) {
+      if (ir) await ir();
+      await esperarVista(p, (v) => v.screen === tela, 8000);
+      assert.deepEqual(await nomes(p), [], tela);
+    }
+  }, { partilha: 'texto' });
+});
+
+test('a dialog keeps the keyboard inside it, and closing it gives the focus back to what opened it', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    const focado = () => p.evaluate(() => {
+      const a = document.activeElement;
+      return { objeto: a.dataset.objeto || a.id || a.tagName, indice: a.closest('[data-objeto="linha"]')?.dataset.indice ?? null };
+    });
+    const abrir = async (el, tela) => { await el.focus(); await p.keyboard.press('Enter'); await esperarVista(p, (v) => v.screen === tela, 8000); };
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnVoltar');
+    await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list' && v.rows.length === 2);
+    const casos = [
+      { abre: botao(p, 'removerLinha').nth(1), tela: 'remove', dialogo: '#painel-remover', depois: 'list', volta: 'removerLinha' },
+      { abre: botao(p, 'compartilharLinha').nth(1), tela: 'sheet', dialogo: '#folha', depois: 'list', volta: 'compartilharLinha' },
+      { abre: botao(p, 'btnVoltarLista'), tela: 'card' },
+      { abre: botao(p, 'btnPersonalizarFundos'), tela: 'backgrounds', depois: 'card', volta: 'btnPersonalizarFundos' },
+      { abre: botao(p, 'btnVoltar'), tela: 'menu' },
+      { abre: botao(p, 'btnSobre'), tela: 'about', dialogo: '#tela-sobre', depois: 'menu', volta: 'btnSobre' },
+    ];
+    for (const c of casos) {
+      const linha = await c.abre.evaluate((e) => e.closest('[data-objeto="linha"]')?.dataset.indice ?? null);
+      await abrir(c.abre, c.tela);
+      if (!c.depois) continue;
+      if (c.dialogo) {
+        await p.waitForTimeout(100);
+        for (let i = 0; i < 4; i++) {
+          await p.keyboard.press('Tab');
+          const fora = await p.evaluate((d) => document.activeElement !== document.body && !document.activeElement.closest(d), c.dialogo);
+          assert.equal(fora, false, `Tab left ${c.dialogo}`);
+        }
+      }
+      await p.keyboard.press('Escape');
+      await esperarVista(p, (v) => v.screen === c.depois, 8000);
+      await p.waitForFunction(() => document.activeElement !== document.body, null, { timeout: 6000 });
+      assert.deepEqual(await focado(), { objeto: c.volta, indice: linha }, `focus after closing ${c.tela}`);
+    }
+  }, { partilha: 'texto' });
 });
 
 test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {

@@ -43,14 +43,21 @@
     const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
-    // The start does not wait for the database to be open when it is new (see index.html).
-    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res) => {
+    // The start does not wait for the database to be open when it is new (see index.html). A write
+    // that fails (or cannot start: a closed database throws) is told to the user and tried again
+    // with the next change; the chain goes on, so later writes are not lost behind it.
+    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res, rej) => {
       const t = banco.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
       for (const [n, b] of dados) s.put(b, n);
       for (const n of remover) s.delete(n);
       t.oncomplete = () => res();
-      t.onerror = t.onabort = () => { console.warn('promessas: a write to the browser storage failed', t.error); for (const [n] of mudar) gravados.delete(n); res(); };
-    }), (e) => { console.warn('promessas: the browser storage could not be opened', e); for (const [n] of mudar) gravados.delete(n); });
+      t.onerror = t.onabort = () => rej(t.error);
+    })).catch((e) => {
+      console.warn('promessas: a write to the browser storage failed', e);
+      for (const [n] of mudar) gravados.delete(n);
+      for (const n of remover) gravados.set(n, '');
+      avisar('Não foi possível gravar no navegador. O app tentará de novo na próxima mudança.');
+    });
   }
 
   // ---- text: plain text everywhere; a passage renders only its bold tags and line breaks ----
@@ -130,6 +137,7 @@
           botoes[i].firstChild.textContent === t.title && botoes[i].lastChild.textContent === String(t.count))) return;
     }
     grupos.replaceChildren();
+    larguraTemas = -1;
     const porCor = new Map();
     for (const t of estado.themes || []) {
       if (t.object === 'tema_aleatorio') continue;
@@ -145,6 +153,24 @@
       const qtd = document.createElement('span'); qtd.className = 'qtd'; qtd.textContent = t.count;
       b.append(nome, qtd);
       porCor.get(t.color).appendChild(b);
+    }
+  }
+
+  // A theme's name that is one long word (Transformação on a 360 px phone) is wider than its
+  // button beside the count: only that name is made smaller, until name and count fit. Measured
+  // while the menu shows, again when the page's width changes.
+  // Not on the start's path: the first measure waits until the menu is interactive.
+  let larguraTemas = -1, medirTemas = false;
+  function apertarTemas() {
+    const grupos = $('#grupos');
+    if (!medirTemas || $('#tela-menu').hidden || grupos.clientWidth === larguraTemas) return;
+    larguraTemas = grupos.clientWidth;
+    const botoes = [...grupos.querySelectorAll('.tema')];
+    for (const b of botoes) if (b.firstChild.style.fontSize) b.firstChild.style.fontSize = '';
+    for (const b of botoes.filter((x) => x.scrollWidth > x.clientWidth)) {
+      const nome = b.firstChild;
+      let tam = parseFloat(getComputedStyle(nome).fontSize);
+      while (tam > 10 && b.scrollWidth > b.clientWidth) { tam -= 0.5; nome.style.fontSize = tam + 'px'; }
     }
   }
 
@@ -194,7 +220,8 @@
     for (const c of estado.fonts || []) {
       const b = document.createElement('button');
       b.type = 'button'; b.className = 'fonte'; b.dataset.objeto = 'fonte'; b.dataset.indice = c.index;
-      b.setAttribute('aria-label', c.label); b.setAttribute('aria-pressed', String(!!c.current));
+      // Named by the font it shows, as it reads on the button.
+      b.setAttribute('aria-pressed', String(!!c.current));
       b.textContent = c.font || c.label;
       b.style.fontFamily = pilhaFonte(c.index, c.font);
       fontes.appendChild(b);
@@ -255,8 +282,11 @@
       for (const b of $$('[data-objeto="linha"] button')) b.hidden = !naLista;
       $('#dica-caixinha').hidden = base !== 'box';
       // The first screen keeps the focus and scroll the page has (the menu was there before the app ran).
-      if (tela !== telaAnterior) { historico(tela); if (telaAnterior !== null) focar(tela); telaAnterior = tela; }
+      // The page is made inert around the dialog first: an inert control takes no focus.
+      if (tela !== telaAnterior) { historico(tela); modal(); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela; }
     }
+    if (mudou & (CH.tela | CH.banner)) modal();
+    if (mudou & (CH.tela | CH.temas) && base === 'menu') apertarTemas();
     if (mudou & (CH.cartao | CH.tela)) {
       const cartao = $('#cartao');
       if (v.card) {
@@ -267,6 +297,12 @@
         pintarCartao(cartao, v.card);
         if (novo) { cartao.classList.remove('saindo'); void cartao.offsetWidth; cartao.classList.add('saindo'); }
       } else cartao.hidden = true;
+      // The open box lies under the card: out of the Tab order (its focus would not show), and the
+      // focus it had goes to the card, which a screen reader then reads.
+      const caixinha = $('#caixinha');
+      caixinha.tabIndex = v.card ? -1 : 0;
+      caixinha.toggleAttribute('aria-hidden', !!v.card);
+      if (v.card && document.activeElement === caixinha) { cartao.tabIndex = -1; cartao.focus({ preventScroll: true }); }
     }
     if (mudou & CH.tema) $('#titulo-tema').textContent = v.theme || '';
     if (mudou & CH.contador) {
@@ -281,7 +317,7 @@
       // In the reference's colour, as the picture draws it: the page's own text colour can vanish
       // on a dark background.
       const linha = $('.linha-tema', el);
-      linha.textContent = v.theme || '';
+      linha.textContent = temaDaPartilha() || 'Promessas';
       linha.style.color = rgba(v.share.referenceColor);
     }
     if (mudou & CH.folha) abrirFolha(v.sheet);
@@ -297,7 +333,51 @@
     if (mudou & CH.fundoTela) $('#app').style.backgroundImage = v.backdrop ? `url("${url(v.backdrop)}")` : 'none';
   }
 
-  function focar(tela) {
+  // A screen over another (a dialog, the choices, the picture being made) gives the focus back to
+  // the control that opened it when it closes, if that control is still there: the same row's
+  // button, unless the list has changed under it.
+  const SOBRE_OUTRA = new Set(['about', 'sheet', 'remove', 'backgrounds', 'fonts', 'composing']);
+  // The control last pressed, noted before the press acts (the rows and the page's height may
+  // change with the screen).
+  let pressionado = null, origem = null;
+  function notarPressionado(el) {
+    const linha = el.closest('[data-objeto="linha"]');
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY } : null;
+  }
+  function lembrarOrigem() { origem = pressionado; }
+  function voltarOrigem() {
+    const o = origem;
+    origem = null;
+    if (!o || (o.indice !== undefined && o.linhas !== (estado.rows || []).length)) return false;
+    const sel = (o.indice !== undefined ? `[data-objeto="linha"][data-indice="${o.indice}"] ` : '') + `[data-objeto="${o.objeto}"]`;
+    const el = $$(sel).find((e) => !e.hidden && e.getClientRects().length > 0);
+    if (el) el.focus({ preventScroll: true });
+    return !!el;
+  }
+
+  // While a dialog shows, the rest of the page is inert: Tab stays in it, a screen reader reads
+  // it alone, and the notices' live region still speaks.
+  let inertes = [], aberto = null;
+  function modal() {
+    const agora = ['#tela-partilha', '#painel-remover', '#folha', '#tela-sobre', '#intersticial'].map((s) => $(s)).filter((d) => !d.hidden).pop() || null;
+    if (agora === aberto) return;
+    for (const el of inertes) el.inert = false;
+    inertes = [];
+    aberto = agora;
+    for (let el = aberto; el && el.parentElement && el !== document.body; el = el.parentElement)
+      for (const irmao of el.parentElement.children)
+        if (irmao !== el && irmao.id !== 'aviso' && irmao.tagName !== 'SCRIPT' && !irmao.inert) { irmao.inert = true; inertes.push(irmao); }
+  }
+
+  // The menu is long: back on it, the user is where they left it, on the theme they opened.
+  let rolagemMenu = 0, saidaMenu = null;
+  function focar(tela, anterior) {
+    if (anterior === 'menu') { rolagemMenu = pressionado?.rolagem ?? 0; saidaMenu = pressionado?.objeto; }
+    if (SOBRE_OUTRA.has(tela) && !SOBRE_OUTRA.has(anterior)) lembrarOrigem();
+    else if (!SOBRE_OUTRA.has(tela) && SOBRE_OUTRA.has(anterior) && voltarOrigem()) return;
+    else if (!SOBRE_OUTRA.has(tela)) origem = null;
+    const tema = tela === 'menu' && saidaMenu && $$(`[data-objeto="${saidaMenu}"]`).find((e) => !e.hidden);
+    if (tema) { tema.focus({ preventScroll: true }); window.scrollTo(0, rolagemMenu); return; }
     const alvo = { menu: '[data-objeto="tema_aleatorio"]', box: '#caixinha', list: '#tela-lista h1', remove: '[data-objeto="btnCancelarRemover"]',
       about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
     const el = alvo && $(alvo);
@@ -314,6 +394,9 @@
   }
 
   // ---- history: one entry while away from the menu, so the back gesture calls back() ----
+  // The page puts each screen's scroll where it belongs (see focar); the browser's own restoring
+  // would move it again after a back.
+  if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
   let armado = false, ignorarPop = false;
   function historico(tela) {
     if (tela !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
@@ -327,6 +410,9 @@
     aplicar(app.mudancas());
     if (estado.screen !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
   });
+  // A reload away from the menu starts on the menu, but on the entry made for the other screen:
+  // the page steps back onto the menu's own, or the next back would do nothing.
+  if (history.state && history.state.promessas) { ignorarPop = true; history.back(); }
 
   // ---- share picture: the share card drawn at 1920x1080 ----
   function carregarImagem(src) {
@@ -397,11 +483,10 @@
       const fonte = pilhaFonte(c.fontIndex, c.font);
       const mx = 1920 * (zonaTexto?.x ?? 0.08), my = 1080 * (zonaTexto?.y ?? 0.1);
       desenharTexto(ctx, c, estado.theme, mx, my, 1920 - 2 * mx, 1080 - 2 * my - 50, fonte);
-      if (estado.theme) {
-        ctx.font = `36px ${fonte}`; ctx.fillStyle = rgba(c.referenceColor); ctx.globalAlpha = 0.85; ctx.textAlign = 'center';
-        ctx.fillText(`${estado.theme} · Promessas`, 960, 1080 - my / 2);
-        ctx.globalAlpha = 1; ctx.textAlign = 'left';
-      }
+      const tema = temaDaPartilha();
+      ctx.font = `36px ${fonte}`; ctx.fillStyle = rgba(c.referenceColor); ctx.globalAlpha = 0.85; ctx.textAlign = 'center';
+      ctx.fillText(tema ? `${tema} · Promessas` : 'Promessas', 960, 1080 - my / 2);
+      ctx.globalAlpha = 1; ctx.textAlign = 'left';
       const blob = await new Promise((res) => canvas.toBlob(res, 'image/png'));
       const bytes = new Uint8Array(await blob.arrayBuffer());
       const tmp = caminho + '.parcial';
@@ -413,6 +498,11 @@
       app.capturaDesenhada(false);
     }
   }
+
+  // The theme under a shared picture is the drawn promise's; a saved row does not keep its theme,
+  // so a row's picture names none (the theme drawn last may be another one).
+  let partilhaDeLinha = false;
+  const temaDaPartilha = () => partilhaDeLinha ? '' : estado.theme || '';
 
   let folhaUrl = '', folhaArquivo = null;
   async function abrirFolha(caminho) {
@@ -434,7 +524,7 @@
   async function compartilharArquivo() {
     if (!folhaArquivo) return;
     try {
-      await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: estado.theme || 'Promessas' });
+      await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: temaDaPartilha() || 'Promessas' });
       // Shared: the sheet has done its job.
       if (estado.screen === 'sheet') { app.fecharFolha(); aplicar(app.mudancas()); }
     } catch (e) {
@@ -488,6 +578,7 @@
   }
   function acionar(el) {
     const n = el.dataset.objeto;
+    notarPressionado(el);
     if (el.id === 'sobre-fechar') { app.sobre(false); }
     else if (el.id === 'folha-fechar') { app.fecharFolha(); }
     else if (el.id === 'folha-compartilhar') { compartilharArquivo(); return; }
@@ -498,12 +589,14 @@
     else if (n === 'btnImportar') { $('#arquivo-importar').click(); return; }
     else if (n === 'caixinha') { app.tocar('caixinha'); }
     else if (n === 'compartilharLinha' || n === 'removerLinha') {
+      if (n === 'compartilharLinha') partilhaDeLinha = true;
       app.linha(Number(el.closest('[data-objeto="linha"]').dataset.indice), n === 'removerLinha');
     } else if (n === 'fundo' || n === 'fonte') {
       app.escolher(n === 'fonte', Number(el.dataset.indice));
     } else if (n && n.startsWith('corSolida')) {
       app.escolher(false, Number(n.slice(9)));
     } else if (n) {
+      if (n === 'btnCompartilhar') partilhaDeLinha = false;
       const r = app.pressionar(n);
       if (r) return;
     } else return;
@@ -647,6 +740,9 @@
     // What the menu does not need waits for the next task, so the menu is interactive first: the
     // files the start wrote go to the browser's storage then, as after any press.
     await pausa();
+    medirTemas = true;
+    apertarTemas();
+    addEventListener('resize', () => requestAnimationFrame(apertarTemas));
     sincronizar();
     lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
