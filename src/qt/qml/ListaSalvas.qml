@@ -116,6 +116,8 @@ FocusScope {
         reuseItems: true
         keyNavigationEnabled: true
         activeFocusOnTab: count > 0
+        // The arrows choose the row: it comes into view.
+        onCurrentIndexChanged: if (activeFocus && Aparencia.teclado) positionViewAtIndex(currentIndex, ListView.Contain)
         model: Vista.rows
         // Rows in the app's own muted group colours (the scene keeps its table's), with a
         // brighter band of the group colour along the leading edge.
@@ -141,6 +143,13 @@ FocusScope {
             border.color: Tema.foco
             clip: true
             Keys.onDeletePressed: Vista.pressRow(rowIndex, false)
+            // A button of this row took the keyboard's focus: the row becomes the current one, in
+            // view. Once the focus has left it, the list forgets it, so the next Tab into the list
+            // lands on the list (the current row) and not straight on the button left last time.
+            function focado(botao, sim) {
+                if (!sim) botao.focus = false
+                else if (Aparencia.teclado) lista.currentIndex = index
+            }
             Rectangle { width: 6; height: parent.height; color: linha.aparencia.edge }
             Column {
                 id: corpo
@@ -181,8 +190,11 @@ FocusScope {
                     Row {
                         anchors.right: parent.right
                         spacing: 8
-                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, true) }; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
-                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, false) }; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
+                        // Tab reaches the buttons of the current row only (the arrows choose
+                        // the row and keep it in view): the rows made out of sight would
+                        // otherwise take the focus where it cannot be seen, in no fixed order.
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, true) }; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; activeFocusOnTab: linha.ListView.isCurrentItem; onActiveFocusChanged: linha.focado(this, activeFocus) }
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, false) }; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; activeFocusOnTab: linha.ListView.isCurrentItem; onActiveFocusChanged: linha.focado(this, activeFocus) }
                     }
                 }
             }
