@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -311,6 +314,14 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     ASSERT_TRUE(dialogo);
     EXPECT_EQ(dialogo->property("title").toString(), QStringLiteral("Importar promessas"));
     EXPECT_TRUE(dialogo->property("visible").toBool());
+    // It opens on a folder of the user's (where exports go, when there is one), not wherever the
+    // app was started from, and Qt's own words in it are Portuguese where Qt's translations are.
+    const QString pasta = dialogo->property("currentFolder").toUrl().toLocalFile();
+    EXPECT_TRUE(QFileInfo(pasta).isDir()) << pasta.toStdString();
+    EXPECT_NE(QDir(pasta).canonicalPath(), QDir::current().canonicalPath());
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_pt_BR.qm"))) {
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    }
     QMetaObject::invokeMethod(dialogo, "close");
     esperar(50);
     EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));

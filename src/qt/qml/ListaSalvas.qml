@@ -217,15 +217,18 @@ FocusScope {
         // While the list itself is still being built in the background, the dialog is built
         // the same way: it opens as soon as it exists.
         property bool abrirQuandoPronto: false
+        property url pastaInicial
         function abrir() {
             if (item) {
                 item.open();
                 return;
             }
             abrirQuandoPronto = true;
+            pastaInicial = Arquivos.prepararDialogo();
             active = true;
         }
         onLoaded: if (abrirQuandoPronto) {
+            if (pastaInicial.toString() !== "") item.currentFolder = pastaInicial;
             abrirQuandoPronto = false;
             item.open();
         }
