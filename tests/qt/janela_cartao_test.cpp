@@ -83,6 +83,12 @@ struct Janela {
         app->bridge().frame(n);
         esperar(50);
     }
+    // The card of a theme, out of its box.
+    void cartao() {
+        vista()->press("tema_amorDeus");
+        vista()->tap();
+        frames(90);
+    }
     QQuickItem* cartaoVisivel() {
         for (QQuickItem* item : porNome(w, QStringLiteral("textoDoCartao")))
             if (item->isVisible()) return item;
@@ -282,9 +288,7 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
         Janela j;
         ASSERT_TRUE(j.w);
         ViewAdapter* v = j.vista();
-        v->press("tema_amorDeus");
-        v->tap();
-        j.frames(90);
+        j.cartao();
         v->press("btnSalvar");
         exportado = j.app->savedFiles().exportar(fora.path());
         ASSERT_FALSE(exportado.isEmpty());
@@ -392,9 +396,7 @@ TEST(Avisos, ASharePictureThatCannotBeMadeIsToldOnceTheCardIsBack) {
         Janela j;
         ASSERT_TRUE(j.w);
         ViewAdapter* v = j.vista();
-        v->press("tema_amorDeus");
-        v->tap();
-        j.frames(90);
+        j.cartao();
         j.app->driver().Execute(falha ? "fail-capture on" : "fail-capture off", 1);
         ASSERT_TRUE(v->press("btnCompartilhar"));
         // Frame by frame, as the window's clock runs them, until the share has ended.
