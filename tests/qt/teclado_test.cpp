@@ -257,8 +257,8 @@ TEST_F(Teclado, AfterEachOverlayTheKeysGoOnInTheScreenBelow) {
     }
 }
 
-// Tab and the arrows walk long lists (thirty saved rows, the pictures) with the focused control
-// always in sight: the list follows the focus.
+// Tab and the arrows walk long lists (thirty saved rows, the fonts, the pictures) with the
+// focused control always in sight: the list follows the focus.
 TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
     ViewAdapter& v = app->vista();
     QTemporaryDir fora;
@@ -315,7 +315,7 @@ TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
 
     ASSERT_TRUE(v.press("btnVoltarListaSalvar"));
     pump(200);
-    for (const char* sheet : {"btnPersonalizarFundos"}) {
+    for (const char* sheet : {"btnPersonalizarFontes", "btnPersonalizarFundos"}) {
         SCOPED_TRACE(sheet);
         if (v.screen() != "card") key(w, Qt::Key_Escape);
         ASSERT_TRUE(wait([&] { return v.screen() == "card"; }));

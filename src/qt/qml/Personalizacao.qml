@@ -23,11 +23,15 @@ FocusScope {
     }
 
     // Scrolls `vista` just enough to show all of `item`, one of its rows, where it is laid out now
-    // (a row's place by index is only estimated until it is made).
+    // (a row's place by index is only estimated until it is made). A scroll can lay the rows out
+    // again, moving this one: it is looked at again until it holds still.
     function mostrar(vista, item) {
-        var p = item.mapToItem(vista.contentItem, 0, 0)
-        if (p.y < vista.contentY) vista.contentY = p.y
-        else if (p.y + item.height > vista.contentY + vista.height) vista.contentY = p.y + item.height - vista.height
+        for (var tentativa = 0; tentativa < 4; ++tentativa) {
+            var p = item.mapToItem(vista.contentItem, 0, 0)
+            if (p.y < vista.contentY) vista.contentY = p.y
+            else if (p.y + item.height > vista.contentY + vista.height) vista.contentY = p.y + item.height - vista.height
+            else return
+        }
     }
 
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
