@@ -440,3 +440,33 @@ TEST(Avisos, TheInterstitialsTextsFitTheWindowAtEveryWidth) {
         EXPECT_EQ(textos, 2);
     }
 }
+
+// However short the window, the card never lies over the lower menu's buttons: it gets shorter
+// and its text scrolls.
+TEST(CartaoNaJanela, TheCardLeavesTheLowerMenuUncoveredInAShortWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    esperar(900);
+    for (const int altura : {720, 480, 400}) {
+        SCOPED_TRACE(altura);
+        j.w->resize(405, altura);
+        esperar(300);
+        std::vector<QQuickItem*> cartoes = porNome(j.w, QStringLiteral("cartaoAberto"));
+        ASSERT_EQ(cartoes.size(), 1u);
+        QQuickItem* cartao = cartoes[0];
+        const QRectF c = cartao->mapRectToScene(QRectF(0, 0, cartao->width(), cartao->height()));
+        int botoes = 0;
+        std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+            const QString nome = i->property("nome").toString();
+            if (i->isVisible() && (nome == QStringLiteral("Salvar") || nome == QStringLiteral("Compartilhar"))) {
+                ++botoes;
+                const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                EXPECT_LE(c.bottom(), b.top()) << nome.toStdString() << " is under the card";
+            }
+            for (QQuickItem* f : i->childItems()) olhar(f);
+        };
+        olhar(j.w->contentItem());
+        EXPECT_EQ(botoes, 2);
+    }
+}
