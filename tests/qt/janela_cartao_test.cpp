@@ -470,3 +470,30 @@ TEST(CartaoNaJanela, TheCardLeavesTheLowerMenuUncoveredInAShortWindow) {
         EXPECT_EQ(botoes, 2);
     }
 }
+
+// At the window's narrowest the saved list's buttons all stay inside it, within its 12 px margins.
+TEST(CartaoNaJanela, TheListsButtonsStayInsideTheWindowAtItsNarrowest) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.w->resize(300, 480);
+    j.cartao();
+    ViewAdapter* v = j.vista();
+    v->press("btnSalvar");
+    v->press("btnLista");
+    std::vector<QQuickItem*> voltar;
+    for (int i = 0; i < 1000 && (voltar = porNome(j.w, QStringLiteral("caminhoDeVolta"))).size() < 2; ++i) esperar();
+    esperar(500);
+    int botoes = 0;
+    std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+        if (!i->isVisible()) return;
+        if (!i->property("nome").toString().trimmed().isEmpty()) {
+            ++botoes;
+            const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            EXPECT_GE(b.left(), 12) << i->property("nome").toString().toStdString();
+            EXPECT_LE(b.right(), 300 - 12) << i->property("nome").toString().toStdString();
+        }
+        for (QQuickItem* f : i->childItems()) olhar(f);
+    };
+    olhar(j.w->contentItem());
+    EXPECT_GE(botoes, 7);  // two ways back, export, import, order, and a row's two
+}

@@ -23,7 +23,8 @@ FocusScope {
             width: parent.width
             spacing: 8
             BotaoCena { id: voltarLista; objectName: "caminhoDeVolta"; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
-            BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
+            // At the window's narrowest it gives up a little width and type size rather than run off the edge.
+            BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: Math.min(170, parent.width - 118); height: 42; cor: "#33ffffff"; tamanhoTexto: width < 170 ? 13 : 14 }
         }
         Text { text: "Minhas promessas"; textFormat: Text.PlainText; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
         // The list as a file of the user's, and back: an import merges, never duplicates.
