@@ -14,6 +14,7 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel qt6-qpa-plugins
+    qt6-translations-l10n
     clang-14 libclang-rt-14-dev xvfb xauth fontconfig
 )
 # The web app: Debian's emscripten (its JS optimiser needs acorn), wasm-opt, the browser the

@@ -1,10 +1,15 @@
 #include "qt/saved_files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTranslator>
 
 #include "platform/scene.h"
 #include "presentation/view_model.h"
@@ -25,16 +30,33 @@ void SavedFiles::notify(const QString& text) {
     if (ViewModel* v = view_()) v->notify(text.toStdString());
 }
 
+QString SavedFiles::exportFolder() const {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty()) dir = QDir::homePath();
+    return dir + QStringLiteral("/Promessas");
+}
+
+QUrl SavedFiles::prepararDialogo() {
+    // Loaded here rather than at start: only the dialog shows Qt's own words, and most runs
+    // never open it.
+    static QTranslator* qtWords = [] {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qt"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(t);
+        return t;
+    }();
+    (void)qtWords;
+    for (const QString& dir : {exportFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()})
+        if (!dir.isEmpty() && QFileInfo(dir).isDir()) return QUrl::fromLocalFile(dir);
+    return {};
+}
+
 QString SavedFiles::exportar(const QString& folder) {
     Scene* s = scene_();
     ListaSalva* lista = s ? s->FindComponent<ListaSalva>() : nullptr;
     if (!lista) return {};
-    QString dir = folder;
-    if (dir.isEmpty()) {
-        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (dir.isEmpty()) dir = QDir::homePath();
-        dir += QStringLiteral("/Promessas");
-    }
+    const QString dir = folder.isEmpty() ? exportFolder() : folder;
     QDir().mkpath(dir);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QString file = dir + QStringLiteral("/promessas-") + stamp + QStringLiteral(".txt");

@@ -20,6 +20,10 @@ public:
     Q_INVOKABLE QString exportar(const QString& folder = QString());
     // Merges the saved list in `file` into the list on screen.
     Q_INVOKABLE bool importar(const QUrl& file);
+    // Before the import's file dialog is first made: Qt's own words in it (Abrir, Cancelar, …)
+    // in Portuguese when the system has Qt's translations, and the folder it opens on, where
+    // exports are written (or the documents folder, or home, while there is none).
+    Q_INVOKABLE QUrl prepararDialogo();
 
 signals:
     // The list changed outside the view's own input: re-read it.
@@ -29,6 +33,7 @@ private:
     std::function<Scene*()> scene_;
     std::function<ViewModel*()> view_;
     void notify(const QString& text);
+    QString exportFolder() const;
 };
 
 }  // namespace promessas

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,6 +82,12 @@ struct Janela {
     void frames(int n) {
         app->bridge().frame(n);
         esperar(50);
+    }
+    // The card of a theme, out of its box.
+    void cartao() {
+        vista()->press("tema_amorDeus");
+        vista()->tap();
+        frames(90);
     }
     QQuickItem* cartaoVisivel() {
         for (QQuickItem* item : porNome(w, QStringLiteral("textoDoCartao")))
@@ -279,9 +288,7 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
         Janela j;
         ASSERT_TRUE(j.w);
         ViewAdapter* v = j.vista();
-        v->press("tema_amorDeus");
-        v->tap();
-        j.frames(90);
+        j.cartao();
         v->press("btnSalvar");
         exportado = j.app->savedFiles().exportar(fora.path());
         ASSERT_FALSE(exportado.isEmpty());
@@ -311,6 +318,14 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     ASSERT_TRUE(dialogo);
     EXPECT_EQ(dialogo->property("title").toString(), QStringLiteral("Importar promessas"));
     EXPECT_TRUE(dialogo->property("visible").toBool());
+    // It opens on a folder of the user's (where exports go, when there is one), not wherever the
+    // app was started from, and Qt's own words in it are Portuguese where Qt's translations are.
+    const QString pasta = dialogo->property("currentFolder").toUrl().toLocalFile();
+    EXPECT_TRUE(QFileInfo(pasta).isDir()) << pasta.toStdString();
+    EXPECT_NE(QDir(pasta).canonicalPath(), QDir::current().canonicalPath());
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_pt_BR.qm"))) {
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    }
     QMetaObject::invokeMethod(dialogo, "close");
     esperar(50);
     EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
@@ -381,9 +396,7 @@ TEST(Avisos, ASharePictureThatCannotBeMadeIsToldOnceTheCardIsBack) {
         Janela j;
         ASSERT_TRUE(j.w);
         ViewAdapter* v = j.vista();
-        v->press("tema_amorDeus");
-        v->tap();
-        j.frames(90);
+        j.cartao();
         j.app->driver().Execute(falha ? "fail-capture on" : "fail-capture off", 1);
         ASSERT_TRUE(v->press("btnCompartilhar"));
         // Frame by frame, as the window's clock runs them, until the share has ended.
@@ -426,4 +439,61 @@ TEST(Avisos, TheInterstitialsTextsFitTheWindowAtEveryWidth) {
         }
         EXPECT_EQ(textos, 2);
     }
+}
+
+// However short the window, the card never lies over the lower menu's buttons: it gets shorter
+// and its text scrolls.
+TEST(CartaoNaJanela, TheCardLeavesTheLowerMenuUncoveredInAShortWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    esperar(900);
+    for (const int altura : {720, 480, 400}) {
+        SCOPED_TRACE(altura);
+        j.w->resize(405, altura);
+        esperar(300);
+        std::vector<QQuickItem*> cartoes = porNome(j.w, QStringLiteral("cartaoAberto"));
+        ASSERT_EQ(cartoes.size(), 1u);
+        QQuickItem* cartao = cartoes[0];
+        const QRectF c = cartao->mapRectToScene(QRectF(0, 0, cartao->width(), cartao->height()));
+        int botoes = 0;
+        std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+            const QString nome = i->property("nome").toString();
+            if (i->isVisible() && (nome == QStringLiteral("Salvar") || nome == QStringLiteral("Compartilhar"))) {
+                ++botoes;
+                const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                EXPECT_LE(c.bottom(), b.top()) << nome.toStdString() << " is under the card";
+            }
+            for (QQuickItem* f : i->childItems()) olhar(f);
+        };
+        olhar(j.w->contentItem());
+        EXPECT_EQ(botoes, 2);
+    }
+}
+
+// At the window's narrowest the saved list's buttons all stay inside it, within its 12 px margins.
+TEST(CartaoNaJanela, TheListsButtonsStayInsideTheWindowAtItsNarrowest) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.w->resize(300, 480);
+    j.cartao();
+    ViewAdapter* v = j.vista();
+    v->press("btnSalvar");
+    v->press("btnLista");
+    std::vector<QQuickItem*> voltar;
+    for (int i = 0; i < 1000 && (voltar = porNome(j.w, QStringLiteral("caminhoDeVolta"))).size() < 2; ++i) esperar();
+    esperar(500);
+    int botoes = 0;
+    std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+        if (!i->isVisible()) return;
+        if (!i->property("nome").toString().trimmed().isEmpty()) {
+            ++botoes;
+            const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            EXPECT_GE(b.left(), 12) << i->property("nome").toString().toStdString();
+            EXPECT_LE(b.right(), 300 - 12) << i->property("nome").toString().toStdString();
+        }
+        for (QQuickItem* f : i->childItems()) olhar(f);
+    };
+    olhar(j.w->contentItem());
+    EXPECT_GE(botoes, 7);  // two ways back, export, import, order, and a row's two
 }

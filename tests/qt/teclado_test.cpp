@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "platform/scene.h"
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
+#include "qt/saved_files.h"
 #include "qt/vista_qt.h"
 
 using namespace promessas;
@@ -214,7 +216,7 @@ TEST_F(Teclado, AfterEachOverlayTheKeysGoOnInTheScreenBelow) {
     };
     auto onAControl = [this] {
         QQuickItem* f = w->activeFocusItem();
-        return f && f->isVisible() && f->isEnabled() && !f->property("nome").toString().trimmed().isEmpty();
+        return f && f->isVisible() && f->isEnabled() && f->activeFocusOnTab();
     };
     key(w, Qt::Key_Tab);  // a keyboard user
     ASSERT_TRUE(v.press("tema_amorDeus"));
@@ -252,6 +254,86 @@ TEST_F(Teclado, AfterEachOverlayTheKeysGoOnInTheScreenBelow) {
         ASSERT_TRUE(wait([&] { return v.screen() == p.depois; })) << v.screen().toStdString();
         EXPECT_TRUE(wait([&] { return onAControl(); }))
             << "the keys were left on " << (w->activeFocusItem() ? w->activeFocusItem()->metaObject()->className() : "nothing");
+    }
+}
+
+// Tab and the arrows walk long lists (thirty saved rows, the fonts, the pictures) with the
+// focused control always in sight: the list follows the focus.
+TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
+    ViewAdapter& v = app->vista();
+    QTemporaryDir fora;
+    {
+        QString cols[4];
+        for (int i = 0; i < 30; ++i) {
+            const QString sep = i ? QStringLiteral(",\n        ") : QStringLiteral("\n        ");
+            cols[0] += sep + "\"Promessa " + QString::number(i) + "\"";
+            cols[1] += sep + "\"(Salmos " + QString::number(i + 1) + ":1)\"";
+            cols[2] += sep + (i % 2 ? "\"Azul\"" : "\"Verde\"");
+            cols[3] += sep + "\"05/03/2024 - 14:07\"";
+        }
+        QFile f(fora.path() + "/lista.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("{\n    \"passagem\": [%1\n    ],\n    \"versiculo\": [%2\n    ],\n    \"cor\": [%3\n    ],\n    \"data\": [%4\n    ]\n}\n")
+                    .arg(cols[0], cols[1], cols[2], cols[3]).toUtf8());
+    }
+    ASSERT_TRUE(app->savedFiles().importar(QUrl::fromLocalFile(fora.path() + "/lista.txt")));
+    auto wait = [this](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    };
+    auto viewOf = [](QQuickItem* i) -> QQuickItem* {
+        for (; i; i = i->parentItem())
+            if (i->inherits("QQuickItemView")) return i;
+        return nullptr;
+    };
+    // The focused control lies wholly inside the visible part of its list, if it is in one.
+    auto inSight = [&](QQuickItem* f) {
+        QQuickItem* view = viewOf(f);
+        if (!view || view == f) return true;
+        const QRectF r = f->mapRectToItem(view, QRectF(0, 0, f->width(), f->height()));
+        return r.top() >= -1 && r.bottom() <= view->height() + 1 && r.left() >= -1 && r.right() <= view->width() + 1;
+    };
+    ASSERT_TRUE(v.press("tema_amorDeus"));
+    ASSERT_TRUE(v.tap());
+    app->bridge().frame(90);
+    ASSERT_TRUE(v.press("btnLista"));
+    ASSERT_TRUE(wait([&] { return v.rows()->count() == 30 && w->activeFocusItem() && w->activeFocusItem()->isVisible(); }));
+    pump(200);
+    for (int i = 0; i < 12 && !viewOf(w->activeFocusItem()); ++i) key(w, Qt::Key_Tab);
+    QQuickItem* list = viewOf(w->activeFocusItem());
+    ASSERT_TRUE(list) << "Tab never reached the saved rows";
+    for (int i = 0; i < 12; ++i) key(w, Qt::Key_Down);
+    pump(400);
+    key(w, Qt::Key_Tab);
+    QQuickItem* share = w->activeFocusItem();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->property("nome").toString(), QStringLiteral("Compartilhar"));
+    EXPECT_EQ(list->property("currentIndex").toInt(), 12);
+    EXPECT_TRUE(inSight(share)) << "the current row's button is out of sight";
+
+    ASSERT_TRUE(v.press("btnVoltarListaSalvar"));
+    pump(200);
+    for (const char* sheet : {"btnPersonalizarFontes", "btnPersonalizarFundos"}) {
+        SCOPED_TRACE(sheet);
+        if (v.screen() != "card") key(w, Qt::Key_Escape);
+        ASSERT_TRUE(wait([&] { return v.screen() == "card"; }));
+        ASSERT_TRUE(v.press(sheet));
+        ASSERT_TRUE(wait([&] { return w->activeFocusItem() && w->activeFocusItem()->property("nome").toString() == "Fechar"; }));
+        pump(300);
+        int inLists = 0;
+        for (int i = 0; i < 30; ++i) {
+            key(w, Qt::Key_Tab);
+            pump(60);
+            QQuickItem* f = w->activeFocusItem();
+            ASSERT_TRUE(f);
+            if (viewOf(f)) ++inLists;
+            EXPECT_TRUE(inSight(f)) << "Tab " << i + 1 << " left the focus out of sight: "
+                                    << f->mapRectToItem(viewOf(f), QRectF(0, 0, f->width(), f->height())).top() << " in "
+                                    << (viewOf(f) ? viewOf(f)->height() : 0.0) << ", " << f->property("nome").toString().toStdString();
+        }
+        EXPECT_GT(inLists, 20);
     }
 }
 

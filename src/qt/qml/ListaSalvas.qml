@@ -23,7 +23,8 @@ FocusScope {
             width: parent.width
             spacing: 8
             BotaoCena { id: voltarLista; objectName: "caminhoDeVolta"; objeto: "btnVoltarLista"; icone: "‹"; width: 110; height: 42; cor: "#33ffffff"; tamanhoTexto: 15 }
-            BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: 170; height: 42; cor: "#33ffffff"; tamanhoTexto: 14 }
+            // At the window's narrowest it gives up a little width and type size rather than run off the edge.
+            BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: Math.min(170, parent.width - 118); height: 42; cor: "#33ffffff"; tamanhoTexto: width < 170 ? 13 : 14 }
         }
         Text { text: "Minhas promessas"; textFormat: Text.PlainText; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
         // The list as a file of the user's, and back: an import merges, never duplicates.
@@ -116,6 +117,8 @@ FocusScope {
         reuseItems: true
         keyNavigationEnabled: true
         activeFocusOnTab: count > 0
+        // The arrows choose the row: it comes into view.
+        onCurrentIndexChanged: if (activeFocus && Aparencia.teclado) positionViewAtIndex(currentIndex, ListView.Contain)
         model: Vista.rows
         // Rows in the app's own muted group colours (the scene keeps its table's), with a
         // brighter band of the group colour along the leading edge.
@@ -141,6 +144,13 @@ FocusScope {
             border.color: Tema.foco
             clip: true
             Keys.onDeletePressed: Vista.pressRow(rowIndex, false)
+            // A button of this row took the keyboard's focus: the row becomes the current one, in
+            // view. Once the focus has left it, the list forgets it, so the next Tab into the list
+            // lands on the list (the current row) and not straight on the button left last time.
+            function focado(botao, sim) {
+                if (!sim) botao.focus = false
+                else if (Aparencia.teclado) lista.currentIndex = index
+            }
             Rectangle { width: 6; height: parent.height; color: linha.aparencia.edge }
             Column {
                 id: corpo
@@ -181,8 +191,11 @@ FocusScope {
                     Row {
                         anchors.right: parent.right
                         spacing: 8
-                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, true) }; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
-                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, false) }; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13 }
+                        // Tab reaches the buttons of the current row only (the arrows choose
+                        // the row and keep it in view): the rows made out of sight would
+                        // otherwise take the focus where it cannot be seen, in no fixed order.
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, true) }; icone: "↗"; rotulo: "Compartilhar"; width: 130; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; activeFocusOnTab: linha.ListView.isCurrentItem; onActiveFocusChanged: linha.focado(this, activeFocus) }
+                        BotaoCena { acao: function() { return Vista.pressRow(linha.rowIndex, false) }; icone: "✕"; rotulo: "Remover"; width: 104; height: 38; cor: "#cc1b1f3a"; tamanhoTexto: 13; activeFocusOnTab: linha.ListView.isCurrentItem; onActiveFocusChanged: linha.focado(this, activeFocus) }
                     }
                 }
             }
@@ -205,15 +218,18 @@ FocusScope {
         // While the list itself is still being built in the background, the dialog is built
         // the same way: it opens as soon as it exists.
         property bool abrirQuandoPronto: false
+        property url pastaInicial
         function abrir() {
             if (item) {
                 item.open();
                 return;
             }
             abrirQuandoPronto = true;
+            pastaInicial = Arquivos.prepararDialogo();
             active = true;
         }
         onLoaded: if (abrirQuandoPronto) {
+            if (pastaInicial.toString() !== "") item.currentFolder = pastaInicial;
             abrirQuandoPronto = false;
             item.open();
         }

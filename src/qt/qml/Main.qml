@@ -8,7 +8,8 @@ Window {
     width: 405
     height: 720
     minimumWidth: 300
-    minimumHeight: 300
+    // The card, the theme's title, the lower menu and the banner all have room from here up.
+    minimumHeight: 480
     visible: true
     title: "Promessas"
     color: Tema.fundoApp

@@ -13,10 +13,11 @@ FocusScope {
     readonly property var cartao: Vista.card
     readonly property bool aberta: cartao.color !== ""
     // The card takes the free height between the theme's title and the lower menu, in a
-    // centred column that stops growing at 480 px on wide windows.
+    // centred column that stops growing at 480 px on wide windows. In a short window it gets
+    // shorter (its text scrolls) rather than lie over the lower menu's buttons.
     readonly property real topoCartao: titulo.y + titulo.height + 8
     readonly property real larguraCartao: Math.min(painel.width - 32, 480)
-    readonly property real alturaCartao: Math.max(160, painel.height - topoCartao - menuInferior.height - 16)
+    readonly property real alturaCartao: Math.max(80, painel.height - topoCartao - menuInferior.height - 16)
     readonly property bool caixaVisivel: Vista.controls.indexOf("caixinha") >= 0
     // While a personalisation sheet is up, the card shrinks into the room above it, a live
     // preview of the choice (the sheet's height is the one Personalizacao.qml gives it).
@@ -88,6 +89,7 @@ FocusScope {
     // The card of the drawn group, sliding out of the box when it opens.
     Item {
         id: slot
+        objectName: "cartaoAberto"
         readonly property bool saiu: painel.aberta
         visible: (saiu || fora.running) && painel.caixaVisivel
         z: 2

@@ -22,6 +22,18 @@ FocusScope {
         })
     }
 
+    // Scrolls `vista` just enough to show all of `item`, one of its rows, where it is laid out now
+    // (a row's place by index is only estimated until it is made). A scroll can lay the rows out
+    // again, moving this one: it is looked at again until it holds still.
+    function mostrar(vista, item) {
+        for (var tentativa = 0; tentativa < 4; ++tentativa) {
+            var p = item.mapToItem(vista.contentItem, 0, 0)
+            if (p.y < vista.contentY) vista.contentY = p.y
+            else if (p.y + item.height > vista.contentY + vista.height) vista.contentY = p.y + item.height - vista.height
+            else return
+        }
+    }
+
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
 
     Rectangle {
@@ -109,6 +121,8 @@ FocusScope {
                     cor: "#8a8a9a"
                     Accessible.name: "Fundo " + choiceIndex
                     marcado: current
+                    // Tab walks on past the rows in view: the grid follows the focus.
+                    onActiveFocusChanged: if (activeFocus && Aparencia.teclado) tela.mostrar(grade, fundoBotao)
                     conteudo: Image {
                         anchors.fill: parent
                         anchors.margins: 3
@@ -164,6 +178,8 @@ FocusScope {
                     cor: linhaFonte.atual ? "#fff4d6" : "#ffffff"
                     marcado: linhaFonte.atual
                     Accessible.name: "Fonte " + linhaFonte.familia + (linhaFonte.atual ? ", atual" : "")
+                    // Tab walks on past the rows in view: the list follows the focus.
+                    onActiveFocusChanged: if (activeFocus && Aparencia.teclado) tela.mostrar(listaFontes, linhaFonte)
                     conteudo: Item {
                         anchors.fill: parent
                         Text {
