@@ -133,10 +133,12 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay. The
             // box and card panel is built in the background: the menu sections it hides are
             // let go first, so it takes their memory instead of growing the heap.
-            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta }
+            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta; onLoaded: Qt.callLater(janela.retomarFoco) }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
-        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true }
+        // The two screens built in the background may be ready only after the change of screen
+        // has looked for a control to give the keys to: they look again once they are.
+        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true; onLoaded: Qt.callLater(janela.retomarFoco) }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
