@@ -60,7 +60,8 @@ try {
   await sortear(p, 'tema_aleatorio');
   await tocar(p, 'btnLista');
   await esperarVista(p, (v) => v.screen === 'list');
-  await p.waitForTimeout(2800);  // past the start's short notice
+  // The list's own note tells of the damaged file: wait until the start's notice saying the same is gone.
+  await p.waitForFunction(() => getComputedStyle(document.getElementById('aviso')).opacity === '0', null, { timeout: 20000 });
   await foto('11-lista-nota');
   await ctx.close();
 } finally {

@@ -307,6 +307,31 @@ test('export the saved list, then import it back without duplicates', async () =
   });
 });
 
+test('a long notice wraps inside a small phone and stays up for its length', async () => {
+  await contexto({ ...TELEFONE, viewport: { width: 360, height: 640 } }, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (x) => x.screen === 'list');
+    if (!(await p.evaluate(() => window.promessas.podeImportar === true))) return;
+    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from('não é JSON') });
+    await p.waitForFunction(() => document.querySelector('#aviso').classList.contains('visivel'));
+    const inicio = Date.now();
+    const caixa = await p.locator('#aviso').evaluate((a) => {
+      const r = a.getBoundingClientRect(), e = getComputedStyle(a);
+      const alto = r.height - parseFloat(e.paddingTop) - parseFloat(e.paddingBottom);
+      return { esquerda: r.left, direita: r.right, linhas: Math.round(alto / parseFloat(e.lineHeight)),
+        texto: a.textContent.length };
+    });
+    assert.ok(caixa.texto > 100, 'the refusal is a long notice');
+    assert.ok(caixa.esquerda >= 0 && caixa.direita <= 360, `the notice stays inside the page: ${JSON.stringify(caixa)}`);
+    assert.ok(caixa.linhas >= 2, 'the notice wraps');
+    // Its timer cannot fire early: well past the short notices' 2.5 s it is still there to read.
+    await p.waitForTimeout(4000 - (Date.now() - inicio));
+    assert.equal(await p.locator('#aviso').evaluate((a) => a.classList.contains('visivel')), true, 'still up after 4 s');
+    await p.waitForFunction(() => !document.querySelector('#aviso').classList.contains('visivel'), null, { timeout: 20000 });
+  });
+});
+
 test('read-only driver commands on the live scene; a bad line throws the driver message', async () => {
   await contexto(COMPUTADOR, async (p) => {
     const dump = JSON.parse(await p.evaluate(() => window.promessas.comando('dump caixinha')));

@@ -385,12 +385,15 @@
     if (tela !== 'backgrounds' && tela !== 'fonts') window.scrollTo(0, 0);
   }
 
+  // A notice stays up about 65 ms a character (a refused import runs past a hundred), never less
+  // than the short confirmations' 2.5 s.
+  const duracaoAviso = (texto) => Math.max(2500, texto.length * 65);
   let avisoTimer = 0;
   function avisar(texto) {
     const a = $('#aviso');
     a.textContent = texto; a.classList.add('visivel');
     clearTimeout(avisoTimer);
-    avisoTimer = setTimeout(() => a.classList.remove('visivel'), 2500);
+    avisoTimer = setTimeout(() => a.classList.remove('visivel'), duracaoAviso(texto));
   }
 
   // ---- history: one entry while away from the menu, so the back gesture calls back() ----
