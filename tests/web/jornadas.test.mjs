@@ -563,6 +563,42 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
   }, { partilha: 'texto' });
 });
 
+test("Sobre's credit links are reached and followed by keyboard, with a focus ring; closing Sobre focuses its button", async () => {
+  await contexto(COMPUTADOR, async (p, ctx) => {
+    await ctx.route(/^https?:\/\/(?!127\.0\.0\.1)/, (r) => r.fulfill({ contentType: 'text/plain', body: 'ok' }));
+    await botao(p, 'btnSobre').focus();
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'about');
+    await p.waitForFunction(() => document.activeElement.id === 'sobre-fechar');
+    // From Fechar, Tab goes round the dialog: the credit's two addresses are stops on the way.
+    const paradas = [];
+    for (let i = 0; i < 6; i++) {
+      await p.keyboard.press('Tab');
+      if (await p.evaluate(() => document.activeElement.id === 'sobre-fechar')) break;
+      const f = await p.evaluate(() => {
+        const a = document.activeElement;
+        if (!a.closest('#tela-sobre')) return null;
+        return { tag: a.tagName, href: a.getAttribute('href'), anel: getComputedStyle(a).outlineStyle, id: a.id };
+      });
+      if (f && f.tag === 'A') paradas.push(f);
+    }
+    assert.deepEqual(paradas.map((f) => f.href), ['http://sites.google.com/site/biblialivre', 'https://creativecommons.org/licenses/by/3.0/br/']);
+    for (const f of paradas) assert.equal(f.anel, 'solid', `a visible focus on ${f.href}`);
+    assert.equal(await p.locator('#creditos').innerText(), (await (await p.request.get(nav.base + 'conteudo/creditos.txt')).text()).trim(),
+      'the credit reads as its text');
+    await p.keyboard.press('Shift+Tab');
+    const [aba] = await Promise.all([ctx.waitForEvent('page'), p.keyboard.press('Enter')]);
+    await aba.waitForLoadState();
+    assert.equal(aba.url(), paradas[1].href, 'Enter follows the focused address in a new tab');
+    await aba.close();
+    await p.bringToFront();
+    await p.locator('#sobre-fechar').focus();
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'menu');
+    await p.waitForFunction(() => document.activeElement.dataset.objeto === 'btnSobre', null, { timeout: 6000 });
+  });
+});
+
 test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {
   const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
   try {
