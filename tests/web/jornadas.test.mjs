@@ -332,6 +332,34 @@ test('a long notice wraps inside a small phone and stays up for its length', asy
   });
 });
 
+test('with a mouse every kind of control shows it is under the pointer; a touch leaves no such mark', async () => {
+  const marca = (l) => l.evaluate((e) => { const c = getComputedStyle(e); return [c.boxShadow, c.borderColor, c.backgroundColor].join('|'); });
+  const longe = (p) => p.mouse.move(2, 2);
+  await contexto(COMPUTADOR, async (p) => {
+    const casos = [['btnSobre', 'menu'], ['tema_amor', 'menu'], ['caixinha', 'box', '.tampa'], ['btnSalvar', 'card'],
+      ['fundo', 'backgrounds'], ['fonte', 'fonts']];
+    for (const [nome, tela, parte] of casos) {
+      if (tela === 'box') await tocar(p, 'tema_amorDeus');
+      if (tela === 'card') { await tocar(p, 'caixinha'); }
+      if (tela === 'backgrounds') await tocar(p, 'btnPersonalizarFundos');
+      if (tela === 'fonts') { await p.keyboard.press('Escape'); await esperarVista(p, (v) => v.screen === 'card'); await tocar(p, 'btnPersonalizarFontes'); }
+      await esperarVista(p, (v) => v.screen === tela && (tela !== 'card' || v.controls.includes('btnSalvar')));
+      const alvo = botao(p, nome).nth(nome === 'fundo' || nome === 'fonte' ? 3 : 0);
+      const medido = parte ? alvo.locator(parte) : alvo;
+      await longe(p);
+      const fora = parte ? await medido.evaluate((e) => getComputedStyle(e).transform) : await marca(medido);
+      await alvo.hover();
+      const sobre = parte ? await medido.evaluate((e) => getComputedStyle(e).transform) : await marca(medido);
+      assert.notEqual(sobre, fora, `${nome} changes under the pointer`);
+    }
+  });
+  await contexto(TELEFONE, async (p) => {
+    const antes = await marca(botao(p, 'btnSobre'));
+    await botao(p, 'btnSobre').hover();
+    assert.equal(await marca(botao(p, 'btnSobre')), antes, 'a phone keeps no hover look');
+  });
+});
+
 test('read-only driver commands on the live scene; a bad line throws the driver message', async () => {
   await contexto(COMPUTADOR, async (p) => {
     const dump = JSON.parse(await p.evaluate(() => window.promessas.comando('dump caixinha')));
