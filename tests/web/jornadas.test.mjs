@@ -360,6 +360,26 @@ test('with a mouse every kind of control shows it is under the pointer; a touch 
   });
 });
 
+test("on a desktop and a tablet the card's buttons stay under the card and the pictures' sheet in the page's column", async () => {
+  for (const tamanho of [COMPUTADOR, { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 }]) {
+    await contexto(tamanho, async (p) => {
+      const caixa = (sel) => p.locator(sel).first().evaluate((e) => { const r = e.getBoundingClientRect(); return { l: r.left, r: r.right }; });
+      const dentro = (a, b) => a.l >= b.l - 0.5 && a.r <= b.r + 0.5;
+      const largura = tamanho.viewport.width;
+      await sortear(p, 'tema_amorDeus');
+      const cartao = await caixa('.palco > .cartao');
+      const botoes = await caixa('.menu-inferior');
+      assert.ok(dentro(botoes, cartao), `${largura}: the buttons ${JSON.stringify(botoes)} under the card ${JSON.stringify(cartao)}`);
+      assert.ok(Math.abs((botoes.l + botoes.r) - (cartao.l + cartao.r)) < 1, `${largura}: centred under the card`);
+      await tocar(p, 'btnPersonalizarFundos');
+      await esperarVista(p, (v) => v.screen === 'backgrounds');
+      const folha = await caixa('#personalizar');
+      const coluna = await caixa('#app');
+      assert.ok(dentro(folha, coluna), `${largura}: the sheet ${JSON.stringify(folha)} in the column ${JSON.stringify(coluna)}`);
+    });
+  }
+});
+
 test('read-only driver commands on the live scene; a bad line throws the driver message', async () => {
   await contexto(COMPUTADOR, async (p) => {
     const dump = JSON.parse(await p.evaluate(() => window.promessas.comando('dump caixinha')));
