@@ -8,6 +8,15 @@ mkdirSync(saida, { recursive: true });
 const nav = await abrirNavegador();
 try {
   const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+  // The same draws in every run, so two runs' pictures can be compared.
+  await ctx.addInitScript(() => {
+    let x = 2463534242;
+    crypto.getRandomValues = (a) => {
+      const b = new Uint8Array(a.buffer, a.byteOffset, a.byteLength);
+      for (let i = 0; i < b.length; i++) { x ^= x << 13; x ^= x >>> 17; x ^= x << 5; b[i] = x & 255; }
+      return a;
+    };
+  });
   const p = await novaPagina(ctx, nav.base, { partilha: 'texto' });
   const foto = (n) => p.screenshot({ path: `${saida}/${n}.png` });
   await p.waitForTimeout(300);
@@ -60,7 +69,8 @@ try {
   await sortear(p, 'tema_aleatorio');
   await tocar(p, 'btnLista');
   await esperarVista(p, (v) => v.screen === 'list');
-  await p.waitForTimeout(2800);  // past the start's short notice
+  // The list's own note tells of the damaged file: wait until the start's notice saying the same is gone.
+  await p.waitForFunction(() => getComputedStyle(document.getElementById('aviso')).opacity === '0', null, { timeout: 20000 });
   await foto('11-lista-nota');
   await ctx.close();
 } finally {

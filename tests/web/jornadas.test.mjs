@@ -307,6 +307,79 @@ test('export the saved list, then import it back without duplicates', async () =
   });
 });
 
+test('a long notice wraps inside a small phone and stays up for its length', async () => {
+  await contexto({ ...TELEFONE, viewport: { width: 360, height: 640 } }, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (x) => x.screen === 'list');
+    if (!(await p.evaluate(() => window.promessas.podeImportar === true))) return;
+    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from('não é JSON') });
+    await p.waitForFunction(() => document.querySelector('#aviso').classList.contains('visivel'));
+    const inicio = Date.now();
+    const caixa = await p.locator('#aviso').evaluate((a) => {
+      const r = a.getBoundingClientRect(), e = getComputedStyle(a);
+      const alto = r.height - parseFloat(e.paddingTop) - parseFloat(e.paddingBottom);
+      return { esquerda: r.left, direita: r.right, linhas: Math.round(alto / parseFloat(e.lineHeight)),
+        texto: a.textContent.length };
+    });
+    assert.ok(caixa.texto > 100, 'the refusal is a long notice');
+    assert.ok(caixa.esquerda >= 0 && caixa.direita <= 360, `the notice stays inside the page: ${JSON.stringify(caixa)}`);
+    assert.ok(caixa.linhas >= 2, 'the notice wraps');
+    // Its timer cannot fire early: well past the short notices' 2.5 s it is still there to read.
+    await p.waitForTimeout(4000 - (Date.now() - inicio));
+    assert.equal(await p.locator('#aviso').evaluate((a) => a.classList.contains('visivel')), true, 'still up after 4 s');
+    await p.waitForFunction(() => !document.querySelector('#aviso').classList.contains('visivel'), null, { timeout: 20000 });
+  });
+});
+
+test('with a mouse every kind of control shows it is under the pointer; a touch leaves no such mark', async () => {
+  const marca = (l) => l.evaluate((e) => { const c = getComputedStyle(e); return [c.boxShadow, c.borderColor, c.backgroundColor].join('|'); });
+  const longe = (p) => p.mouse.move(2, 2);
+  await contexto(COMPUTADOR, async (p) => {
+    const casos = [['btnSobre', 'menu'], ['tema_amor', 'menu'], ['caixinha', 'box', '.tampa'], ['btnSalvar', 'card'],
+      ['fundo', 'backgrounds'], ['fonte', 'fonts']];
+    for (const [nome, tela, parte] of casos) {
+      if (tela === 'box') await tocar(p, 'tema_amorDeus');
+      if (tela === 'card') { await tocar(p, 'caixinha'); }
+      if (tela === 'backgrounds') await tocar(p, 'btnPersonalizarFundos');
+      if (tela === 'fonts') { await p.keyboard.press('Escape'); await esperarVista(p, (v) => v.screen === 'card'); await tocar(p, 'btnPersonalizarFontes'); }
+      await esperarVista(p, (v) => v.screen === tela && (tela !== 'card' || v.controls.includes('btnSalvar')));
+      const alvo = botao(p, nome).nth(nome === 'fundo' || nome === 'fonte' ? 3 : 0);
+      const medido = parte ? alvo.locator(parte) : alvo;
+      await longe(p);
+      const fora = parte ? await medido.evaluate((e) => getComputedStyle(e).transform) : await marca(medido);
+      await alvo.hover();
+      const sobre = parte ? await medido.evaluate((e) => getComputedStyle(e).transform) : await marca(medido);
+      assert.notEqual(sobre, fora, `${nome} changes under the pointer`);
+    }
+  });
+  await contexto(TELEFONE, async (p) => {
+    const antes = await marca(botao(p, 'btnSobre'));
+    await botao(p, 'btnSobre').hover();
+    assert.equal(await marca(botao(p, 'btnSobre')), antes, 'a phone keeps no hover look');
+  });
+});
+
+test("on a desktop and a tablet the card's buttons stay under the card and the pictures' sheet in the page's column", async () => {
+  for (const tamanho of [COMPUTADOR, { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 }]) {
+    await contexto(tamanho, async (p) => {
+      const caixa = (sel) => p.locator(sel).first().evaluate((e) => { const r = e.getBoundingClientRect(); return { l: r.left, r: r.right }; });
+      const dentro = (a, b) => a.l >= b.l - 0.5 && a.r <= b.r + 0.5;
+      const largura = tamanho.viewport.width;
+      await sortear(p, 'tema_amorDeus');
+      const cartao = await caixa('.palco > .cartao');
+      const botoes = await caixa('.menu-inferior');
+      assert.ok(dentro(botoes, cartao), `${largura}: the buttons ${JSON.stringify(botoes)} under the card ${JSON.stringify(cartao)}`);
+      assert.ok(Math.abs((botoes.l + botoes.r) - (cartao.l + cartao.r)) < 1, `${largura}: centred under the card`);
+      await tocar(p, 'btnPersonalizarFundos');
+      await esperarVista(p, (v) => v.screen === 'backgrounds');
+      const folha = await caixa('#personalizar');
+      const coluna = await caixa('#app');
+      assert.ok(dentro(folha, coluna), `${largura}: the sheet ${JSON.stringify(folha)} in the column ${JSON.stringify(coluna)}`);
+    });
+  }
+});
+
 test('read-only driver commands on the live scene; a bad line throws the driver message', async () => {
   await contexto(COMPUTADOR, async (p) => {
     const dump = JSON.parse(await p.evaluate(() => window.promessas.comando('dump caixinha')));
@@ -536,6 +609,42 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
       assert.deepEqual(await focado(), { objeto: c.volta, indice: linha }, `focus after closing ${c.tela}`);
     }
   }, { partilha: 'texto' });
+});
+
+test("Sobre's credit links are reached and followed by keyboard, with a focus ring; closing Sobre focuses its button", async () => {
+  await contexto(COMPUTADOR, async (p, ctx) => {
+    await ctx.route(/^https?:\/\/(?!127\.0\.0\.1)/, (r) => r.fulfill({ contentType: 'text/plain', body: 'ok' }));
+    await botao(p, 'btnSobre').focus();
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'about');
+    await p.waitForFunction(() => document.activeElement.id === 'sobre-fechar');
+    // From Fechar, Tab goes round the dialog: the credit's two addresses are stops on the way.
+    const paradas = [];
+    for (let i = 0; i < 6; i++) {
+      await p.keyboard.press('Tab');
+      if (await p.evaluate(() => document.activeElement.id === 'sobre-fechar')) break;
+      const f = await p.evaluate(() => {
+        const a = document.activeElement;
+        if (!a.closest('#tela-sobre')) return null;
+        return { tag: a.tagName, href: a.getAttribute('href'), anel: getComputedStyle(a).outlineStyle, id: a.id };
+      });
+      if (f && f.tag === 'A') paradas.push(f);
+    }
+    assert.deepEqual(paradas.map((f) => f.href), ['http://sites.google.com/site/biblialivre', 'https://creativecommons.org/licenses/by/3.0/br/']);
+    for (const f of paradas) assert.equal(f.anel, 'solid', `a visible focus on ${f.href}`);
+    assert.equal(await p.locator('#creditos').innerText(), (await (await p.request.get(nav.base + 'conteudo/creditos.txt')).text()).trim(),
+      'the credit reads as its text');
+    await p.keyboard.press('Shift+Tab');
+    const [aba] = await Promise.all([ctx.waitForEvent('page'), p.keyboard.press('Enter')]);
+    await aba.waitForLoadState();
+    assert.equal(aba.url(), paradas[1].href, 'Enter follows the focused address in a new tab');
+    await aba.close();
+    await p.bringToFront();
+    await p.locator('#sobre-fechar').focus();
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'menu');
+    await p.waitForFunction(() => document.activeElement.dataset.objeto === 'btnSobre', null, { timeout: 6000 });
+  });
 });
 
 test('the menu is on the page before the module; presses made meanwhile are replayed in order, never lost', async () => {

@@ -385,12 +385,15 @@
     if (tela !== 'backgrounds' && tela !== 'fonts') window.scrollTo(0, 0);
   }
 
+  // A notice stays up about 65 ms a character (a refused import runs past a hundred), never less
+  // than the short confirmations' 2.5 s.
+  const duracaoAviso = (texto) => Math.max(2500, texto.length * 65);
   let avisoTimer = 0;
   function avisar(texto) {
     const a = $('#aviso');
     a.textContent = texto; a.classList.add('visivel');
     clearTimeout(avisoTimer);
-    avisoTimer = setTimeout(() => a.classList.remove('visivel'), 2500);
+    avisoTimer = setTimeout(() => a.classList.remove('visivel'), duracaoAviso(texto));
   }
 
   // ---- history: one entry while away from the menu, so the back gesture calls back() ----
@@ -686,7 +689,20 @@
       const m = f.zona_texto && Number(f.zona_texto.margem);
       if (m > 0 && m < 0.4) zonaTexto = { x: m, y: m };
     }).catch(() => { /* default margins */ });
-    const credito = (t) => { $('#creditos').textContent = t; };
+    // The credit stays text; only its plain http(s) addresses become links (new tab, no opener).
+    const credito = (t) => {
+      const el = $('#creditos');
+      el.textContent = '';
+      let de = 0;
+      for (const m of t.matchAll(/https?:\/\/[A-Za-z0-9./_~%-]*[A-Za-z0-9/_~%-]/g)) {
+        el.append(t.slice(de, m.index));
+        const a = document.createElement('a');
+        a.href = m[0]; a.target = '_blank'; a.rel = 'noopener noreferrer'; a.textContent = m[0];
+        el.append(a);
+        de = m.index + m[0].length;
+      }
+      el.append(t.slice(de));
+    };
     fetch('conteudo/creditos.txt').then((r) => { if (!r.ok) throw new Error(String(r.status)); return r.text(); })
       .then((t) => credito(t.trim()), () => credito('Texto bíblico: Bíblia Livre (BLIVRE), licença CC BY 3.0 BR.'));
   }
