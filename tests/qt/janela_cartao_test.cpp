@@ -497,3 +497,29 @@ TEST(CartaoNaJanela, TheListsButtonsStayInsideTheWindowAtItsNarrowest) {
     olhar(j.w->contentItem());
     EXPECT_GE(botoes, 7);  // two ways back, export, import, order, and a row's two
 }
+
+// The lower menu's three labels show whole at every width down to the window's narrowest,
+// where they lose their icons and most of their margin instead of a cut "Compartil…".
+TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    esperar(900);
+    for (const int largura : {300, 320, 363, 364, 405, 600}) {
+        SCOPED_TRACE(largura);
+        j.w->resize(largura, 720);
+        esperar(300);
+        int rotulos = 0;
+        std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+            if (!i->isVisible()) return;
+            const QString texto = i->property("text").toString();
+            if (i->inherits("QQuickText") && (texto == "Salvar" || texto == "Salvas" || texto == "Compartilhar")) {
+                ++rotulos;
+                EXPECT_FALSE(i->property("truncated").toBool()) << texto.toStdString() << " is cut";
+            }
+            for (QQuickItem* f : i->childItems()) olhar(f);
+        };
+        olhar(j.w->contentItem());
+        EXPECT_EQ(rotulos, 3);
+    }
+}
