@@ -523,3 +523,44 @@ TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
         EXPECT_EQ(rotulos, 3);
     }
 }
+
+// The pictures' grid decodes each thumbnail it builds at least at the size it is shown (the
+// pictures are cropped to their cell), so a large window shows them sharp, and never past 480 px.
+TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    ViewAdapter* v = j.vista();
+    ASSERT_TRUE(v->press("btnPersonalizarFundos"));
+    for (const QSize tamanho : {QSize(405, 720), QSize(1200, 900)}) {
+        SCOPED_TRACE(tamanho.width());
+        j.w->resize(tamanho);
+        std::vector<QQuickItem*> miniaturas;
+        auto prontas = [&] {
+            miniaturas.clear();
+            int carregando = 0;
+            std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+                if (!i->isVisible()) return;
+                if (i->inherits("QQuickImage") && i->property("source").toString().contains("/fundos/")) {
+                    miniaturas.push_back(i);
+                    if (i->property("status").toInt() != 1) ++carregando;
+                }
+                for (QQuickItem* f : i->childItems()) olhar(f);
+            };
+            olhar(j.w->contentItem());
+            return !miniaturas.empty() && carregando == 0;
+        };
+        for (int i = 0; i < 300 && !prontas(); ++i) esperar(20);
+        esperar(300);
+        ASSERT_TRUE(prontas());
+        for (QQuickItem* m : miniaturas) {
+            const qreal dpr = j.w->devicePixelRatio();
+            const qreal largura = m->implicitWidth(), altura = m->implicitHeight();
+            ASSERT_GT(altura, 0);
+            // The decoded picture, scaled to cover the shown box, needs no enlarging.
+            const qreal escala = std::max(m->width() / largura, m->height() / altura) * dpr;
+            EXPECT_LE(escala, 1.0) << "decoded " << largura << "x" << altura << " for " << m->width() << "x" << m->height();
+            EXPECT_LE(largura, 480);
+        }
+    }
+}
