@@ -56,6 +56,13 @@ std::vector<QQuickItem*> porNome(QQuickWindow* w, const QString& nome) {
     return out;
 }
 
+// Every visible item of the window, parents before their children.
+void cadaVisivel(QQuickItem* raiz, const std::function<void(QQuickItem*)>& f) {
+    if (!raiz->isVisible()) return;
+    f(raiz);
+    for (QQuickItem* c : raiz->childItems()) cadaVisivel(c, f);
+}
+
 // The window on a fresh folder with its menu built.
 struct Janela {
     QTemporaryDir dir;
@@ -457,16 +464,14 @@ TEST(CartaoNaJanela, TheCardLeavesTheLowerMenuUncoveredInAShortWindow) {
         QQuickItem* cartao = cartoes[0];
         const QRectF c = cartao->mapRectToScene(QRectF(0, 0, cartao->width(), cartao->height()));
         int botoes = 0;
-        std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
             const QString nome = i->property("nome").toString();
-            if (i->isVisible() && (nome == QStringLiteral("Salvar") || nome == QStringLiteral("Compartilhar"))) {
+            if (nome == QStringLiteral("Salvar") || nome == QStringLiteral("Compartilhar")) {
                 ++botoes;
                 const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
                 EXPECT_LE(c.bottom(), b.top()) << nome.toStdString() << " is under the card";
             }
-            for (QQuickItem* f : i->childItems()) olhar(f);
-        };
-        olhar(j.w->contentItem());
+        });
         EXPECT_EQ(botoes, 2);
     }
 }
@@ -510,16 +515,13 @@ TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
         j.w->resize(largura, 720);
         esperar(300);
         int rotulos = 0;
-        std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
-            if (!i->isVisible()) return;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
             const QString texto = i->property("text").toString();
             if (i->inherits("QQuickText") && (texto == "Salvar" || texto == "Salvas" || texto == "Compartilhar")) {
                 ++rotulos;
                 EXPECT_FALSE(i->property("truncated").toBool()) << texto.toStdString() << " is cut";
             }
-            for (QQuickItem* f : i->childItems()) olhar(f);
-        };
-        olhar(j.w->contentItem());
+        });
         EXPECT_EQ(rotulos, 3);
     }
 }
@@ -539,15 +541,12 @@ TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
         auto prontas = [&] {
             miniaturas.clear();
             int carregando = 0;
-            std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
-                if (!i->isVisible()) return;
+            cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
                 if (i->inherits("QQuickImage") && i->property("source").toString().contains("/fundos/")) {
                     miniaturas.push_back(i);
                     if (i->property("status").toInt() != 1) ++carregando;
                 }
-                for (QQuickItem* f : i->childItems()) olhar(f);
-            };
-            olhar(j.w->contentItem());
+            });
             return !miniaturas.empty() && carregando == 0;
         };
         for (int i = 0; i < 300 && !prontas(); ++i) esperar(20);
