@@ -56,6 +56,13 @@ std::vector<QQuickItem*> porNome(QQuickWindow* w, const QString& nome) {
     return out;
 }
 
+// Every visible item of the window, parents before their children.
+void cadaVisivel(QQuickItem* raiz, const std::function<void(QQuickItem*)>& f) {
+    if (!raiz->isVisible()) return;
+    f(raiz);
+    for (QQuickItem* c : raiz->childItems()) cadaVisivel(c, f);
+}
+
 // The window on a fresh folder with its menu built.
 struct Janela {
     QTemporaryDir dir;
@@ -457,16 +464,14 @@ TEST(CartaoNaJanela, TheCardLeavesTheLowerMenuUncoveredInAShortWindow) {
         QQuickItem* cartao = cartoes[0];
         const QRectF c = cartao->mapRectToScene(QRectF(0, 0, cartao->width(), cartao->height()));
         int botoes = 0;
-        std::function<void(QQuickItem*)> olhar = [&](QQuickItem* i) {
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
             const QString nome = i->property("nome").toString();
-            if (i->isVisible() && (nome == QStringLiteral("Salvar") || nome == QStringLiteral("Compartilhar"))) {
+            if (nome == QStringLiteral("Salvar") || nome == QStringLiteral("Compartilhar")) {
                 ++botoes;
                 const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
                 EXPECT_LE(c.bottom(), b.top()) << nome.toStdString() << " is under the card";
             }
-            for (QQuickItem* f : i->childItems()) olhar(f);
-        };
-        olhar(j.w->contentItem());
+        });
         EXPECT_EQ(botoes, 2);
     }
 }
@@ -496,4 +501,65 @@ TEST(CartaoNaJanela, TheListsButtonsStayInsideTheWindowAtItsNarrowest) {
     };
     olhar(j.w->contentItem());
     EXPECT_GE(botoes, 7);  // two ways back, export, import, order, and a row's two
+}
+
+// The lower menu's three labels show whole at every width down to the window's narrowest,
+// where they lose their icons and most of their margin instead of a cut "Compartil…".
+TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    esperar(900);
+    for (const int largura : {300, 320, 363, 364, 405, 600}) {
+        SCOPED_TRACE(largura);
+        j.w->resize(largura, 720);
+        esperar(300);
+        int rotulos = 0;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            const QString texto = i->property("text").toString();
+            if (i->inherits("QQuickText") && (texto == "Salvar" || texto == "Salvas" || texto == "Compartilhar")) {
+                ++rotulos;
+                EXPECT_FALSE(i->property("truncated").toBool()) << texto.toStdString() << " is cut";
+            }
+        });
+        EXPECT_EQ(rotulos, 3);
+    }
+}
+
+// The pictures' grid decodes each thumbnail it builds at least at the size it is shown (the
+// pictures are cropped to their cell), so a large window shows them sharp, and never past 480 px.
+TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    ViewAdapter* v = j.vista();
+    ASSERT_TRUE(v->press("btnPersonalizarFundos"));
+    for (const QSize tamanho : {QSize(405, 720), QSize(1200, 900)}) {
+        SCOPED_TRACE(tamanho.width());
+        j.w->resize(tamanho);
+        std::vector<QQuickItem*> miniaturas;
+        auto prontas = [&] {
+            miniaturas.clear();
+            int carregando = 0;
+            cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+                if (i->inherits("QQuickImage") && i->property("source").toString().contains("/fundos/")) {
+                    miniaturas.push_back(i);
+                    if (i->property("status").toInt() != 1) ++carregando;
+                }
+            });
+            return !miniaturas.empty() && carregando == 0;
+        };
+        for (int i = 0; i < 300 && !prontas(); ++i) esperar(20);
+        esperar(300);
+        ASSERT_TRUE(prontas());
+        for (QQuickItem* m : miniaturas) {
+            const qreal dpr = j.w->devicePixelRatio();
+            const qreal largura = m->implicitWidth(), altura = m->implicitHeight();
+            ASSERT_GT(altura, 0);
+            // The decoded picture, scaled to cover the shown box, needs no enlarging.
+            const qreal escala = std::max(m->width() / largura, m->height() / altura) * dpr;
+            EXPECT_LE(escala, 1.0) << "decoded " << largura << "x" << altura << " for " << m->width() << "x" << m->height();
+            EXPECT_LE(largura, 480);
+        }
+    }
 }

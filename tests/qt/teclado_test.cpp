@@ -1,6 +1,8 @@
 // The window by keyboard alone: Tab reaches the controls, Enter presses them, Escape goes back.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -337,6 +339,79 @@ TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
     }
 }
 
+// Records the addresses the app asks the desktop to open, instead of opening them.
+struct Abertos : QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+    Abertos() {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "abrir");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "abrir");
+    }
+    ~Abertos() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+public slots:
+    void abrir(const QUrl& url) { urls << url.toString(); }
+};
+
+// Sobre by keyboard alone: its Sobre button opens it, Tab reaches each link of the credit with
+// its ring and in view, Enter or Space opens it, and closing leaves the keys on Sobre again.
+TEST_F(Teclado, SobreByKeyboardOpensItsLinksAndGivesTheFocusBackToItsButton) {
+    ViewAdapter& v = app->vista();
+    Abertos abertos;
+    auto wait = [this](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    };
+    auto focused = [this] { return w->activeFocusItem() ? w->activeFocusItem()->property("nome").toString() : QString(); };
+    auto onVoltar = [this] { return w->activeFocusItem() && w->activeFocusItem()->objectName() == "caminhoDeVolta"; };
+    auto ringOn = [](QQuickItem* f) {
+        for (QQuickItem* c : f->childItems())
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && focused() != "Sobre"; ++i) key(w, Qt::Key_Backtab);  // the menu's last control
+    ASSERT_EQ(focused().toStdString(), "Sobre") << "Tab never reached Sobre";
+    QQuickItem* sobre = w->activeFocusItem();
+    for (const int fechar : {int(Qt::Key_Escape), int(Qt::Key_Space)}) {
+        SCOPED_TRACE(fechar);
+        key(w, Qt::Key_Return);
+        ASSERT_TRUE(wait([&] { return v.screen() == "about" && onVoltar(); }));
+        pump(200);
+        abertos.urls.clear();
+        const struct { QString nome, url; } elos[] = {
+            {"sites.google.com/site/biblialivre", "http://sites.google.com/site/biblialivre"},
+            {"creativecommons.org/licenses/by/3.0/br", "https://creativecommons.org/licenses/by/3.0/br/"},
+        };
+        for (const auto& elo : elos) {
+            key(w, Qt::Key_Tab);
+            QQuickItem* f = w->activeFocusItem();
+            ASSERT_TRUE(f);
+            EXPECT_EQ(focused().toStdString(), elo.nome.toStdString());
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->role(), QAccessible::Link);
+            EXPECT_TRUE(ringOn(f)) << "no ring on " << elo.nome.toStdString();
+            const QRectF r = f->mapRectToScene(QRectF(0, 0, f->width(), f->height()));
+            EXPECT_GT(r.width(), 40);
+            EXPECT_GE(r.top(), 62);  // below the header, in sight
+            EXPECT_LE(r.bottom(), w->height());
+            key(w, fechar == Qt::Key_Space ? Qt::Key_Space : Qt::Key_Return);
+        }
+        EXPECT_EQ(abertos.urls, QStringList({elos[0].url, elos[1].url}));
+        key(w, Qt::Key_Tab);
+        EXPECT_TRUE(onVoltar()) << "Tab goes round Sobre's own controls";
+        if (fechar == Qt::Key_Space) key(w, Qt::Key_Space);
+        else key(w, fechar);
+        ASSERT_TRUE(wait([&] { return v.screen() == "menu"; }));
+        EXPECT_TRUE(wait([&] { return w->activeFocusItem() == sobre; })) << "the keys were left on " << focused().toStdString();
+    }
+}
+
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {
     struct Caso {
         QStringList args;
@@ -379,3 +454,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "teclado_test.moc"

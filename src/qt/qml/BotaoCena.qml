@@ -14,6 +14,7 @@ Botao {
     property bool negrito: true
     property bool aEsquerda: false   // label at the left, leaving the right for a badge
     property bool quebrar: false     // a long label wraps to a second line instead of being cut
+    property real folga: 20          // the room left beside a centred label, both sides together
     property alias conteudo: extra.data
     property bool marcado: false   // the style now on the card (personalisation lists)
     // A control of a list the view models (a saved row's buttons, a choice): pressed through
@@ -71,7 +72,7 @@ Botao {
             font.pixelSize: root.tamanhoTexto
             font.bold: root.negrito
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, root.width - (root.aEsquerda ? 56 : 20))
+            width: Math.min(implicitWidth, root.width - (root.aEsquerda ? 56 : root.folga))
             elide: Text.ElideRight
             wrapMode: root.quebrar ? Text.WordWrap : Text.NoWrap
             maximumLineCount: root.quebrar ? 2 : 1

@@ -45,12 +45,24 @@ Window {
         return false
     }
     function retomarFoco() {
+        // The menu's Sobre button, when Sobre opened from it has just closed (by any means).
+        var menu = menuCarregado.item
+        var sobre = null
+        if (menu !== null && menu.retorno !== null && Vista.screen !== "about") {
+            sobre = menu.retorno
+            menu.retorno = null
+        }
         if (!Aparencia.teclado) return false
         var alvo = Vista.screen === "menu" ? menuCarregado
                  : Vista.screen === "list" ? telaLista
                  : ["box", "card"].indexOf(Vista.screen) >= 0 ? telaPainel : null
         var tela = alvo !== null ? alvo.item : null
         if (tela === null || !tela.visible || !tela.enabled) return false
+        // Back from Sobre, the menu's Sobre button that opened it takes the keys again.
+        if (alvo === menuCarregado && sobre !== null && usavel(sobre)) {
+            sobre.forceActiveFocus()
+            return true
+        }
         if (usavel(janela.activeFocusItem) && dentro(janela.activeFocusItem, tela)) return true
         tela.forceActiveFocus()
         if (alvo !== menuCarregado && (!usavel(janela.activeFocusItem) || janela.activeFocusItem === tela)) {

@@ -19,6 +19,8 @@ Item {
         readonly property bool estreita: width < 340
         // Compartilhar, the longest label, takes a little more of the row.
         readonly property real larguraCurta: (width - 16) * 0.31
+        // Narrow, the labels lose their icons and keep only a thin margin, so each fits whole.
+        readonly property real folga: estreita ? 8 : 20
         spacing: 8
         y: menu.aberto ? 0 : menu.height + 10
         opacity: menu.aberto ? 1 : 0
@@ -29,7 +31,7 @@ Item {
         Row {
             spacing: 8
             anchors.horizontalCenter: parent.horizontalCenter
-            BotaoCena { objeto: "btnSalvar"; icone: barra.estreita ? "" : "♥"; width: barra.larguraCurta; height: 54; cor: "#c0392b"; tamanhoTexto: barra.estreita ? 12 : 14 }
+            BotaoCena { objeto: "btnSalvar"; folga: barra.folga; icone: barra.estreita ? "" : "♥"; width: barra.larguraCurta; height: 54; cor: "#c0392b"; tamanhoTexto: barra.estreita ? 12 : 14 }
             // After a save: "Salva ✓" only when the write landed; otherwise say it did not (the
             // notice gives the reason, and the next write that lands carries the promise).
             Rectangle {
@@ -51,8 +53,8 @@ Item {
                     font.bold: true
                 }
             }
-            BotaoCena { objeto: "btnLista"; icone: barra.estreita ? "" : "☰"; rotulo: "Salvas"; width: barra.larguraCurta; height: 54; cor: "#34495e"; tamanhoTexto: barra.estreita ? 12 : 14; Accessible.name: Vista.label("btnLista") }
-            BotaoCena { objeto: "btnCompartilhar"; icone: barra.estreita ? "" : "↗"; width: barra.width - 16 - 2 * barra.larguraCurta; height: 54; cor: "#1f7a5a"; tamanhoTexto: barra.estreita ? 11 : 13 }
+            BotaoCena { objeto: "btnLista"; folga: barra.folga; icone: barra.estreita ? "" : "☰"; rotulo: "Salvas"; width: barra.larguraCurta; height: 54; cor: "#34495e"; tamanhoTexto: barra.estreita ? 12 : 14; Accessible.name: Vista.label("btnLista") }
+            BotaoCena { objeto: "btnCompartilhar"; folga: barra.folga; icone: barra.estreita ? "" : "↗"; width: barra.width - 16 - 2 * barra.larguraCurta; height: 54; cor: "#1f7a5a"; tamanhoTexto: barra.estreita ? 11 : 13 }
         }
         Row {
             spacing: 8

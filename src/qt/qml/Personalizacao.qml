@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Promessas
 
 // The personalisation menu: slides up on "menu" with the background or the font list.
@@ -129,7 +130,11 @@ FocusScope {
                         source: fundoBotao.picture
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
-                        sourceSize.width: 160
+                        // Decoded at the size shown on this screen, in steps so a resize does not
+                        // decode them all again at each pixel, never under 160 px wide nor over
+                        // 480 (the pictures are 16:9, cropped to the cell's 4:3).
+                        readonly property real cobrir: Math.max(width, height * 16 / 9) * Screen.devicePixelRatio
+                        sourceSize.width: Math.min(480, Math.max(160, Math.ceil(cobrir / 80) * 80))
                     }
                 }
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }

@@ -5,7 +5,10 @@ import Promessas
 // the invitation and the Sobre screen.
 Item {
     id: tela
-    function abrirSobre() {
+    // The Sobre button, while Sobre is up: a keyboard user comes back to it.
+    property Item retorno: null
+    function abrirSobre(botao) {
+        retorno = botao;
         Vista.openAbout();
     }
     visible: Vista.base === "menu"
@@ -250,7 +253,7 @@ Item {
                 height: 48
                 nome: "Sobre"
                 focoAoClicar: false
-                onAtivado: tela.abrirSobre()
+                onAtivado: tela.abrirSobre(sobre)
                 onActiveFocusChanged: if (activeFocus)
                     tela.mostrar(sobre)
                 Rectangle {

@@ -46,6 +46,14 @@ FocusScope {
     }
 
     Flickable {
+        id: rolagem
+        // Keeps a link Tab reaches in view.
+        function mostrar(item) {
+            var p = item.mapToItem(contentItem, 0, 0)
+            if (p.y < contentY + 8) contentY = Math.max(0, p.y - 8)
+            else if (p.y + item.height > contentY + height - 8)
+                contentY = Math.min(contentHeight - height, p.y + item.height - height + 8)
+        }
         anchors.top: cabecalho.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -74,6 +82,7 @@ FocusScope {
                 spacing: 8
                 Text { text: "Texto bíblico"; textFormat: Text.PlainText; color: Tema.destaque; font.pixelSize: 14; font.bold: true }
                 Text {
+                    id: credito
                     width: parent.width
                     text: Sobre.creditLinks  // escaped in C++; only web addresses are links
                     textFormat: Text.StyledText
@@ -86,6 +95,45 @@ FocusScope {
                         anchors.fill: parent
                         acceptedButtons: Qt.NoButton
                         cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                    // Each link is also a stop of Tab, over the first line of its words, that
+                    // Enter, Return or Space opens. Where the links lie is asked of the laid-out
+                    // text, line by line.
+                    property var elos: []
+                    function medir() {
+                        var achados = []
+                        var linha = lineCount > 0 ? contentHeight / lineCount : 0
+                        for (var l = 0; l < lineCount; ++l) {
+                            var y = (l + 0.5) * linha
+                            var atual = "", inicio = 0
+                            for (var x = 0; x <= width + 2; x += 2) {
+                                var elo = x <= width ? linkAt(x, y) : ""
+                                if (elo === atual) continue
+                                if (atual !== "" && !achados.some(function(a) { return a.url === atual }))
+                                    achados.push({ url: atual, x: inicio, y: l * linha, largura: x - inicio, altura: linha })
+                                atual = elo
+                                inicio = x
+                            }
+                        }
+                        elos = achados
+                    }
+                    onWidthChanged: Qt.callLater(medir)
+                    onTextChanged: Qt.callLater(medir)
+                    Component.onCompleted: Qt.callLater(medir)
+                    Repeater {
+                        model: credito.elos
+                        delegate: Botao {
+                            id: elo
+                            required property var modelData
+                            x: modelData.x; y: modelData.y
+                            width: modelData.largura; height: modelData.altura
+                            nome: modelData.url.replace(/^https?:\/\//, "").replace(/\/$/, "")
+                            focoAoClicar: false
+                            Accessible.role: Accessible.Link
+                            onAtivado: Qt.openUrlExternally(modelData.url)
+                            onActiveFocusChanged: if (activeFocus) rolagem.mostrar(elo)
+                            AnelFoco {}
+                        }
                     }
                 }
             }
