@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Promessas
+import "Rolagem.js" as Rolagem
 
 // The personalisation menu: slides up on "menu" with the background or the font list.
 FocusScope {
@@ -21,18 +22,6 @@ FocusScope {
             for (var i = 0; i < ordem.length; ++i)
                 if (ordem[i].index === Vista.currentFont) { listaFontes.positionViewAtIndex(i, ListView.Center); break }
         })
-    }
-
-    // Scrolls `vista` just enough to show all of `item`, one of its rows, where it is laid out now
-    // (a row's place by index is only estimated until it is made). A scroll can lay the rows out
-    // again, moving this one: it is looked at again until it holds still.
-    function mostrar(vista, item) {
-        for (var tentativa = 0; tentativa < 4; ++tentativa) {
-            var p = item.mapToItem(vista.contentItem, 0, 0)
-            if (p.y < vista.contentY) vista.contentY = p.y
-            else if (p.y + item.height > vista.contentY + vista.height) vista.contentY = p.y + item.height - vista.height
-            else return
-        }
     }
 
     MouseArea { anchors.fill: parent; enabled: tela.aberto; onClicked: Vista.back() }
@@ -123,7 +112,7 @@ FocusScope {
                     Accessible.name: "Fundo " + choiceIndex
                     marcado: current
                     // Tab walks on past the rows in view: the grid follows the focus.
-                    onActiveFocusChanged: if (activeFocus && Aparencia.teclado) tela.mostrar(grade, fundoBotao)
+                    onActiveFocusChanged: if (activeFocus && Aparencia.teclado) Rolagem.mostrar(grade, fundoBotao, 0)
                     conteudo: Image {
                         anchors.fill: parent
                         anchors.margins: 3
@@ -184,7 +173,7 @@ FocusScope {
                     marcado: linhaFonte.atual
                     Accessible.name: "Fonte " + linhaFonte.familia + (linhaFonte.atual ? ", atual" : "")
                     // Tab walks on past the rows in view: the list follows the focus.
-                    onActiveFocusChanged: if (activeFocus && Aparencia.teclado) tela.mostrar(listaFontes, linhaFonte)
+                    onActiveFocusChanged: if (activeFocus && Aparencia.teclado) Rolagem.mostrar(listaFontes, linhaFonte, 0)
                     conteudo: Item {
                         anchors.fill: parent
                         Text {

@@ -1,5 +1,6 @@
 import QtQuick
 import Promessas
+import "Rolagem.js" as Rolagem
 
 // The category menu: the random theme, the five colour groups with their themes and counts,
 // the invitation and the Sobre screen.
@@ -17,14 +18,8 @@ Item {
     // The random button's count: the catalogue total.
     readonly property string total: Vista.firstThemeCount
 
-    function mostrar(item) {
-        // Keeps the focused control in view while Tab walks the menu.
-        var p = item.mapToItem(flick.contentItem, 0, 0);
-        if (p.y < flick.contentY + 8)
-            flick.contentY = Math.max(0, p.y - 8);
-        else if (p.y + item.height > flick.contentY + flick.height - 8)
-            flick.contentY = Math.min(flick.contentHeight - flick.height, p.y + item.height - flick.height + 8);
-    }
+    // Keeps the focused control in view while Tab walks the menu.
+    function mostrar(item) { Rolagem.mostrar(flick, item, 8) }
 
     // A list of sections, so the first frame builds only what it shows; the rest is made
     // right after, in idle time, through the cache buffer (and is then in the Tab chain).

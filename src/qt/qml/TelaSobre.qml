@@ -1,5 +1,6 @@
 import QtQuick
 import Promessas
+import "Rolagem.js" as Rolagem
 
 // About: the app, its version and the Bible text's credit with working links. The header with
 // Voltar stays in place while the rest scrolls.
@@ -47,13 +48,6 @@ FocusScope {
 
     Flickable {
         id: rolagem
-        // Keeps a link Tab reaches in view.
-        function mostrar(item) {
-            var p = item.mapToItem(contentItem, 0, 0)
-            if (p.y < contentY + 8) contentY = Math.max(0, p.y - 8)
-            else if (p.y + item.height > contentY + height - 8)
-                contentY = Math.min(contentHeight - height, p.y + item.height - height + 8)
-        }
         anchors.top: cabecalho.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -131,7 +125,7 @@ FocusScope {
                             focoAoClicar: false
                             Accessible.role: Accessible.Link
                             onAtivado: Qt.openUrlExternally(modelData.url)
-                            onActiveFocusChanged: if (activeFocus) rolagem.mostrar(elo)
+                            onActiveFocusChanged: if (activeFocus) Rolagem.mostrar(rolagem, elo, 8)
                             AnelFoco {}
                         }
                     }
