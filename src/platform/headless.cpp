@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <algorithm>
 
 namespace promessas {
@@ -166,8 +167,17 @@ std::optional<LocalDateTime> parseDateTime(const std::string& text) {
 }
 
 std::filesystem::path defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "promessas";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/promessas";
+    // A relative folder would follow the folder the app is started from, and the list saved
+    // from one would not be there from another: such a value is ignored, as the XDG rules say.
+    auto absoluta = [](const char* nome) -> std::optional<std::filesystem::path> {
+        const char* v = std::getenv(nome);
+        if (!v || !*v) return std::nullopt;
+        std::filesystem::path p(v);
+        if (!p.is_absolute()) return std::nullopt;
+        return p;
+    };
+    if (auto x = absoluta("XDG_DATA_HOME")) return *x / "promessas";
+    if (auto h = absoluta("HOME")) return *h / ".local/share/promessas";
     return std::filesystem::temp_directory_path() / "promessas";
 }
 

@@ -94,7 +94,7 @@ struct HeadlessOptions {
 
 // Parses "YYYY-MM-DD HH:MM"; nullopt when malformed.
 std::optional<LocalDateTime> parseDateTime(const std::string& text);
-// $XDG_DATA_HOME/promessas, or ~/.local/share/promessas.
+// $XDG_DATA_HOME/promessas, or ~/.local/share/promessas; a relative value of either is ignored.
 std::filesystem::path defaultDataDir();
 
 // Builds the whole headless set. The services of later subsystems are added by their own

@@ -1,0 +1,64 @@
+// Where the saved list lives when no folder is given: the same place whatever folder the app
+// is started from.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/headless.h"
+
+namespace promessas::testing {
+namespace {
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class Ambiente {
+public:
+    Ambiente(const char* nome, const std::optional<std::string>& valor) : nome_(nome) {
+        if (const char* v = std::getenv(nome)) antes_ = v;
+        if (valor)
+            ::setenv(nome, valor->c_str(), 1);
+        else
+            ::unsetenv(nome);
+    }
+    ~Ambiente() {
+        if (antes_)
+            ::setenv(nome_, antes_->c_str(), 1);
+        else
+            ::unsetenv(nome_);
+    }
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
+
+private:
+    const char* nome_;
+    std::optional<std::string> antes_;
+};
+
+TEST(PastaDeDados, OnlyAbsoluteFoldersFromTheEnvironmentAreUsed) {
+    const std::string temp = (std::filesystem::temp_directory_path() / "promessas").string();
+    struct Caso {
+        std::optional<std::string> xdg, home;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"/dados/xdg", "/home/ana", "/dados/xdg/promessas"},
+        {std::nullopt, "/home/ana", "/home/ana/.local/share/promessas"},
+        {"", "/home/ana", "/home/ana/.local/share/promessas"},
+        // A relative folder would move with the folder the app is started from, and the list
+        // saved from one would not be found from another.
+        {"dados/xdg", "/home/ana", "/home/ana/.local/share/promessas"},
+        {"./xdg", std::nullopt, temp},
+        {std::nullopt, "ana", temp},
+        {std::nullopt, std::nullopt, temp},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") + " HOME=" + c.home.value_or("(unset)"));
+        Ambiente xdg("XDG_DATA_HOME", c.xdg);
+        Ambiente home("HOME", c.home);
+        EXPECT_EQ(defaultDataDir().string(), c.esperado);
+    }
+}
+
+}  // namespace
+}  // namespace promessas::testing
