@@ -224,6 +224,34 @@ TEST(Menu, EmptyThemeShowsZeroAndReferenceListsPlayNoPart) {
     EXPECT_EQ(app.controller().cor, "Verde");
 }
 
+// Without a catalogue the menu writes nothing, and a draw finds nothing to show.
+TEST(Menu, NoCatalogueWritesNeitherCountsNorTotalAndDrawsNothing) {
+    App app;
+    Promessa* cat = Promessa::instance;
+    struct Restore {
+        Promessa* cat;
+        ~Restore() { Promessa::instance = cat; }
+    } restore{cat};
+    Promessa::instance = nullptr;
+    app.services.settings->SetInt("TotalPromessas", 5);
+    Menu* menu = app.scene->FindComponent<Menu>();
+    for (const char* label : {"Aleatorio", "Aflicao", "ReinoMessianico"}) (*menu->LabelField(label))->text = "antes";
+    menu->OnFirstFrame();  // counts again
+    EXPECT_EQ(app.services.settings->GetInt("TotalPromessas"), 5);
+    for (const char* label : {"Aleatorio", "Aflicao", "ReinoMessianico"}) EXPECT_EQ(app.text(label), "antes") << label;
+
+    app.click("tema_fe");
+    Controller& c = app.controller();
+    EXPECT_EQ(c.cor, "Laranja");
+    EXPECT_EQ(c.pal, "");
+    EXPECT_EQ(app.text("pLaranja_referencia"), "");
+    app.click("btnVoltar");
+    app.click("tema_aleatorio");
+    EXPECT_NE(indiceCor(c.cor), -1) << c.cor;
+    EXPECT_EQ(c.random3, 0);
+    EXPECT_EQ(c.ver, "");
+}
+
 TEST(Menu, SelectionSetsDrawThenSwapsPanels) {
     App app;
     app.click("tema_misericordia");

@@ -99,6 +99,28 @@ TEST(ImagemDePartilha, FixedSizeTheCardsBackgroundAndTheTextInsideItsMargins) {
     }
 }
 
+// A passage's own markup: a doubled bold pair draws like a single one, bold draws unlike plain
+// text, and a line feed starts a new line (the text takes more height than without it).
+TEST(ImagemDePartilha, DoubledBoldDrawsLikeSingleAndALineFeedStartsALine) {
+    auto draw = [](const char* passage) {
+        SharePictureLook look;
+        look.passage = QString::fromUtf8(passage);
+        look.reference = QStringLiteral("(Salmo 23:1)");
+        look.family = QString::fromLatin1(kDefaultFont);
+        look.background = QColor(120, 20, 30);
+        return renderSharePicture(look);
+    };
+    const QImage single = draw("O <b>SENHOR</b> é o meu pastor, nada me faltará.");
+    EXPECT_EQ(draw("O <b><b>SENHOR</b></b> é o meu pastor, nada me faltará."), single);
+    EXPECT_NE(draw("O SENHOR é o meu pastor, nada me faltará."), single);
+
+    const QString family = QString::fromLatin1(kDefaultFont);
+    const double oneLine = cardTextHeight(QStringLiteral("O SENHOR é o meu pastor"), {}, family, 40, 1600);
+    const double twoLines = cardTextHeight(QStringLiteral("O SENHOR é \no meu pastor"), {}, family, 40, 1600);
+    EXPECT_GT(twoLines, oneLine * 1.6);
+    EXPECT_LT(twoLines, oneLine * 2.4);
+}
+
 TEST(ImagemDePartilha, TheLongestPassageOfEveryThemeFitsWithItsReference) {
     const auto passages = longestPassages();
     if (passages.empty()) GTEST_SKIP() << "passage texts not imported";

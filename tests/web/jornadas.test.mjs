@@ -274,6 +274,33 @@ test('a damaged stored save file is kept aside, the list starts empty and says s
   });
 });
 
+test('a passage is bold while any bold pair is open, however its pairs nest', async () => {
+  await contexto(TELEFONE, async (p) => {
+    const casos = [
+      { passagem: 'o <b><b>SENHOR</b></b> é bom', negrito: ['SENHOR'] },
+      { passagem: 'o <b>SENHOR</b> é bom', negrito: ['SENHOR'] },
+      { passagem: '<b>um <b>dois</b> três</b> quatro', negrito: ['um ', 'dois', ' três'] },
+      { passagem: 'fim</b> sem <b>começo</b>', negrito: ['começo'] },
+    ];
+    await esperarGuardado(p, (a) => 'configuracoes.json' in a || 'Promessas.txt' in a);
+    await guardarArquivo(p, 'Promessas.txt', JSON.stringify({
+      passagem: casos.map((c) => c.passagem), versiculo: casos.map((c, i) => `(Caso 1:${i + 1})`),
+      cor: casos.map(() => 'Azul'), data: casos.map(() => '05/03/2024 - 14:07'), path: '',
+    }, null, 4));
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await sortear(p, 'tema_aleatorio');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (x) => x.screen === 'list' && x.rows.length === casos.length);
+    for (const [i, c] of casos.entries()) {
+      const linha = p.locator('[data-objeto="linha"]').filter({ hasText: `(Caso 1:${i + 1})` });
+      const passagem = linha.locator('[data-objeto="linha_passagem"]');
+      assert.deepEqual(await passagem.locator('b').allTextContents(), c.negrito, c.passagem);
+      assert.equal(textoSimples(await passagem.innerText()), textoSimples(c.passagem), c.passagem);
+    }
+  });
+});
+
 test('export the saved list, then import it back without duplicates', async () => {
   await contexto(COMPUTADOR, async (p) => {
     await sortear(p, 'tema_amorDeus');

@@ -61,16 +61,18 @@
   }
 
   // ---- text: plain text everywhere; a passage renders only its bold tags and line breaks ----
+  // Bold pairs may nest ("<b><b>SENHOR</b></b>"): text is bold while any pair is open, and a
+  // closing tag with none open is ignored.
   function textoPassagem(el, texto) {
     el.replaceChildren();
-    let negrito = false;
+    let abertos = 0;
     for (const parte of String(texto).split(/(<b>|<\/b>|\n)/)) {
-      if (parte === '<b>') negrito = true;
-      else if (parte === '</b>') negrito = false;
+      if (parte === '<b>') abertos++;
+      else if (parte === '</b>') abertos = Math.max(0, abertos - 1);
       else if (parte === '\n') el.appendChild(document.createElement('br'));
       else if (parte) {
         const no = document.createTextNode(parte);
-        if (negrito) { const b = document.createElement('b'); b.appendChild(no); el.appendChild(b); } else el.appendChild(no);
+        if (abertos > 0) { const b = document.createElement('b'); b.appendChild(no); el.appendChild(b); } else el.appendChild(no);
       }
     }
   }
@@ -424,11 +426,12 @@
   function linhasDe(ctx, texto, largura) {
     // Words with their bold flag, wrapped to `largura`; "\n" starts a new line.
     const linhas = [[]];
-    let negrito = false;
+    let abertos = 0;  // open bold pairs, as textoPassagem counts them
     for (const parte of String(texto).split(/(<b>|<\/b>|\n)/)) {
-      if (parte === '<b>') { negrito = true; continue; }
-      if (parte === '</b>') { negrito = false; continue; }
+      if (parte === '<b>') { abertos++; continue; }
+      if (parte === '</b>') { abertos = Math.max(0, abertos - 1); continue; }
       if (parte === '\n') { linhas.push([]); continue; }
+      const negrito = abertos > 0;
       for (const p of parte.split(/(\s+)/)) if (p) linhas[linhas.length - 1].push({ p, negrito });
     }
     return linhas;
