@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "catalogue/catalogo.h"
@@ -50,6 +51,27 @@ std::string groupTitle(std::string_view color) {
     for (const auto& [key, title] : kTitles)
         if (key == color) return std::string(title);
     return std::string(color);
+}
+
+std::string shareTheme(const CardView& shared, const CardView& drawn, std::string_view drawnTheme) {
+    if (shared.color.empty()) return {};
+    if (shared.color == drawn.color && shared.reference == drawn.reference) return std::string(drawnTheme);
+    for (const Tema& t : temas())
+        if (t.color == shared.color && std::find(t.references.begin(), t.references.end(), shared.reference) != t.references.end())
+            return t.title;
+    return {};
+}
+
+int noticeMillis(std::string_view text, int shortestMs) {
+    // A UTF-16 unit for every character but those past U+FFFF (a four-byte sequence), which
+    // take two; continuation bytes add nothing.
+    std::int64_t units = 0;
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+    }
+    const std::int64_t ms = std::max<std::int64_t>(shortestMs, units * 65);
+    return static_cast<int>(std::min<std::int64_t>(ms, std::numeric_limits<int>::max()));
 }
 
 std::string_view screenName(ScreenId s) {
@@ -300,6 +322,7 @@ View ViewModel::read() {
         else if (!ctl->categoria.empty())
             tema = temaPorChave(ctl->cor, ctl->categoria);
         if (tema) v.theme = tema->title;
+        if (out) v.card.theme = v.theme;
         if (ctl->fundo && ctl->fundo->picture) v.backdrop = ctl->fundo->picture->path;
     }
 
@@ -314,6 +337,7 @@ View ViewModel::read() {
                 if (v.share.background.name.empty())
                     if (SceneObject* card = ctl->*b.card)
                         v.share.background = backgroundOf(card->Get<Surface>(), c.fComp, c.solids);
+                v.share.theme = shareTheme(v.share, v.card, v.theme);
                 break;
             }
 
