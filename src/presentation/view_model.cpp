@@ -53,9 +53,9 @@ std::string groupTitle(std::string_view color) {
     return std::string(color);
 }
 
-std::string shareTheme(const CardView& shared, const CardView& drawn, std::string_view drawnTheme) {
+std::string shareTheme(const CardView& shared, const CardView& drawn) {
     if (shared.color.empty()) return {};
-    if (shared.color == drawn.color && shared.reference == drawn.reference) return std::string(drawnTheme);
+    if (shared.color == drawn.color && shared.reference == drawn.reference) return drawn.theme;
     for (const Tema& t : temas())
         if (t.color == shared.color && std::find(t.references.begin(), t.references.end(), shared.reference) != t.references.end())
             return t.title;
@@ -114,6 +114,9 @@ struct ViewModel::Cache {
     bool rowsInView = false;
     bool rowsChanged = false;  // the last read changed them (rowsChange_ says how)
     std::size_t backgroundCopies = 0, fontCopies = 0;
+    // The card last seen out of the box: the drawn one. A share hides it from the panel while
+    // the share card is composed, so the view's card is empty by then.
+    CardView drawn;
 };
 
 ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cache>()) {
@@ -322,7 +325,10 @@ View ViewModel::read() {
         else if (!ctl->categoria.empty())
             tema = temaPorChave(ctl->cor, ctl->categoria);
         if (tema) v.theme = tema->title;
-        if (out) v.card.theme = v.theme;
+        if (out) {
+            v.card.theme = v.theme;
+            c.drawn = v.card;
+        }
         if (ctl->fundo && ctl->fundo->picture) v.backdrop = ctl->fundo->picture->path;
     }
 
@@ -337,7 +343,7 @@ View ViewModel::read() {
                 if (v.share.background.name.empty())
                     if (SceneObject* card = ctl->*b.card)
                         v.share.background = backgroundOf(card->Get<Surface>(), c.fComp, c.solids);
-                v.share.theme = shareTheme(v.share, v.card, v.theme);
+                v.share.theme = shareTheme(v.share, c.drawn);
                 break;
             }
 

@@ -70,10 +70,11 @@ struct CardView {
     friend bool operator==(const CardView&, const CardView&) = default;
 };
 
-// The theme a share picture names. The drawn card names the theme it was drawn from. A saved row
-// keeps only its colour and reference: it names the drawn theme when it is the drawn card, else
-// the first theme of its colour whose promises list the reference, else none ("").
-std::string shareTheme(const CardView& shared, const CardView& drawn, std::string_view drawnTheme);
+// The theme a share picture names. `drawn` is the card last drawn (its theme the one it was drawn
+// from): a shared card that is it names that theme. A saved row keeps only its colour and
+// reference: it names the first theme of its colour whose promises list the reference, else
+// none ("").
+std::string shareTheme(const CardView& shared, const CardView& drawn);
 
 // One saved promise as the list shows it. `index` is its place in the store (what the row's
 // share and remove buttons carry), not its place on screen.

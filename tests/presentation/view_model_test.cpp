@@ -508,30 +508,30 @@ TEST(ShareTheme, TheDrawnCardNamesItsThemeARowTheFirstOfItsColourThatListsIt) {
     const std::string both = "(Deuteronômio 23:5)", twoColours = "(Salmo 55:22)";
     ASSERT_TRUE(lists(amor, both) && lists(consolo, both) && amor->color == consolo->color);
     ASSERT_TRUE(lists(ajuda, twoColours) && lists(descanso, twoColours) && ajuda->color != descanso->color);
-    auto card = [](std::string colour, std::string reference) {
+    auto card = [](std::string colour, std::string reference, std::string theme = "") {
         CardView c;
         c.color = std::move(colour);
         c.reference = std::move(reference);
+        c.theme = std::move(theme);
         return c;
     };
+    const CardView otherDrawn = card("Azul", "(João 3:16)", "Vida Eterna");
     struct Case {
         const char* what;
         CardView shared, drawn;
-        std::string drawnTheme, want;
+        std::string want;
     };
     const Case cases[] = {
         {"the drawn card names the theme it came from, not the first listing it", card("Vermelho", both),
-         card("Vermelho", both), consolo->title, consolo->title},
-        {"a row that is not the drawn card: the first theme of its colour", card("Vermelho", both),
-         card("Azul", "(João 3:16)"), "Vida Eterna", amor->title},
-        {"a row with no card out", card("Vermelho", both), CardView{}, "", amor->title},
-        {"the row's own colour decides", card(descanso->color, twoColours), card("Azul", "(João 3:16)"), "Vida Eterna",
-         descanso->title},
-        {"a reference its colour's themes do not list", card("Verde", twoColours), CardView{}, "", ""},
-        {"a reference no theme lists", card("Vermelho", "(Livro 1:1)"), card("Vermelho", both), consolo->title, ""},
-        {"no share card", CardView{}, card("Vermelho", both), consolo->title, ""},
+         card("Vermelho", both, consolo->title), consolo->title},
+        {"a row that is not the drawn card: the first theme of its colour", card("Vermelho", both), otherDrawn, amor->title},
+        {"a row with nothing drawn yet", card("Vermelho", both), CardView{}, amor->title},
+        {"the row's own colour decides", card(descanso->color, twoColours), otherDrawn, descanso->title},
+        {"a reference its colour's themes do not list", card("Verde", twoColours), CardView{}, ""},
+        {"a reference no theme lists", card("Vermelho", "(Livro 1:1)"), card("Vermelho", both, consolo->title), ""},
+        {"no share card", CardView{}, card("Vermelho", both, consolo->title), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(shareTheme(c.shared, c.drawn, c.drawnTheme), c.want) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(shareTheme(c.shared, c.drawn), c.want) << c.what;
 }
 
 // Through the live view: the share card carries the theme its picture will name, the driver's
@@ -540,21 +540,36 @@ TEST(ShareTheme, TheShareCardCarriesItsThemeWhateverWasDrawnSince) {
     LiveApp r(7);
     r.vm.press("tema_amorDeus"), r.vm.tap(), r.wait(1), r.vm.press("btnSalvar");
     EXPECT_EQ(r.vm.view().card.theme, "Amor de Deus");
-    r.vm.press("btnVoltar"), r.vm.press("tema_vidaEterna"), r.vm.tap(), r.wait(1);
+    // Another theme of the same colour, drawn until its card is one an earlier theme lists too.
+    const Tema* confianca = temaPorStem("confianca");
+    ASSERT_NE(confianca, nullptr);
+    auto firstListing = [](const std::string& colour, const std::string& ref) -> const Tema* {
+        for (const Tema& t : temas())
+            if (t.color == colour && std::find(t.references.begin(), t.references.end(), ref) != t.references.end()) return &t;
+        return nullptr;
+    };
+    bool listedBefore = false;
+    for (int i = 0; i < 200 && !listedBefore; ++i) {
+        r.vm.press("btnVoltar"), r.vm.press("tema_confianca"), r.vm.tap(), r.wait(1);
+        const CardView& c = r.vm.view().card;
+        listedBefore = firstListing(c.color, c.reference) != confianca;
+    }
+    ASSERT_TRUE(listedBefore);
+
     r.vm.press("btnLista");
     ASSERT_EQ(r.vm.view().rows.size(), 1u);
-    const std::string rowReference = r.vm.view().rows[0].reference.str();
-    auto shareRow = [&] {
-        EXPECT_EQ(r.vm.pressRow(0, RowAction::Share), InputResult::Done);
+    auto share = [&](auto press) {
+        press();
         EXPECT_EQ(r.vm.view().screen, ScreenId::ShareComposing);
         const CardView shared = r.vm.view().share;
+        EXPECT_TRUE(r.vm.view().card.color.empty());  // the drawn card is off the panel meanwhile
+        EXPECT_FALSE(r.vm.toJson()["share"].contains("theme"));
         r.wait(4);
         r.vm.back();
         return shared;
     };
-    const CardView fromRow = shareRow();
-    EXPECT_EQ(fromRow.reference, rowReference);
-    EXPECT_EQ(fromRow.theme, "Amor de Deus");
+    auto shareRow = [&] { return share([&] { EXPECT_EQ(r.vm.pressRow(0, RowAction::Share), InputResult::Done); }); };
+    EXPECT_EQ(shareRow().theme, "Amor de Deus");
     EXPECT_EQ(r.vm.view().share.theme, "");  // no share card, no theme
 
     // The same row with a reference no theme lists names none.
@@ -565,12 +580,10 @@ TEST(ShareTheme, TheShareCardCarriesItsThemeWhateverWasDrawnSince) {
     r.vm.refresh();
     EXPECT_EQ(shareRow().theme, "");
 
-    // The drawn card, shared from its panel, names the theme drawn.
+    // The drawn card names the theme drawn, not the earlier one that lists it too.
     ASSERT_EQ(r.vm.view().screen, ScreenId::List);
     r.vm.press("btnVoltarLista");
-    ASSERT_EQ(r.vm.press("btnCompartilhar"), InputResult::Done);
-    EXPECT_EQ(r.vm.view().share.theme, "Vida Eterna");
-    EXPECT_FALSE(r.vm.toJson()["share"].contains("theme"));
+    EXPECT_EQ(share([&] { EXPECT_EQ(r.vm.press("btnCompartilhar"), InputResult::Done); }).theme, confianca->title);
 }
 
 // How long a notice stays up: by its length in characters as the window and the page count
