@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "catalogue/catalogo.h"
@@ -52,6 +53,27 @@ std::string groupTitle(std::string_view color) {
     return std::string(color);
 }
 
+std::string shareTheme(const CardView& shared, const CardView& drawn) {
+    if (shared.color.empty()) return {};
+    if (shared.color == drawn.color && shared.reference == drawn.reference) return drawn.theme;
+    for (const Tema& t : temas())
+        if (t.color == shared.color && std::find(t.references.begin(), t.references.end(), shared.reference) != t.references.end())
+            return t.title;
+    return {};
+}
+
+int noticeMillis(std::string_view text, int shortestMs) {
+    // A UTF-16 unit for every character but those past U+FFFF (a four-byte sequence), which
+    // take two; continuation bytes add nothing.
+    std::int64_t units = 0;
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+    }
+    const std::int64_t ms = std::max<std::int64_t>(shortestMs, units * 65);
+    return static_cast<int>(std::min<std::int64_t>(ms, std::numeric_limits<int>::max()));
+}
+
 std::string_view screenName(ScreenId s) {
     switch (s) {
         case ScreenId::Menu: return "menu";
@@ -92,6 +114,9 @@ struct ViewModel::Cache {
     bool rowsInView = false;
     bool rowsChanged = false;  // the last read changed them (rowsChange_ says how)
     std::size_t backgroundCopies = 0, fontCopies = 0;
+    // The card last seen out of the box: the drawn one. A share hides it from the panel while
+    // the share card is composed, so the view's card is empty by then.
+    CardView drawn;
 };
 
 ViewModel::ViewModel(Scene& scene) : scene_(scene), cache_(std::make_unique<Cache>()) {
@@ -300,6 +325,10 @@ View ViewModel::read() {
         else if (!ctl->categoria.empty())
             tema = temaPorChave(ctl->cor, ctl->categoria);
         if (tema) v.theme = tema->title;
+        if (out) {
+            v.card.theme = v.theme;
+            c.drawn = v.card;
+        }
         if (ctl->fundo && ctl->fundo->picture) v.backdrop = ctl->fundo->picture->path;
     }
 
@@ -314,6 +343,7 @@ View ViewModel::read() {
                 if (v.share.background.name.empty())
                     if (SceneObject* card = ctl->*b.card)
                         v.share.background = backgroundOf(card->Get<Surface>(), c.fComp, c.solids);
+                v.share.theme = shareTheme(v.share, c.drawn);
                 break;
             }
 

@@ -65,8 +65,16 @@ struct CardView {
     Color passageColor;
     Color referenceColor;
     Background background;
+    // The theme a share picture of this card names (see shareTheme), "" when none does.
+    std::string theme;
     friend bool operator==(const CardView&, const CardView&) = default;
 };
+
+// The theme a share picture names. `drawn` is the card last drawn (its theme the one it was drawn
+// from): a shared card that is it names that theme. A saved row keeps only its colour and
+// reference: it names the first theme of its colour whose promises list the reference, else
+// none ("").
+std::string shareTheme(const CardView& shared, const CardView& drawn);
 
 // One saved promise as the list shows it. `index` is its place in the store (what the row's
 // share and remove buttons carry), not its place on screen.
@@ -127,6 +135,14 @@ struct NoticeView {
     bool error = false;     // wants attention (a failure), not a calm confirmation
     friend bool operator==(const NoticeView&, const NoticeView&) = default;
 };
+
+// How long a notice stays up, in ms: about 65 ms a character, so a long one (a refused import, a
+// failed save with its reason) can be read, and never less than the front end's shortest time,
+// which its brief confirmations get. Characters are counted as the window and the page count
+// them (UTF-16 units of the UTF-8 text).
+inline constexpr int kNoticeShortestWindowMs = 1400;
+inline constexpr int kNoticeShortestPageMs = 2500;
+int noticeMillis(std::string_view text, int shortestMs);
 
 // Groups of the view; refresh() returns those that changed.
 enum Change : std::uint32_t {

@@ -23,7 +23,6 @@
 #include <iostream>
 #include <random>
 
-#include "catalogue/catalogo.h"
 #include "platform/content_folder.h"
 #include "platform/options.h"
 #include "headless/driver.h"
@@ -396,17 +395,6 @@ void AppWindow::runNextLine() {
     QTimer::singleShot(0, this, &AppWindow::runNextLine);
 }
 
-QString AppWindow::themeOf(const std::string& colour, const std::string& reference) {
-    // The drawn theme when this is its card; a saved row only knows its passage, so its theme is
-    // the first of its colour that lists the reference.
-    if (ViewModel* vm = driver_->view(); vm && vm->view().card.color == colour && vm->view().card.reference == reference)
-        return QString::fromStdString(vm->view().theme);
-    for (const Tema& t : temas())
-        if (t.color == colour && std::find(t.references.begin(), t.references.end(), reference) != t.references.end())
-            return QString::fromStdString(t.title);
-    return {};
-}
-
 SharePictureLook AppWindow::shareLook() {
     // The share card the view shows while composing; the window's fallback colour while it has
     // no look of its own.
@@ -428,7 +416,7 @@ SharePictureLook AppWindow::shareLook() {
         if (c.color == key) fallback = QColor(QString::fromLatin1(colour)).darker(125);
     const QColor background = qc(c.background.color);
     look.background = background.alpha() > 0 ? background : fallback;
-    look.theme = themeOf(c.color, c.reference);
+    look.theme = QString::fromStdString(c.theme);
     return look;
 }
 

@@ -91,7 +91,6 @@ private:
     void runNextLine();
     bool shot(const std::string& name, std::string& error);
     SharePictureLook shareLook();
-    QString themeOf(const std::string& colour, const std::string& reference);
 
     WindowOptions options_;
     std::unique_ptr<Driver> driver_;

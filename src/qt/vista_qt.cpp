@@ -266,6 +266,9 @@ QVariantList ViewAdapter::themesIn(const QString& color) const {
 QString ViewAdapter::groupTitle(const QString& color) const {
     return qs(promessas::groupTitle(color.toStdString()));
 }
+int ViewAdapter::noticeTime(const QString& text) const {
+    return noticeMillis(text.toStdString(), kNoticeShortestWindowMs);
+}
 bool ViewAdapter::lowerMenuOpen() const { return v().lowerMenuOpen; }
 QString ViewAdapter::removing() const { return qs(v().removing); }
 QStringList ViewAdapter::fontFamilies() const {

@@ -157,6 +157,8 @@ public:
     Q_INVOKABLE QVariantList themesIn(const QString& color) const;
     // The heading over a colour group ("Grupo vermelho"), the same the web page shows.
     Q_INVOKABLE QString groupTitle(const QString& color) const;
+    // How long a notice with this text stays up, in ms (the same rule the web page follows).
+    Q_INVOKABLE int noticeTime(const QString& text) const;
     // The text colour to draw on `background`: the given one unless it would be unreadable.
     Q_INVOKABLE QColor readable(const QColor& text, const QColor& background) const;
     Q_INVOKABLE bool press(const QString& name);

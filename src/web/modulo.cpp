@@ -77,7 +77,7 @@ Json cartao(const CardView& c) {
     if (c.color.empty()) return nullptr;
     return Json{{"color", c.color}, {"object", c.object}, {"passage", c.passage}, {"reference", c.reference},
                 {"font", c.font}, {"fontIndex", c.fontIndex}, {"passageColor", cor(c.passageColor)},
-                {"referenceColor", cor(c.referenceColor)}, {"background", fundo(c.background)}};
+                {"referenceColor", cor(c.referenceColor)}, {"background", fundo(c.background)}, {"theme", c.theme}};
 }
 
 Json escolhas(const std::vector<ChoiceView>& list) {
@@ -322,6 +322,9 @@ EMSCRIPTEN_KEEPALIVE void promessas_sobre(App* a, int open) { a->sobre(open != 0
 EMSCRIPTEN_KEEPALIVE void promessas_fechar_folha(App* a) { a->fecharFolha(); }
 EMSCRIPTEN_KEEPALIVE void promessas_dispensar_nota(App* a) { a->dispensarNota(); }
 EMSCRIPTEN_KEEPALIVE void promessas_avisar(App* a, const char* s, std::size_t n) { a->avisar(texto(s, n)); }
+EMSCRIPTEN_KEEPALIVE int promessas_tempo_aviso(const char* s, std::size_t n) {
+    return noticeMillis(texto(s, n), kNoticeShortestPageMs);
+}
 EMSCRIPTEN_KEEPALIVE void promessas_captura_desenhada(App* a, int ok) { a->capturaDesenhada(ok != 0); }
 EMSCRIPTEN_KEEPALIVE const char* promessas_comando(App* a, const char* s, std::size_t n) { return devolver(a->comando(texto(s, n))); }
 EMSCRIPTEN_KEEPALIVE const char* promessas_exportar(App* a) { return devolver(a->exportar()); }

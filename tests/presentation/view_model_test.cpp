@@ -494,5 +494,122 @@ TEST(ViewGroups, EveryColourOfTheMenuHasItsHeading) {
     EXPECT_EQ(groupTitle("Dourado"), "Dourado");
 }
 
+// The theme a share picture names, for every kind of card shared.
+TEST(ShareTheme, TheDrawnCardNamesItsThemeARowTheFirstOfItsColourThatListsIt) {
+    // A reference two themes of one colour list, and one listed under two colours.
+    const Tema* amor = temaPorStem("amorDeus");
+    const Tema* consolo = temaPorStem("consolo");
+    const Tema* ajuda = temaPorStem("ajuda");
+    const Tema* descanso = temaPorStem("descanso");
+    ASSERT_TRUE(amor && consolo && ajuda && descanso);
+    auto lists = [](const Tema* t, std::string_view ref) {
+        return std::find(t->references.begin(), t->references.end(), ref) != t->references.end();
+    };
+    const std::string both = "(Deuteronômio 23:5)", twoColours = "(Salmo 55:22)";
+    ASSERT_TRUE(lists(amor, both) && lists(consolo, both) && amor->color == consolo->color);
+    ASSERT_TRUE(lists(ajuda, twoColours) && lists(descanso, twoColours) && ajuda->color != descanso->color);
+    auto card = [](std::string colour, std::string reference, std::string theme = "") {
+        CardView c;
+        c.color = std::move(colour);
+        c.reference = std::move(reference);
+        c.theme = std::move(theme);
+        return c;
+    };
+    const CardView otherDrawn = card("Azul", "(João 3:16)", "Vida Eterna");
+    struct Case {
+        const char* what;
+        CardView shared, drawn;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"the drawn card names the theme it came from, not the first listing it", card("Vermelho", both),
+         card("Vermelho", both, consolo->title), consolo->title},
+        {"a row that is not the drawn card: the first theme of its colour", card("Vermelho", both), otherDrawn, amor->title},
+        {"a row with nothing drawn yet", card("Vermelho", both), CardView{}, amor->title},
+        {"the row's own colour decides", card(descanso->color, twoColours), otherDrawn, descanso->title},
+        {"a reference its colour's themes do not list", card("Verde", twoColours), CardView{}, ""},
+        {"a reference no theme lists", card("Vermelho", "(Livro 1:1)"), card("Vermelho", both, consolo->title), ""},
+        {"no share card", CardView{}, card("Vermelho", both, consolo->title), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shareTheme(c.shared, c.drawn), c.want) << c.what;
+}
+
+// Through the live view: the share card carries the theme its picture will name, the driver's
+// view does not print it.
+TEST(ShareTheme, TheShareCardCarriesItsThemeWhateverWasDrawnSince) {
+    LiveApp r(7);
+    r.vm.press("tema_amorDeus"), r.vm.tap(), r.wait(1), r.vm.press("btnSalvar");
+    EXPECT_EQ(r.vm.view().card.theme, "Amor de Deus");
+    // Another theme of the same colour, drawn until its card is one an earlier theme lists too.
+    const Tema* confianca = temaPorStem("confianca");
+    ASSERT_NE(confianca, nullptr);
+    auto firstListing = [](const std::string& colour, const std::string& ref) -> const Tema* {
+        for (const Tema& t : temas())
+            if (t.color == colour && std::find(t.references.begin(), t.references.end(), ref) != t.references.end()) return &t;
+        return nullptr;
+    };
+    bool listedBefore = false;
+    for (int i = 0; i < 200 && !listedBefore; ++i) {
+        r.vm.press("btnVoltar"), r.vm.press("tema_confianca"), r.vm.tap(), r.wait(1);
+        const CardView& c = r.vm.view().card;
+        listedBefore = firstListing(c.color, c.reference) != confianca;
+    }
+    ASSERT_TRUE(listedBefore);
+
+    r.vm.press("btnLista");
+    ASSERT_EQ(r.vm.view().rows.size(), 1u);
+    auto share = [&](auto press) {
+        press();
+        EXPECT_EQ(r.vm.view().screen, ScreenId::ShareComposing);
+        const CardView shared = r.vm.view().share;
+        EXPECT_TRUE(r.vm.view().card.color.empty());  // the drawn card is off the panel meanwhile
+        EXPECT_FALSE(r.vm.toJson()["share"].contains("theme"));
+        r.wait(4);
+        r.vm.back();
+        return shared;
+    };
+    auto shareRow = [&] { return share([&] { EXPECT_EQ(r.vm.pressRow(0, RowAction::Share), InputResult::Done); }); };
+    EXPECT_EQ(shareRow().theme, "Amor de Deus");
+    EXPECT_EQ(r.vm.view().share.theme, "");  // no share card, no theme
+
+    // The same row with a reference no theme lists names none.
+    ListaSalva* lista = r.app.scene->FindComponent<ListaSalva>();
+    lista->saveLoad.versiculo[0] = std::string("(Livro 1:1)");
+    lista->CarregaLista();
+    r.app.scene->Frame(0);
+    r.vm.refresh();
+    EXPECT_EQ(shareRow().theme, "");
+
+    // The drawn card names the theme drawn, not the earlier one that lists it too.
+    ASSERT_EQ(r.vm.view().screen, ScreenId::List);
+    r.vm.press("btnVoltarLista");
+    EXPECT_EQ(share([&] { EXPECT_EQ(r.vm.press("btnCompartilhar"), InputResult::Done); }).theme, confianca->title);
+}
+
+// How long a notice stays up: by its length in characters as the window and the page count
+// them, never under each one's shortest time.
+TEST(NoticeTime, GrowsWithTheCharactersAndKeepsEachFrontEndsShortest) {
+    std::string emoji;
+    for (int i = 0; i < 30; ++i) emoji += "\xF0\x9F\x99\x8F";  // 30 characters past U+FFFF: 60 units
+    std::string accents;
+    for (int i = 0; i < 50; ++i) accents += "çã";  // 100 characters, 200 bytes
+    struct Case {
+        std::string text;
+        int window, page;
+    };
+    const Case cases[] = {
+        {"", 1400, 2500},
+        {"Promessa salva", 1400, 2500},
+        {std::string(30, 'a'), 1950, 2500},
+        {std::string(40, 'a'), 2600, 2600},
+        {accents, 6500, 6500},
+        {emoji, 3900, 3900},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(noticeMillis(c.text, kNoticeShortestWindowMs), c.window) << c.text;
+        EXPECT_EQ(noticeMillis(c.text, kNoticeShortestPageMs), c.page) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace promessas

@@ -391,7 +391,8 @@ TEST(Avisos, ALongNoticeWrapsInsideTheWindowAndStaysUpLongEnoughToRead) {
         for (QObject* o : aviso->children())
             if (o->inherits("QQmlTimer")) apagar = o;
         ASSERT_TRUE(apagar);
-        EXPECT_GE(apagar->property("interval").toInt(), c.umaLinha ? 1400 : static_cast<int>(QString::fromUtf8(c.texto).size()) * 60);
+        // The window's own shortest time for a short one, 65 ms a character for a long one.
+        EXPECT_EQ(apagar->property("interval").toInt(), c.umaLinha ? 1400 : static_cast<int>(QString::fromUtf8(c.texto).size()) * 65);
     }
 }
 

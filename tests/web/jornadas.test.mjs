@@ -171,23 +171,50 @@ test('without a file share the picture is offered as a download with a preview',
   }, { partilha: 'texto' });
 });
 
-test("a saved row's picture names no theme but its own; the drawn card's names its theme", async () => {
+test("a saved row's picture, preview and text name the theme that lists it; the drawn card's its theme", async () => {
   await contexto(TELEFONE, async (p) => {
-    await sortear(p, 'tema_amorDeus');
+    // What the share picture draws as text: its last line is the theme's.
+    await p.evaluate(() => {
+      window.__desenhado = [];
+      const desenhar = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (t, ...resto) {
+        window.__desenhado.push(String(t));
+        return desenhar.call(this, t, ...resto);
+      };
+    });
+    const salvo = (await sortear(p, 'tema_amorDeus')).card.reference;
     await tocar(p, 'btnSalvar');
     await tocar(p, 'btnVoltar');
     await sortear(p, 'tema_vidaEterna');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list');
+    const linha = (ref) => p.locator('[data-objeto="linha"]').filter({ hasText: ref }).locator('[data-objeto="compartilharLinha"]');
     const casos = [
-      // The row was saved from another theme, and a row does not keep its theme.
-      { partilhar: async () => { await tocar(p, 'btnLista'); await botao(p, 'compartilharLinha').click(); }, depois: 'list', tema: 'Promessas' },
+      // Saved from another theme than the one drawn now: the theme that lists it.
+      { partilhar: () => linha(salvo).click(), depois: 'list', tema: 'Amor de Deus' },
       { partilhar: async () => { await tocar(p, 'btnVoltarLista'); await tocar(p, 'btnCompartilhar'); }, depois: 'card', tema: 'Vida Eterna' },
     ];
+    // A row whose reference no theme lists, brought in by an import, names the app.
+    if (await p.evaluate(() => window.promessas.podeImportar === true)) {
+      const semTema = '(Livro 1:1)';
+      const arquivo = { passagem: ['Uma promessa de fora'], versiculo: [semTema], cor: ['Azul'], data: ['05/03/2024 - 14:07'] };
+      casos.unshift({
+        partilhar: async () => {
+          await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from(JSON.stringify(arquivo)) });
+          await esperarVista(p, (v) => v.rows.some((r) => r.reference === semTema));
+          await linha(semTema).click();
+        },
+        depois: 'list', tema: 'Promessas',
+      });
+    }
     for (const [i, c] of casos.entries()) {
+      await p.evaluate(() => { window.__desenhado = []; });
       await c.partilhar();
       await esperarVista(p, (v) => v.screen === 'composing');
       assert.equal(await p.locator('.linha-tema').textContent(), c.tema);
       await p.waitForFunction((n) => window.__registro.partilhas.length > n, i, { timeout: 8000 });
       assert.equal((await p.evaluate(() => window.__registro.partilhas))[i].text, c.tema);
+      assert.equal((await p.evaluate(() => window.__desenhado)).at(-1), c.tema === 'Promessas' ? 'Promessas' : `${c.tema} · Promessas`);
       await esperarVista(p, (v) => v.screen === c.depois, 8000);
     }
   });

@@ -205,8 +205,8 @@ Window {
                     font.pixelSize: 14
                 }
             }
-            // About fifteen characters a second, never less than the short confirmations' time.
-            Timer { id: apagar; interval: Math.max(1400, aviso.texto.length * 65); onTriggered: aviso.opacity = 0 }
+            // Long enough to read, by the rule the web page follows too.
+            Timer { id: apagar; interval: Vista.noticeTime(aviso.texto); onTriggered: aviso.opacity = 0 }
         }
     }
 }

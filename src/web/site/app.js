@@ -319,7 +319,8 @@
       // In the reference's colour, as the picture draws it: the page's own text colour can vanish
       // on a dark background.
       const linha = $('.linha-tema', el);
-      linha.textContent = temaDaPartilha() || 'Promessas';
+      temaPartilha = v.share.theme || '';
+      linha.textContent = temaPartilha || 'Promessas';
       linha.style.color = rgba(v.share.referenceColor);
     }
     if (mudou & CH.folha) abrirFolha(v.sheet);
@@ -387,9 +388,10 @@
     if (tela !== 'backgrounds' && tela !== 'fonts') window.scrollTo(0, 0);
   }
 
-  // A notice stays up about 65 ms a character (a refused import runs past a hundred), never less
-  // than the short confirmations' 2.5 s.
-  const duracaoAviso = (texto) => Math.max(2500, texto.length * 65);
+  // A notice stays up as long as the module's rule says for its length (a refused import runs
+  // past a hundred characters). A page whose module never loaded has no rule to ask: its notice
+  // (a new version) stays up the short confirmations' 2.5 s.
+  const duracaoAviso = (texto) => modulo ? comTexto(modulo, texto, (p, n) => modulo._promessas_tempo_aviso(p, n)) : 2500;
   let avisoTimer = 0;
   function avisar(texto) {
     const a = $('#aviso');
@@ -489,7 +491,7 @@
       const fonte = pilhaFonte(c.fontIndex, c.font);
       const mx = 1920 * (zonaTexto?.x ?? 0.08), my = 1080 * (zonaTexto?.y ?? 0.1);
       desenharTexto(ctx, c, estado.theme, mx, my, 1920 - 2 * mx, 1080 - 2 * my - 50, fonte);
-      const tema = temaDaPartilha();
+      const tema = c.theme || '';
       ctx.font = `36px ${fonte}`; ctx.fillStyle = rgba(c.referenceColor); ctx.globalAlpha = 0.85; ctx.textAlign = 'center';
       ctx.fillText(tema ? `${tema} · Promessas` : 'Promessas', 960, 1080 - my / 2);
       ctx.globalAlpha = 1; ctx.textAlign = 'left';
@@ -505,10 +507,8 @@
     }
   }
 
-  // The theme under a shared picture is the drawn promise's; a saved row does not keep its theme,
-  // so a row's picture names none (the theme drawn last may be another one).
-  let partilhaDeLinha = false;
-  const temaDaPartilha = () => partilhaDeLinha ? '' : estado.theme || '';
+  // The theme the share card names (the view's), kept for the sheet's text once the card is gone.
+  let temaPartilha = '';
 
   let folhaUrl = '', folhaArquivo = null;
   async function abrirFolha(caminho) {
@@ -530,7 +530,7 @@
   async function compartilharArquivo() {
     if (!folhaArquivo) return;
     try {
-      await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: temaDaPartilha() || 'Promessas' });
+      await navigator.share({ files: [folhaArquivo], title: 'Promessa', text: temaPartilha || 'Promessas' });
       // Shared: the sheet has done its job.
       if (estado.screen === 'sheet') { app.fecharFolha(); aplicar(app.mudancas()); }
     } catch (e) {
@@ -595,14 +595,12 @@
     else if (n === 'btnImportar') { $('#arquivo-importar').click(); return; }
     else if (n === 'caixinha') { app.tocar('caixinha'); }
     else if (n === 'compartilharLinha' || n === 'removerLinha') {
-      if (n === 'compartilharLinha') partilhaDeLinha = true;
       app.linha(Number(el.closest('[data-objeto="linha"]').dataset.indice), n === 'removerLinha');
     } else if (n === 'fundo' || n === 'fonte') {
       app.escolher(n === 'fonte', Number(el.dataset.indice));
     } else if (n && n.startsWith('corSolida')) {
       app.escolher(false, Number(n.slice(9)));
     } else if (n) {
-      if (n === 'btnCompartilhar') partilhaDeLinha = false;
       const r = app.pressionar(n);
       if (r) return;
     } else return;
@@ -628,14 +626,15 @@
   // Strings cross as UTF-8 bytes in the module's memory: an argument is copied in for the call,
   // a result is read back from where the module keeps it (its length from promessas_tamanho).
   const codificar = new TextEncoder(), decodificar = new TextDecoder();
+  function comTexto(m, texto, f) {
+    const b = codificar.encode(String(texto)), p = m._malloc(b.length + 1);
+    m.HEAPU8.set(b, p);
+    try { return f(p, b.length); } finally { m._free(p); }
+  }
   class App {
     constructor(m) { this.m = m; this.a = m._promessas_nova(); }
     ler(p) { return decodificar.decode(this.m.HEAPU8.subarray(p, p + this.m._promessas_tamanho())); }
-    com(texto, f) {
-      const b = codificar.encode(String(texto)), p = this.m._malloc(b.length + 1);
-      this.m.HEAPU8.set(b, p);
-      try { return f(p, b.length); } finally { this.m._free(p); }
-    }
+    com(texto, f) { return comTexto(this.m, texto, f); }
     iniciar(semente) { this.m._promessas_iniciar(this.a, semente); }
     avancar(n) { this.m._promessas_avancar(this.a, n); }
     mudancas() { return this.m._promessas_mudancas(this.a) >>> 0; }
