@@ -213,14 +213,23 @@ bool Driver::Execute(const std::string& rawLine, int n) {
     return true;
 }
 
-bool Driver::ReadLine(std::istream& in, std::string& line) {
+bool Driver::ReadLine(std::istream& in, std::string& line, std::string* error) {
     line.clear();
     std::istream::sentry ok(in, true);
     if (!ok) return false;
     std::streambuf* buf = in.rdbuf();
     bool any = false;
     for (;;) {
-        const int c = buf->sbumpc();
+        int c = 0;
+        try {
+            c = buf->sbumpc();
+        } catch (const std::exception& e) {
+            // A file stream throws when the read itself fails (a folder, an I/O error).
+            line.clear();
+            in.setstate(std::ios::badbit);
+            if (error) *error = e.what();
+            return false;
+        }
         if (c == std::char_traits<char>::eof()) {
             in.setstate(std::ios::eofbit);
             if (!any) in.setstate(std::ios::failbit);
@@ -234,8 +243,8 @@ bool Driver::ReadLine(std::istream& in, std::string& line) {
 
 int Driver::Run(std::istream& in) {
     int bad = 0, n = 0;
-    std::string line;
-    while (ReadLine(in, line)) {
+    std::string line, readError;
+    while (ReadLine(in, line, &readError)) {
         ++n;
         try {
             if (!Execute(line, n)) ++bad;
@@ -243,6 +252,10 @@ int Driver::Run(std::istream& in) {
             fail(n, std::string("failed: ") + e.what());
             ++bad;
         }
+    }
+    if (in.bad()) {
+        fail(n + 1, "the script could not be read any further" + (readError.empty() ? "" : " (" + readError + ")"));
+        ++bad;
     }
     if (out_.flush) out_.flush();
     return bad;

@@ -1,10 +1,16 @@
 // promessas-headless [--data-dir DIR] [--seed N] [--now "YYYY-MM-DD HH:MM"] [SCRIPT]
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <streambuf>
 #include <string>
+#include <system_error>
 
 #include "headless/driver.h"
 #include "platform/command_line.h"
@@ -22,6 +28,27 @@ int usage(const std::string& why) {
     std::cerr << kProgram << ": " << why << "\n" << kUsage << "\n";
     return 2;
 }
+
+// Standard input read straight from its descriptor. A read that fails throws, as a file
+// stream's does, so a script that cannot be read to its end is reported; std::cin would take
+// the failure for the end of the script and the run would end as a success.
+class StandardInput : public std::streambuf {
+protected:
+    int_type underflow() override {
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+            if (n > 0) {
+                setg(buffer_, buffer_, buffer_ + n);
+                return traits_type::to_int_type(buffer_[0]);
+            }
+            if (n == 0) return traits_type::eof();
+            if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "reading standard input");
+        }
+    }
+
+private:
+    char buffer_[64 * 1024];
+};
 
 }  // namespace
 
@@ -49,6 +76,8 @@ int main(int argc, char** argv) {
     std::ifstream in;
     const bool fromStdin = script.empty() || script == "-";
     if (!fromStdin) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) return usage("cannot read the script " + script + ": it is a folder");
         in.open(script);
         if (!in) return usage("cannot read the script " + script);
     }
@@ -64,7 +93,9 @@ int main(int argc, char** argv) {
         return 3;
     }
     Driver driver([options] { return makeHeadlessServices(options); }, std::cout, std::cerr);
-    const int bad = fromStdin ? driver.Run(std::cin) : driver.Run(in);
+    StandardInput standardInput;
+    std::istream fromStandardInput(&standardInput);
+    const int bad = driver.Run(fromStdin ? fromStandardInput : in);
     // Every command has written what it writes; only the output streams still hold bytes.
     // Ending here spares taking the whole scene down object by object, which costs a short
     // run as much as building a screen; the system frees the memory and the folder lock.

@@ -171,4 +171,27 @@ TEST_F(Roteiro, WaitReadsADecimalNumberOfSecondsAndNothingElse) {
     EXPECT_EQ(out.back(), '\n');
 }
 
+// A script whose reading fails part of the way: the lines before run, the half-read line does
+// not, and the failure is one more bad line, so the run cannot end as a success.
+TEST_F(Roteiro, AScriptThatCannotBeReadToItsEndIsABadLine) {
+    class Quebra : public std::streambuf {
+    protected:
+        int_type underflow() override {
+            if (served_) throw std::ios_base::failure("disk gone");
+            served_ = true;
+            setg(text_.data(), text_.data(), text_.data() + text_.size());
+            return traits_type::to_int_type(text_[0]);
+        }
+
+    private:
+        std::string text_ = "start\nsettings\nsettin";
+        bool served_ = false;
+    };
+    Quebra q;
+    EXPECT_EQ(run(&q), 1);
+    EXPECT_EQ(out_.str().find('\n'), out_.str().size() - 1) << "one line only, from the whole 'settings': " << out_.str();
+    EXPECT_NE(err_.str().find("line 3: the script could not be read any further (disk gone"), std::string::npos)
+        << err_.str();
+}
+
 }  // namespace
