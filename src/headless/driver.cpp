@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "catalogue/catalogo.h"
 #include "platform/headless_share.h"
@@ -49,6 +50,12 @@ void Driver::build() {
 }
 
 void Driver::Restart() {
+    // The run ends first, so what its ending asks of the services is recorded too; `events`
+    // still owes the caller every call since the last one.
+    view_.reset();
+    scene_.reset();
+    if (services_ && services_->events)
+        for (auto& e : services_->events->take()) untakenEvents_.push_back(std::move(e));
     Stop();
     Start();
 }
@@ -190,7 +197,9 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         write(j.dump() + '\n');
     } else if (command == "events") {
         if (!noArg() || !needScene()) return false;
-        write(services_->events->take().dump() + '\n');
+        Json events = std::exchange(untakenEvents_, Json::array());
+        for (auto& e : services_->events->take()) events.push_back(std::move(e));
+        write(events.dump() + '\n');
     } else if (command == "vista") {
         if (!noArg() || !needScene()) return false;
         view_->refresh();

@@ -69,6 +69,8 @@ private:
     std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<ViewModel> view_;
+    // Service calls of runs that a restart ended before an `events` took them.
+    Json untakenEvents_ = Json::array();
 };
 
 }  // namespace promessas

@@ -194,4 +194,25 @@ TEST_F(Roteiro, AScriptThatCannotBeReadToItsEndIsABadLine) {
         << err_.str();
 }
 
+// A restart does not lose the calls the ended run made: the next `events` prints them before
+// the new run's start-up, as every call since the last `events`.
+TEST_F(Roteiro, EventsAfterARestartStillHoldTheEndedRunsCalls) {
+    std::stringbuf script(
+        "start\nevents\nclick tema_amorDeus\ntap caixinha\nwait 1\nclick btnCompartilhar\nwait 5\n"
+        "restart\nevents\nevents\n");
+    ASSERT_EQ(run(&script), 0) << err_.str();
+    std::istringstream lines(out_.str());
+    std::string first, second, third;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, third);
+    std::vector<std::string> calls;
+    for (const auto& e : Json::parse(second)) calls.push_back(e["service"].get<std::string>() + " " + e["call"].get<std::string>());
+    const std::vector<std::string> expected = {"ads banner-hide",     "screen orientation", "capture request",
+                                               "capture loaded",      "share image",        "screen orientation",
+                                               "ads banner-show",     "ads banner-load"};
+    EXPECT_EQ(calls, expected) << second;
+    EXPECT_EQ(third, "[]");
+}
+
 }  // namespace
