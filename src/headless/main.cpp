@@ -1,4 +1,6 @@
 // promessas-headless [--data-dir DIR] [--seed N] [--now "YYYY-MM-DD HH:MM"] [SCRIPT]
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,7 +44,13 @@ protected:
                 return traits_type::to_int_type(buffer_[0]);
             }
             if (n == 0) return traits_type::eof();
-            if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "reading standard input");
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A caller's non-blocking pipe: wait until the next part of the script arrives.
+                pollfd in{STDIN_FILENO, POLLIN, 0};
+                if (::poll(&in, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            throw std::system_error(errno, std::generic_category(), "reading standard input");
         }
     }
 
@@ -50,9 +58,24 @@ private:
     char buffer_[64 * 1024];
 };
 
+// A standard stream the caller closed is opened on /dev/null, so that no file the run opens takes
+// its number (the folder's lock file would be read as the script, or written with the output).
+// True when standard input was one of them.
+bool openClosedStandardStreams() {
+    bool inputClosed = false;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == STDIN_FILENO) inputClosed = true;
+        // The lowest free number is this one, the ones below it being open.
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+    return inputClosed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool inputClosed = openClosedStandardStreams();
     CLI::App app("Runs the app's scene from a script of commands (standard input when SCRIPT is absent or -).",
                  kProgram);
     // A repeated option takes its last value, as a shell alias followed by an override expects.
@@ -80,6 +103,8 @@ int main(int argc, char** argv) {
         if (std::filesystem::is_directory(script, ec)) return usage("cannot read the script " + script + ": it is a folder");
         in.open(script);
         if (!in) return usage("cannot read the script " + script);
+    } else if (inputClosed) {
+        return usage("cannot read the script from standard input: it is closed");
     }
 
     // Two runs on one data folder would overwrite each other's saves: the second one stops.
