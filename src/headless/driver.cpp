@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "catalogue/catalogo.h"
 #include "platform/headless_share.h"
@@ -49,6 +50,12 @@ void Driver::build() {
 }
 
 void Driver::Restart() {
+    // The run ends first, so what its ending asks of the services is recorded too; `events`
+    // still owes the caller every call since the last one.
+    view_.reset();
+    scene_.reset();
+    if (services_ && services_->events)
+        for (auto& e : services_->events->take()) untakenEvents_.push_back(std::move(e));
     Stop();
     Start();
 }
@@ -190,7 +197,9 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         write(j.dump() + '\n');
     } else if (command == "events") {
         if (!noArg() || !needScene()) return false;
-        write(services_->events->take().dump() + '\n');
+        Json events = std::exchange(untakenEvents_, Json::array());
+        for (auto& e : services_->events->take()) events.push_back(std::move(e));
+        write(events.dump() + '\n');
     } else if (command == "vista") {
         if (!noArg() || !needScene()) return false;
         view_->refresh();
@@ -213,14 +222,23 @@ bool Driver::Execute(const std::string& rawLine, int n) {
     return true;
 }
 
-bool Driver::ReadLine(std::istream& in, std::string& line) {
+bool Driver::ReadLine(std::istream& in, std::string& line, std::string* error) {
     line.clear();
     std::istream::sentry ok(in, true);
     if (!ok) return false;
     std::streambuf* buf = in.rdbuf();
     bool any = false;
     for (;;) {
-        const int c = buf->sbumpc();
+        int c = 0;
+        try {
+            c = buf->sbumpc();
+        } catch (const std::exception& e) {
+            // A file stream throws when the read itself fails (a folder, an I/O error).
+            line.clear();
+            in.setstate(std::ios::badbit);
+            if (error) *error = e.what();
+            return false;
+        }
         if (c == std::char_traits<char>::eof()) {
             in.setstate(std::ios::eofbit);
             if (!any) in.setstate(std::ios::failbit);
@@ -234,8 +252,8 @@ bool Driver::ReadLine(std::istream& in, std::string& line) {
 
 int Driver::Run(std::istream& in) {
     int bad = 0, n = 0;
-    std::string line;
-    while (ReadLine(in, line)) {
+    std::string line, readError;
+    while (ReadLine(in, line, &readError)) {
         ++n;
         try {
             if (!Execute(line, n)) ++bad;
@@ -243,6 +261,10 @@ int Driver::Run(std::istream& in) {
             fail(n, std::string("failed: ") + e.what());
             ++bad;
         }
+    }
+    if (in.bad()) {
+        fail(n + 1, "the script could not be read any further" + (readError.empty() ? "" : " (" + readError + ")"));
+        ++bad;
     }
     if (out_.flush) out_.flush();
     return bad;

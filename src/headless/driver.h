@@ -29,14 +29,17 @@ public:
 
     // One script line; returns false for a bad line (reported on `err`).
     bool Execute(const std::string& line, int lineNumber);
-    // Runs a whole stream; returns the number of bad lines.
+    // Runs a whole stream; returns the number of bad lines. A stream that cannot be read to its
+    // end counts as one more, reported on the line it stopped at.
     int Run(std::istream& in);
 
     // A longer script line is refused as a bad line; the run goes on with the next one.
     static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
     // Reads one line without its newline, holding at most kMaxLineBytes + 1 bytes of it (the
-    // rest of a longer line is skipped, so Execute refuses it). False at the end of the stream.
-    static bool ReadLine(std::istream& in, std::string& line);
+    // rest of a longer line is skipped, so Execute refuses it). False at the end of the stream,
+    // and when reading fails: then the stream is bad, the line read so far is dropped (half a
+    // command must not run) and `error`, when given, says why.
+    static bool ReadLine(std::istream& in, std::string& line, std::string* error = nullptr);
 
     Scene* scene() { return scene_.get(); }
     Services* services() { return services_.get(); }
@@ -66,6 +69,8 @@ private:
     std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<ViewModel> view_;
+    // Service calls of runs that a restart ended before an `events` took them.
+    Json untakenEvents_ = Json::array();
 };
 
 }  // namespace promessas

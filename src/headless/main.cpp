@@ -1,10 +1,18 @@
 // promessas-headless [--data-dir DIR] [--seed N] [--now "YYYY-MM-DD HH:MM"] [SCRIPT]
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <streambuf>
 #include <string>
+#include <system_error>
 
 #include "headless/driver.h"
 #include "platform/command_line.h"
@@ -23,9 +31,51 @@ int usage(const std::string& why) {
     return 2;
 }
 
+// Standard input read straight from its descriptor. A read that fails throws, as a file
+// stream's does, so a script that cannot be read to its end is reported; std::cin would take
+// the failure for the end of the script and the run would end as a success.
+class StandardInput : public std::streambuf {
+protected:
+    int_type underflow() override {
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+            if (n > 0) {
+                setg(buffer_, buffer_, buffer_ + n);
+                return traits_type::to_int_type(buffer_[0]);
+            }
+            if (n == 0) return traits_type::eof();
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A caller's non-blocking pipe: wait until the next part of the script arrives.
+                pollfd in{STDIN_FILENO, POLLIN, 0};
+                if (::poll(&in, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            throw std::system_error(errno, std::generic_category(), "reading standard input");
+        }
+    }
+
+private:
+    char buffer_[64 * 1024];
+};
+
+// A standard stream the caller closed is opened on /dev/null, so that no file the run opens takes
+// its number (the folder's lock file would be read as the script, or written with the output).
+// True when standard input was one of them.
+bool openClosedStandardStreams() {
+    bool inputClosed = false;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == STDIN_FILENO) inputClosed = true;
+        // The lowest free number is this one, the ones below it being open.
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+    return inputClosed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool inputClosed = openClosedStandardStreams();
     CLI::App app("Runs the app's scene from a script of commands (standard input when SCRIPT is absent or -).",
                  kProgram);
     // A repeated option takes its last value, as a shell alias followed by an override expects.
@@ -49,8 +99,12 @@ int main(int argc, char** argv) {
     std::ifstream in;
     const bool fromStdin = script.empty() || script == "-";
     if (!fromStdin) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) return usage("cannot read the script " + script + ": it is a folder");
         in.open(script);
         if (!in) return usage("cannot read the script " + script);
+    } else if (inputClosed) {
+        return usage("cannot read the script from standard input: it is closed");
     }
 
     // Two runs on one data folder would overwrite each other's saves: the second one stops.
@@ -64,7 +118,9 @@ int main(int argc, char** argv) {
         return 3;
     }
     Driver driver([options] { return makeHeadlessServices(options); }, std::cout, std::cerr);
-    const int bad = fromStdin ? driver.Run(std::cin) : driver.Run(in);
+    StandardInput standardInput;
+    std::istream fromStandardInput(&standardInput);
+    const int bad = driver.Run(fromStdin ? fromStandardInput : in);
     // Every command has written what it writes; only the output streams still hold bytes.
     // Ending here spares taking the whole scene down object by object, which costs a short
     // run as much as building a screen; the system frees the memory and the folder lock.

@@ -237,7 +237,12 @@ bool AppWindow::open() {
             std::cerr << "promessas: cannot read the script " << options_.script << '\n';
             return false;
         }
-        for (std::string line; Driver::ReadLine(in, line);) lines_.push_back(line);
+        std::string why;
+        for (std::string line; Driver::ReadLine(in, line, &why);) lines_.push_back(line);
+        if (in.bad()) {
+            std::cerr << "promessas: cannot read the script " << options_.script << (why.empty() ? "" : ": " + why) << '\n';
+            return false;
+        }
         if (options_.screenshotDir.empty()) options_.screenshotDir = ".";
         driver_->waitHook = [this](std::int64_t frames) {
             // Real time: the window keeps drawing while the scene's clock runs the wait.

@@ -215,7 +215,9 @@ public:
     }
 
     // One read-only driver command on the live scene: {"ok":true,"out":LINE} or {"ok":false,"error":MESSAGE}.
-    std::string comando(const std::string& line) {
+    std::string comando(std::string line) {
+        // A line may come with its end of line, as a script holds it; the driver reads it without.
+        if (!line.empty() && line.back() == '\n') line.pop_back();
         constexpr const char* kSpace = " \t\n\v\f\r";
         const std::size_t b = line.find_first_not_of(kSpace);
         const std::string first = b == std::string::npos ? std::string() : line.substr(b, line.find_first_of(kSpace, b) - b);

@@ -171,4 +171,48 @@ TEST_F(Roteiro, WaitReadsADecimalNumberOfSecondsAndNothingElse) {
     EXPECT_EQ(out.back(), '\n');
 }
 
+// A script whose reading fails part of the way: the lines before run, the half-read line does
+// not, and the failure is one more bad line, so the run cannot end as a success.
+TEST_F(Roteiro, AScriptThatCannotBeReadToItsEndIsABadLine) {
+    class Quebra : public std::streambuf {
+    protected:
+        int_type underflow() override {
+            if (served_) throw std::ios_base::failure("disk gone");
+            served_ = true;
+            setg(text_.data(), text_.data(), text_.data() + text_.size());
+            return traits_type::to_int_type(text_[0]);
+        }
+
+    private:
+        std::string text_ = "start\nsettings\nsettin";
+        bool served_ = false;
+    };
+    Quebra q;
+    EXPECT_EQ(run(&q), 1);
+    EXPECT_EQ(out_.str().find('\n'), out_.str().size() - 1) << "one line only, from the whole 'settings': " << out_.str();
+    EXPECT_NE(err_.str().find("line 3: the script could not be read any further (disk gone"), std::string::npos)
+        << err_.str();
+}
+
+// A restart does not lose the calls the ended run made: the next `events` prints them before
+// the new run's start-up, as every call since the last `events`.
+TEST_F(Roteiro, EventsAfterARestartStillHoldTheEndedRunsCalls) {
+    std::stringbuf script(
+        "start\nevents\nclick tema_amorDeus\ntap caixinha\nwait 1\nclick btnCompartilhar\nwait 5\n"
+        "restart\nevents\nevents\n");
+    ASSERT_EQ(run(&script), 0) << err_.str();
+    std::istringstream lines(out_.str());
+    std::string first, second, third;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, third);
+    std::vector<std::string> calls;
+    for (const auto& e : Json::parse(second)) calls.push_back(e["service"].get<std::string>() + " " + e["call"].get<std::string>());
+    const std::vector<std::string> expected = {"ads banner-hide",     "screen orientation", "capture request",
+                                               "capture loaded",      "share image",        "screen orientation",
+                                               "ads banner-show",     "ads banner-load"};
+    EXPECT_EQ(calls, expected) << second;
+    EXPECT_EQ(third, "[]");
+}
+
 }  // namespace

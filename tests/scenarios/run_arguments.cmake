@@ -1,8 +1,11 @@
-# Runs the driver with ARGS (a ;-list) on an empty script; checks the exit status and that
-# standard output or error contains TEXT.
+# Runs the driver with ARGS (a ;-list) on an empty script (or standard input from INPUT); checks
+# the exit status and that standard output or error contains TEXT.
+if(NOT DEFINED INPUT)
+  set(INPUT /dev/null)
+endif()
 execute_process(
   COMMAND ${DRIVER} ${ARGS}
-  INPUT_FILE /dev/null
+  INPUT_FILE ${INPUT}
   OUTPUT_VARIABLE _out
   ERROR_VARIABLE _err
   RESULT_VARIABLE _rc)

@@ -440,8 +440,13 @@ test('read-only driver commands on the live scene; a bad line throws the driver 
     assert.equal(dump.name, 'caixinha');
     const ajustes = JSON.parse(await p.evaluate(() => window.promessas.comando('settings')));
     assert.equal(ajustes.TotalPromessas, 989);
+    // A line as a script holds it, its end of line and a comment included, runs as the driver runs it.
+    for (const linha of ['settings\n', 'settings\r\n', ' settings # os ajustes']) {
+      assert.equal(await p.evaluate((l) => window.promessas.comando(l), linha), JSON.stringify(ajustes), JSON.stringify(linha));
+    }
     const casos = [['dump naoExiste', /no object named 'naoExiste'/], ['click caixinha', /not one of the read-only/],
-      ['fields Nada', /no component of type 'Nada'/], ['settings x', /takes no argument/]];
+      ['fields Nada', /no component of type 'Nada'/], ['settings x', /takes no argument/],
+      ['dump caixinha\nclick caixinha', /no object named/]];
     for (const [linha, msg] of casos) {
       const erro = await p.evaluate((l) => { try { window.promessas.comando(l); return null; } catch (e) { return e instanceof Error ? e.message : 'not an Error'; } }, linha);
       assert.match(erro ?? '', msg, linha);
