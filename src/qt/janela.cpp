@@ -10,10 +10,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlIncubationController>
@@ -66,19 +66,17 @@ struct WindowParser {
         for (auto* o : {&script, &shots, &firstFrame, &menuShown, &help, &version}) parser.addOption(*o);
     }
 };
-}  // namespace
 
-namespace {
 // A window icon that is a file: each picture asked for is read from it then, at that size.
 class FileIcon : public QIconEngine {
 public:
     explicit FileIcon(QString file) : file_(std::move(file)) {}
     QIconEngine* clone() const override { return new FileIcon(file_); }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {kSize}; }
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return kSize.scaled(size, Qt::KeepAspectRatio); }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return fitted(size); }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
         QImageReader reader(file_);
-        if (size != kSize) reader.setScaledSize(kSize.scaled(size, Qt::KeepAspectRatio));
+        if (fitted(size) != kSize) reader.setScaledSize(fitted(size));
         return QPixmap::fromImage(reader.read());
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
@@ -86,8 +84,10 @@ public:
     }
 
 private:
-    // The size the icon is drawn at (and installed as).
+    // The picture's own size (it is installed as the 256x256 icon); a smaller size asked for
+    // gets it scaled down, a larger one gets it whole.
     static constexpr QSize kSize{256, 256};
+    static QSize fitted(const QSize& size) { return kSize.scaled(size.boundedTo(kSize), Qt::KeepAspectRatio); }
     QString file_;
 };
 }  // namespace
