@@ -9,10 +9,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
-#include <QPointer>
-#include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlIncubationController>
@@ -63,6 +64,30 @@ struct WindowParser {
         for (auto& o : shared) parser.addOption(o);
         for (auto* o : {&script, &shots, &firstFrame, &menuShown, &help, &version}) parser.addOption(*o);
     }
+};
+
+// A window icon that is a file: each picture asked for is read from it then, at that size.
+class FileIcon : public QIconEngine {
+public:
+    explicit FileIcon(QString file) : file_(std::move(file)) {}
+    QIconEngine* clone() const override { return new FileIcon(file_); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {kSize}; }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return fitted(size); }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QImageReader reader(file_);
+        if (fitted(size) != kSize) reader.setScaledSize(fitted(size));
+        return QPixmap::fromImage(reader.read());
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    // The picture's own size (it is installed as the 256x256 icon); a smaller size asked for
+    // gets it scaled down, a larger one gets it whole.
+    static constexpr QSize kSize{256, 256};
+    static QSize fitted(const QSize& size) { return kSize.scaled(size.boundedTo(kSize), Qt::KeepAspectRatio); }
+    QString file_;
 };
 }  // namespace
 
@@ -361,17 +386,10 @@ bool AppWindow::open() {
 }
 
 void AppWindow::loadIcon() {
-    // Decoded on a worker thread once the first frame is shown, and set when ready: the first
-    // frame neither waits for it nor shares the processor with it.
-    if (const QUrl icon = info_->icon(); !icon.isEmpty()) {
-        QThreadPool::globalInstance()->start([file = icon.toLocalFile(), w = QPointer<QQuickWindow>(window_)] {
-            QImage image(file);
-            if (image.isNull()) return;
-            QMetaObject::invokeMethod(qApp, [w, image] {
-                if (w) w->setIcon(QIcon(QPixmap::fromImage(image)));
-            }, Qt::QueuedConnection);
-        });
-    }
+    // Set once the first frame is shown, as a file read only when the window system asks for a
+    // picture of it: a platform that shows no window icons never decodes it, and none keeps a
+    // decoded copy while the window lives.
+    if (const QUrl icon = info_->icon(); !icon.isEmpty()) window_->setIcon(QIcon(new FileIcon(icon.toLocalFile())));
 }
 
 void AppWindow::tick() {

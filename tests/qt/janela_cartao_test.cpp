@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +22,7 @@
 
 #include "ads/admob.h"
 #include "headless/driver.h"
+#include "platform/content_folder.h"
 #include "platform/scene.h"
 #include "presentation/view_model.h"
 #include "qt/janela.h"
@@ -563,4 +566,25 @@ TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
             EXPECT_LE(largura, 480);
         }
     }
+}
+
+// The window's icon is the app's picture: whole at its own size, and scaled to a smaller size
+// the window system asks for, with its colours (not a blank or default picture).
+TEST(IconeDaJanela, IsTheAppsPictureAtEverySizeAsked) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    const QImage picture(QString::fromStdString(contentFolder()) + "/icone.png");
+    if (picture.isNull()) GTEST_SKIP() << "no icon in this build's content";
+    const QIcon icon = j.w->icon();
+    ASSERT_FALSE(icon.isNull());
+    ASSERT_FALSE(icon.availableSizes().isEmpty());
+    EXPECT_EQ(icon.availableSizes().first(), picture.size());
+    const QImage whole = icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(whole, picture.convertToFormat(QImage::Format_ARGB32));
+    const QImage small = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(small.size(), QSize(32, 32));
+    const QImage reference = picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    const QColor a = small.pixelColor(16, 16), b = reference.pixelColor(16, 16);
+    EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 24)
+        << a.name().toStdString() << " against " << b.name().toStdString();
 }
