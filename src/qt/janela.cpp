@@ -14,6 +14,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlIncubationController>
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <utility>
 
 #include "platform/content_folder.h"
 #include "platform/options.h"
@@ -66,14 +69,17 @@ struct WindowParser {
     }
 };
 
-// A window icon that is a file: each picture asked for is read from it then, at that size.
+// A window icon that is a file: each picture asked for is read from it then, at that size. A
+// picture decoded beforehand (off the main thread) is handed out once, for the first request at
+// its size, and then let go: the window system keeps its own copy of what it was given.
 class FileIcon : public QIconEngine {
 public:
-    explicit FileIcon(QString file) : file_(std::move(file)) {}
+    explicit FileIcon(QString file, QImage decoded = {}) : file_(std::move(file)), decoded_(std::move(decoded)) {}
     QIconEngine* clone() const override { return new FileIcon(file_); }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {kSize}; }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return fitted(size); }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        if (!decoded_.isNull() && decoded_.size() == fitted(size)) return QPixmap::fromImage(std::exchange(decoded_, QImage()));
         QImageReader reader(file_);
         if (fitted(size) != kSize) reader.setScaledSize(fitted(size));
         return QPixmap::fromImage(reader.read());
@@ -88,6 +94,7 @@ private:
     static constexpr QSize kSize{256, 256};
     static QSize fitted(const QSize& size) { return kSize.scaled(size.boundedTo(kSize), Qt::KeepAspectRatio); }
     QString file_;
+    QImage decoded_;
 };
 }  // namespace
 
@@ -387,9 +394,23 @@ bool AppWindow::open() {
 
 void AppWindow::loadIcon() {
     // Set once the first frame is shown, as a file read only when the window system asks for a
-    // picture of it: a platform that shows no window icons never decodes it, and none keeps a
-    // decoded copy while the window lives.
-    if (const QUrl icon = info_->icon(); !icon.isEmpty()) window_->setIcon(QIcon(new FileIcon(icon.toLocalFile())));
+    // picture of it, so none keeps a decoded copy while the window lives. Where windows show
+    // icons, the picture is decoded on a worker first and set when ready: the main thread neither
+    // waits for it nor decodes it. The offscreen and minimal platforms show none, and never ask.
+    const QUrl icon = info_->icon();
+    if (icon.isEmpty()) return;
+    const QString file = icon.toLocalFile();
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        window_->setIcon(QIcon(new FileIcon(file)));
+        return;
+    }
+    QThreadPool::globalInstance()->start([file, w = QPointer<QQuickWindow>(window_)] {
+        QImage image(file);
+        QMetaObject::invokeMethod(qApp, [w, file, image = std::move(image)]() mutable {
+            if (w) w->setIcon(QIcon(new FileIcon(file, std::move(image))));
+        }, Qt::QueuedConnection);
+    });
 }
 
 void AppWindow::tick() {
