@@ -307,8 +307,15 @@ test('export the saved list, then import it back without duplicates', async () =
   });
 });
 
-test('a long notice wraps inside a small phone and stays up for its length', async () => {
+test('a long notice wraps inside a small phone, with the corners of a box, and stays up for its length', async () => {
   await contexto({ ...TELEFONE, viewport: { width: 360, height: 640 } }, async (p) => {
+    // A one-line notice is a pill; a wrapped one has the corners of the list's note, not the pill's round ends.
+    const forma = () => p.locator('#aviso').evaluate((a) => ({ alto: a.getBoundingClientRect().height,
+      raio: parseFloat(getComputedStyle(a).borderTopLeftRadius), nota: parseFloat(getComputedStyle(document.querySelector('#nota-lista')).borderTopLeftRadius) }));
+    await tocar(p, 'btnConvidar');
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent === 'Convite copiado');
+    const curto = await forma();
+    assert.ok(curto.raio >= curto.alto / 2, `a short notice is a pill: ${JSON.stringify(curto)}`);
     await sortear(p, 'tema_amorDeus');
     await tocar(p, 'btnLista');
     await esperarVista(p, (x) => x.screen === 'list');
@@ -325,11 +332,13 @@ test('a long notice wraps inside a small phone and stays up for its length', asy
     assert.ok(caixa.texto > 100, 'the refusal is a long notice');
     assert.ok(caixa.esquerda >= 0 && caixa.direita <= 360, `the notice stays inside the page: ${JSON.stringify(caixa)}`);
     assert.ok(caixa.linhas >= 2, 'the notice wraps');
+    const longo = await forma();
+    assert.equal(longo.raio, longo.nota, `a wrapped notice has a box's corners: ${JSON.stringify(longo)}`);
     // Its timer cannot fire early: well past the short notices' 2.5 s it is still there to read.
     await p.waitForTimeout(4000 - (Date.now() - inicio));
     assert.equal(await p.locator('#aviso').evaluate((a) => a.classList.contains('visivel')), true, 'still up after 4 s');
     await p.waitForFunction(() => !document.querySelector('#aviso').classList.contains('visivel'), null, { timeout: 20000 });
-  });
+  }, { partilha: 'nenhuma' });
 });
 
 test('with a mouse every kind of control shows it is under the pointer; a touch leaves no such mark', async () => {

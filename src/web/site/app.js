@@ -391,7 +391,13 @@
   let avisoTimer = 0;
   function avisar(texto) {
     const a = $('#aviso');
-    a.textContent = texto; a.classList.add('visivel');
+    a.textContent = texto;
+    // A pill while it holds one line; wrapped, a round-cornered box (the pill's ends look wrong on it).
+    a.classList.remove('varias-linhas');
+    const e = getComputedStyle(a);
+    const alto = a.clientHeight - parseFloat(e.paddingTop) - parseFloat(e.paddingBottom);
+    a.classList.toggle('varias-linhas', alto > 1.5 * parseFloat(e.lineHeight));
+    a.classList.add('visivel');
     clearTimeout(avisoTimer);
     avisoTimer = setTimeout(() => a.classList.remove('visivel'), duracaoAviso(texto));
   }
