@@ -533,6 +533,18 @@ test('the browser back goes one screen back from every screen, and after a reloa
   });
 });
 
+// The words of the page's usual English counterparts, none of which may show (the app speaks pt-BR);
+// the fonts' names are names.
+function palavrasInglesas(p) {
+  return p.evaluate(() => {
+    const ingles = new Set(['ad', 'ads', 'ok', 'cancel', 'close', 'share', 'save', 'saved', 'back', 'loading', 'error',
+      'download', 'remove', 'choose', 'file', 'open', 'done', 'settings', 'about', 'sponsored', 'advertisement']);
+    let texto = document.body.innerText;
+    for (const f of document.querySelectorAll('[data-objeto="fonte"]')) texto = texto.replace(f.innerText, ' ');
+    return [...new Set(texto.toLowerCase().split(/[^a-zà-ú]+/).filter((w) => ingles.has(w)))];
+  });
+}
+
 // Every control shown has a name, and a name that says what the control shows (a voice user says
 // the label they see); every dialog shown is labelled.
 function nomes(p) {
@@ -551,7 +563,7 @@ function nomes(p) {
   });
 }
 
-test('every control is named by what it shows, every dialog is labelled, and notices speak in a live region', async () => {
+test('every control is named by what it shows, no English word shows, every dialog is labelled, and notices speak in a live region', async () => {
   await contexto(TELEFONE, async (p) => {
     assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
     const telas = [
@@ -574,6 +586,7 @@ test('every control is named by what it shows, every dialog is labelled, and not
       if (ir) await ir();
       await esperarVista(p, (v) => v.screen === tela, 8000);
       assert.deepEqual(await nomes(p), [], tela);
+      assert.deepEqual(await palavrasInglesas(p), [], `English shown on ${tela}`);
     }
   }, { partilha: 'texto' });
 });
