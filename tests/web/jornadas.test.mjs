@@ -247,6 +247,45 @@ test('a write the browser storage refuses is told, and the next change writes ev
   });
 });
 
+test('storage the browser denies, or cannot read, leaves the app usable, says saves are not kept, and writes nothing', async () => {
+  const casos = [
+    // The test reads the database through the browser's own open, kept aside.
+    ['the database cannot be opened', () => {
+      IDBFactory.prototype.abrirDeVerdade = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = () => { throw new DOMException('denied', 'SecurityError'); };
+    }],
+    ['the stored files cannot be read', () => { IDBObjectStore.prototype.getAll = () => { throw new DOMException('unreadable', 'UnknownError'); }; }],
+  ];
+  for (const [caso, negar] of casos) {
+    const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+    try {
+      // A saved list from an earlier visit, which nothing this visit may write over.
+      const p = await novaPagina(ctx, nav.base);
+      await sortear(p, 'tema_amorDeus');
+      await tocar(p, 'btnSalvar');
+      const antes = (await esperarGuardado(p, (a) => /"passagem": \[\n/.test(a['Promessas.txt'] || '')))['Promessas.txt'];
+      await ctx.addInitScript(negar);
+      await p.reload();
+      await p.evaluate(() => window.promessas.pronto);
+      await p.waitForFunction(() => /^O navegador não deixou o app guardar dados/.test(document.querySelector('#aviso').textContent));
+      await sortear(p, 'tema_aleatorio');
+      await tocar(p, 'btnSalvar');
+      await tocar(p, 'btnLista');
+      assert.equal((await esperarVista(p, (v) => v.screen === 'list')).rows.length, 1, `${caso}: the save holds for the visit`);
+      await p.waitForTimeout(300);
+      const guardado = await p.evaluate(() => new Promise((res) => {
+        const r = (indexedDB.abrirDeVerdade || indexedDB.open).call(indexedDB, 'promessas', 1);
+        r.onsuccess = () => { const g = r.result.transaction('arquivos').objectStore('arquivos').get('Promessas.txt');
+          g.onsuccess = () => res(g.result ? new TextDecoder().decode(g.result) : null); };
+      }));
+      assert.equal(guardado, antes, `${caso}: the stored list is untouched`);
+      assert.deepEqual(p.erros, [], caso);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
 test('a damaged stored save file is kept aside, the list starts empty and says so until read', async () => {
   await contexto(TELEFONE, async (p) => {
     await esperarGuardado(p, (a) => 'configuracoes.json' in a || 'Promessas.txt' in a);

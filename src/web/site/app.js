@@ -27,6 +27,10 @@
   // window.promessasArquivos).
   const gravados = new Map();  // name -> "mtime:size" of what IndexedDB holds
   let gravando = Promise.resolve();
+  // Storage the browser denies (or whose files could not be read: a write would put an empty list
+  // over the stored one) is not written this session; the app runs on, and says its saves are not kept.
+  let semArmazenamento = false;
+  const AVISO_SEM_ARMAZENAMENTO = 'O navegador não deixou o app guardar dados: as promessas salvas se perdem ao fechar a página.';
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
   // transaction, so a write lands whole or not at all.
   function sincronizar() {
@@ -40,6 +44,12 @@
     for (const [n, m] of agora) if (gravados.get(n) !== m) mudar.push([n, m]);
     for (const n of gravados.keys()) if (!agora.has(n)) remover.push(n);
     if (!mudar.length && !remover.length) return;
+    if (semArmazenamento) {
+      for (const [n, m] of mudar) gravados.set(n, m);
+      for (const n of remover) gravados.delete(n);
+      if ([...mudar.map(([n]) => n), ...remover].includes('Promessas.txt')) avisar(AVISO_SEM_ARMAZENAMENTO);
+      return;
+    }
     const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
@@ -716,7 +726,11 @@
   async function iniciar() {
     const [mod, guardados] = await Promise.all([
       PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
-      window.promessasArquivos,
+      window.promessasArquivos.catch((e) => {
+        console.warn('promessas: the browser storage could not be opened or read', e);
+        semArmazenamento = true;
+        return [];
+      }),
     ]);
     modulo = mod;
     const FS = modulo.FS;
@@ -765,6 +779,7 @@
     medirTemas = true;
     apertarTemas();
     addEventListener('resize', () => requestAnimationFrame(apertarTemas));
+    if (semArmazenamento) avisar(AVISO_SEM_ARMAZENAMENTO);
     sincronizar();
     lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
