@@ -315,6 +315,20 @@ test('a damaged stored save file is kept aside, the list starts empty and says s
 
 test('export the saved list, then import it back without duplicates', async () => {
   await contexto(COMPUTADOR, async (p) => {
+    // An empty list is not exported as an empty file: the user is told there is nothing to export.
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (x) => x.screen === 'list' && x.rows.length === 0);
+    let baixou = false;
+    p.on('download', () => { baixou = true; });
+    await tocar(p, 'btnExportar');
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent === 'Nenhuma promessa salva para exportar.');
+    await p.waitForTimeout(300);
+    assert.equal(baixou, false, 'nothing is downloaded');
+    p.removeAllListeners('download');
+    await tocar(p, 'btnVoltarLista');
+    await esperarVista(p, (x) => x.screen === 'card');
+    await tocar(p, 'btnVoltar');
     await sortear(p, 'tema_amorDeus');
     await tocar(p, 'btnSalvar');
     await tocar(p, 'btnLista');
@@ -333,8 +347,15 @@ test('export the saved list, then import it back without duplicates', async () =
     await p.locator('[data-objeto="removerLinha"]').first().click();
     await tocar(p, 'btnRemoverConfirma');
     await esperarVista(p, (x) => x.rows.length === 0);
-    await p.locator('#arquivo-importar').setInputFiles(caminho);
+    // Saved again by an editor as UTF-16, with its byte order mark, the file still imports.
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(exportado, 'utf16le')]);
+    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: utf16 });
     await esperarVista(p, (x) => x.rows.length === 1);
+    // A file the browser cannot read is told as such.
+    await p.evaluate(() => { File.prototype.arrayBuffer = () => Promise.reject(new DOMException('gone', 'NotReadableError')); });
+    await p.locator('#arquivo-importar').setInputFiles(caminho);
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent === 'Não foi possível ler o arquivo. Nada foi alterado.');
+    await p.evaluate(() => { delete File.prototype.arrayBuffer; });
     // A damaged file, and a JSON file of another kind, are refused as such, and change nothing.
     for (const ruim of ['não é JSON', exportado.slice(0, 40), '{"nome": "lista de compras", "itens": ["pão"]}']) {
       await p.evaluate(() => { document.querySelector('#aviso').textContent = ''; });

@@ -569,6 +569,7 @@
 
   // ---- export and import of the saved list ----
   function exportar() {
+    if (!(estado.rows || []).length) { avisar('Nenhuma promessa salva para exportar.'); return; }
     let bytes;
     try { bytes = modulo.FS.readFile(DADOS + '/Promessas.txt'); } catch { bytes = new Uint8Array(); }
     if (app.exportar) bytes = new TextEncoder().encode(app.exportar());
@@ -578,10 +579,23 @@
     setTimeout(() => URL.revokeObjectURL(u), 10000);
     avisar('Lista exportada');
   }
+  // UTF-8 (its byte order mark dropped), or UTF-16 when the file starts with its mark, as a text
+  // editor may save it.
+  function textoDoArquivo(b) {
+    const codigo = b[0] === 0xff && b[1] === 0xfe ? 'utf-16le' : b[0] === 0xfe && b[1] === 0xff ? 'utf-16be' : 'utf-8';
+    return new TextDecoder(codigo).decode(b);
+  }
   async function importar(arquivo) {
     if (!arquivo) return;
     if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
-    const texto = await arquivo.text();
+    let texto;
+    try {
+      texto = textoDoArquivo(new Uint8Array(await arquivo.arrayBuffer()));
+    } catch (e) {
+      console.warn('promessas: the file to import could not be read', e);
+      avisar('Não foi possível ler o arquivo. Nada foi alterado.');
+      return;
+    }
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
     // The core's notice (imported, refused) comes with the view.
     JSON.parse(app.importar(texto));
