@@ -155,6 +155,28 @@ test('personalise the card, then share it as a 1920x1080 PNG', async () => {
   });
 });
 
+test("a font whose file fails to come is told, and its file is fetched again when it is next shown", async () => {
+  await contexto(TELEFONE, async (p, ctx) => {
+    let recusar = true;
+    await ctx.route(/\/fontes\/\d+\.\w+$/, (r) => (recusar ? r.abort() : r.continue()));
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (x) => x.screen === 'fonts');
+    await p.locator('[data-objeto="fonte"][data-indice="3"]').click();
+    await p.waitForFunction(() => /^Não foi possível carregar a fonte Gentium Plus/.test(document.querySelector('#aviso').textContent));
+    const carregada = () => p.evaluate(() => [...document.fonts].some((f) => f.family === 'pf3' && f.status === 'loaded'));
+    assert.equal(await carregada(), false);
+    recusar = false;
+    await p.locator('[data-objeto="fonte"][data-indice="4"]').click();
+    await esperarVista(p, (x) => x.card.fontIndex === 4);
+    await p.locator('[data-objeto="fonte"][data-indice="3"]').click();
+    await esperarVista(p, (x) => x.card.fontIndex === 3);
+    await p.waitForFunction(() => [...document.fonts].some((f) => f.family === 'pf3' && f.status === 'loaded'));
+    // The refused requests are the browser's own console lines, not the page's.
+    p.erros.splice(0, p.erros.length, ...p.erros.filter((e) => !/Failed to load resource/.test(e)));
+  });
+});
+
 test('without a file share the picture is offered as a download with a preview', async () => {
   await contexto(TELEFONE, async (p) => {
     await sortear(p, 'tema_aleatorio');

@@ -96,7 +96,9 @@
     if (!fontesCarregadas.has(i)) {
       const f = fontesIndice[i];
       const face = new FontFace(familia(i), `url(fontes/${encodeURIComponent(f.arquivo)})`);
-      fontesCarregadas.set(i, face.load().then((ff) => { document.fonts.add(ff); }, () => {}));
+      // A file that failed (offline, a slow network given up on) is asked for again the next time.
+      fontesCarregadas.set(i, face.load().then((ff) => { document.fonts.add(ff); return true; },
+        () => { fontesCarregadas.delete(i); return false; }));
     }
     return fontesCarregadas.get(i);
   }
@@ -131,7 +133,11 @@
     texto.style.fontFamily = pilhaFonte(c.fontIndex, c.font);
     const ajustar = () => ajustarTexto(texto, 26);
     ajustar();
-    carregarFonte(c.fontIndex).then(ajustar);
+    carregarFonte(c.fontIndex).then((ok) => {
+      ajustar();
+      // The card on screen tells when its font could not come; the share card is the same draw.
+      if (ok === false && el.id === 'cartao') avisar(`Não foi possível carregar a fonte ${c.font}: o cartão usa outra por enquanto.`);
+    });
   }
 
   // ---- the screens ----
