@@ -770,9 +770,13 @@ test('the menu is on the page before the module; presses made meanwhile are repl
     assert.equal(await botao(p, 'tema_amorDeus').evaluate((b) => b.classList.contains('aguardando')), true, 'shown as pressed');
     await botao(p, 'btnSobre').click();
     await p.evaluate(() => { document.querySelector('[data-objeto="tema_amor"]').marcado = true; });
+    // A press that waits says the app is loading, until it acts.
+    await p.locator('#carregando').waitFor({ state: 'visible' });
+    assert.equal(await p.locator('#carregando').innerText(), 'Carregando…');
     soltar();
     await p.waitForFunction(() => window.promessas);
     await p.evaluate(() => window.promessas.pronto);
+    assert.equal(await p.locator('#carregando').isHidden(), true);
     const v = await esperarVista(p, (x) => x.screen === 'box');
     assert.equal(v.theme, 'Amor de Deus');
     // "Sobre" is not shown on the box screen, so its queued press is refused, as a live one would be.
@@ -785,6 +789,28 @@ test('the menu is on the page before the module; presses made meanwhile are repl
     assert.equal(await botao(p, 'tema_amor').evaluate((b) => b.marcado === true), true);
     await sortear(p, 'tema_amor');
     assert.deepEqual(erros, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('a start that fails says so and offers to try again, which starts the app', async () => {
+  const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+  try {
+    // The browser's line for the refused script is expected; nothing else.
+    const p = await paginaObservada(ctx, /Failed to load resource/);
+    let recusar = true;
+    await p.route(/\/app\.js$/, (rota) => (recusar ? rota.fulfill({ status: 503, body: '' }) : rota.continue()));
+    await p.goto(nav.base);
+    await p.locator('#tentar-de-novo').waitFor({ state: 'visible' });
+    assert.equal(await p.locator('#carregando-texto').innerText(), 'Não foi possível iniciar o app.');
+    assert.equal(await p.getByRole('button', { name: 'Tentar de novo' }).getAttribute('data-objeto'), 'tentarDeNovo');
+    recusar = false;
+    await Promise.all([p.waitForEvent('load'), p.getByRole('button', { name: 'Tentar de novo' }).click()]);
+    await p.evaluate(() => window.promessas.pronto);
+    assert.equal(await p.locator('#carregando').isHidden(), true);
+    await sortear(p, 'tema_amorDeus');
+    assert.deepEqual(p.erros, []);
   } finally {
     await ctx.close();
   }

@@ -650,7 +650,7 @@
     const el = ev.target.closest('button');
     if (!el || el.hidden) return;
     ev.preventDefault();
-    if (!app) { esperando.push(el); el.classList.add('aguardando'); return; }
+    if (!app) { esperando.push(el); el.classList.add('aguardando'); window.promessasAvisarEspera?.(); return; }
     acionar(el);
   });
   document.addEventListener('keydown', (ev) => {
@@ -771,6 +771,7 @@
     nova.iniciar(semente);
     performance.mark('promessas:cena');
     app = nova;
+    clearTimeout(window.promessasEspera);
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
@@ -824,8 +825,7 @@
     falhou = true;
     console.error(e);
     for (const el of esperando.splice(0)) el.classList.remove('aguardando');
-    $('#carregando').textContent = 'Não foi possível iniciar o app.';
-    $('#carregando').hidden = false;
+    window.promessasFalhou?.();
     prontoRejeitar(e);
   }
   iniciar().catch(falhar);
