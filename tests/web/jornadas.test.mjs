@@ -248,25 +248,29 @@ test('after one visit the app starts with no network', async () => {
   });
 });
 
-test('a write the browser storage refuses is told, and the next change writes everything', async () => {
-  await contexto(TELEFONE, async (p) => {
-    // The database throws as a closed connection does, for one write.
-    await p.evaluate(() => {
-      const original = IDBDatabase.prototype.transaction;
-      IDBDatabase.prototype.transaction = function (nomes, modo) {
-        if (modo === 'readwrite') { IDBDatabase.prototype.transaction = original; throw new DOMException('closing', 'InvalidStateError'); }
-        return original.call(this, nomes, modo);
-      };
+test('a write the browser storage refuses is told, with its reason, and the next change writes everything', async () => {
+  // A closed connection throws; a full storage refuses for its quota.
+  const casos = [['InvalidStateError', /^Não foi possível gravar no navegador/], ['QuotaExceededError', /^O armazenamento do navegador está cheio/]];
+  for (const [erro, aviso] of casos) {
+    await contexto(TELEFONE, async (p) => {
+      // The database refuses one write.
+      await p.evaluate((erro) => {
+        const original = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (nomes, modo) {
+          if (modo === 'readwrite') { IDBDatabase.prototype.transaction = original; throw new DOMException('refused', erro); }
+          return original.call(this, nomes, modo);
+        };
+      }, erro);
+      const primeira = await sortear(p, 'tema_amorDeus');
+      await tocar(p, 'btnSalvar');
+      await p.waitForFunction((fonte) => new RegExp(fonte).test(document.querySelector('#aviso').textContent), aviso.source);
+      await tocar(p, 'btnVoltar');
+      const segunda = await sortear(p, 'tema_aleatorio');
+      await tocar(p, 'btnSalvar');
+      const json = (r) => JSON.stringify(r).slice(1, -1);
+      await esperarGuardado(p, (a) => [primeira, segunda].every((v) => (a['Promessas.txt'] || '').includes(json(v.card.reference))));
     });
-    const primeira = await sortear(p, 'tema_amorDeus');
-    await tocar(p, 'btnSalvar');
-    await p.waitForFunction(() => /^Não foi possível gravar no navegador/.test(document.querySelector('#aviso').textContent));
-    await tocar(p, 'btnVoltar');
-    const segunda = await sortear(p, 'tema_aleatorio');
-    await tocar(p, 'btnSalvar');
-    const json = (r) => JSON.stringify(r).slice(1, -1);
-    await esperarGuardado(p, (a) => [primeira, segunda].every((v) => (a['Promessas.txt'] || '').includes(json(v.card.reference))));
-  });
+  }
 });
 
 test('storage the browser denies, or cannot read, leaves the app usable, says saves are not kept, and writes nothing', async () => {

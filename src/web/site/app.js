@@ -66,7 +66,9 @@
       console.warn('promessas: a write to the browser storage failed', e);
       for (const [n] of mudar) gravados.delete(n);
       for (const n of remover) gravados.set(n, '');
-      avisar('Não foi possível gravar no navegador. O app tentará de novo na próxima mudança.');
+      avisar(e && e.name === 'QuotaExceededError'
+        ? 'O armazenamento do navegador está cheio: libere espaço, e o app tentará gravar de novo na próxima mudança.'
+        : 'Não foi possível gravar no navegador. O app tentará de novo na próxima mudança.');
     });
   }
 
