@@ -820,6 +820,19 @@ test('a start that fails says so and offers to try again, which starts the app',
   }
 });
 
+test('with scripts turned off the page says, in Portuguese, that they are needed', async () => {
+  const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR', javaScriptEnabled: false });
+  try {
+    const p = await ctx.newPage();
+    await p.goto(nav.base);
+    const aviso = p.locator('.sem-script');
+    assert.equal(await aviso.isVisible(), true);
+    assert.equal(await aviso.innerText(), 'Para usar o Promessas, ative o JavaScript no navegador.');
+  } finally {
+    await ctx.close();
+  }
+});
+
 test('a menu in the page that the scene does not sign is checked against the scene, and rebuilt where it differs', async () => {
   // [what the page arrives with, whether its buttons are the ones kept]
   const casos = [
