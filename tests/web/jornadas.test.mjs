@@ -188,6 +188,7 @@ test('without a file share the picture is offered as a download with a preview',
     assert.equal(largura, 1920);
     const [download] = await Promise.all([p.waitForEvent('download'), p.locator('#folha-baixar').click()]);
     assert.equal(download.suggestedFilename(), 'Promessa.png');
+    assert.equal(await p.locator('#aviso').textContent(), 'Baixando a imagem Promessa.png', 'the tap is answered');
     await tocar(p, 'folhaFechar');
     await esperarVista(p, (x) => x.screen !== 'sheet');
   }, { partilha: 'texto' });

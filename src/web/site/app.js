@@ -794,6 +794,8 @@
       // Acted on only if it could be pressed now: displayed, so its object is active.
       if (el.isConnected && !el.hidden && el.getClientRects().length > 0) acionar(el);
     }
+    // The browser downloads the picture quietly on some phones: the tap is answered here.
+    $('#folha-baixar').addEventListener('click', () => avisar('Baixando a imagem Promessa.png'));
     $('#arquivo-importar').addEventListener('change', (ev) => { importar(ev.target.files[0]); ev.target.value = ''; });
     prontoResolver();
     // What the menu does not need waits for the next task, so the menu is interactive first: the
