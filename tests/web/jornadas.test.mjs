@@ -720,6 +720,17 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
   }, { partilha: 'texto' });
 });
 
+test("the list's lower back button says where it leads", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list');
+    assert.equal(await botao(p, 'btnVoltarListaSalvar').innerText(), 'Voltar à promessa');
+    await tocar(p, 'btnVoltarListaSalvar');
+    await esperarVista(p, (v) => v.screen === 'card');
+  });
+});
+
 test("Sobre's credit links are reached and followed by keyboard, with a focus ring; closing Sobre focuses its button", async () => {
   await contexto(COMPUTADOR, async (p, ctx) => {
     await ctx.route(/^https?:\/\/(?!127\.0\.0\.1)/, (r) => r.fulfill({ contentType: 'text/plain', body: 'ok' }));
