@@ -720,6 +720,29 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
   }, { partilha: 'texto' });
 });
 
+test('a control that goes while it has the focus hands it to the next one on its screen', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    const focado = () => p.evaluate(() => document.activeElement.dataset.objeto || document.activeElement.tagName);
+    // A damaged save file, so that the list shows its note with Entendi.
+    await guardarArquivo(p, 'Promessas.txt', '{"passagem": ["cortado');
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await sortear(p, 'tema_amorDeus');
+    const passos = [
+      // [control pressed by keyboard, the control that has the focus after it has gone]
+      ['btnSalvar', 'btnLista'],
+      ['notaListaEntendi', 'compartilharLinha'],
+    ];
+    for (const [nome, depois] of passos) {
+      if (nome === 'notaListaEntendi') { await tocar(p, 'btnLista'); await esperarVista(p, (v) => v.screen === 'list'); }
+      await botao(p, nome).focus();
+      await p.keyboard.press('Enter');
+      await p.waitForFunction((n) => !document.querySelector(`[data-objeto="${n}"]`).getClientRects().length, nome);
+      assert.equal(await focado(), depois, `after ${nome}`);
+    }
+  });
+});
+
 test("the list's lower back button says where it leads", async () => {
   await contexto(TELEFONE, async (p) => {
     await sortear(p, 'tema_amorDeus');

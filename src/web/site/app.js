@@ -261,6 +261,7 @@
   let telaAnterior = null, escolhasVelhas = false;
   function mostrar(mudou) {
     const v = estado;
+    const focado = document.activeElement;
     if (mudou & CH.temas) construirMenu();
     if (mudou & CH.linhas) construirLinhas();
     // The personalisation lists (257 buttons) are read and built when a choice screen shows them.
@@ -349,6 +350,21 @@
       $('#nota-lista').hidden = !v.listNote;
     }
     if (mudou & CH.fundoTela) $('#app').style.backgroundImage = v.backdrop ? `url("${url(v.backdrop)}")` : 'none';
+    if (mudou & (CH.tela | CH.controles | CH.notaLista)) passarFoco(focado);
+  }
+
+  // A control that goes while it has the focus (Salvar once saved, Entendi once read) hands it to
+  // the next control shown on its screen, or else the one before it: the keys do not start over
+  // at the top of the page. A change of screen has already placed the focus (see focar).
+  function passarFoco(el) {
+    if (!el || el === document.body || !el.isConnected || el.getClientRects().length > 0) return;
+    if (document.activeElement !== el && document.activeElement !== document.body) return;
+    const tela = el.closest('main, [role="dialog"], [role="alertdialog"]');
+    if (!tela) return;
+    const shown = $$('button, a[href]', tela).filter((b) => !b.hidden && !b.closest('[inert]') && b.tabIndex >= 0 && b.getClientRects().length > 0);
+    const depois = shown.find((b) => el.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
+    const alvo = depois || shown.filter((b) => el.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_PRECEDING).pop();
+    alvo?.focus();
   }
 
   // A screen over another (a dialog, the choices, the picture being made) gives the focus back to
