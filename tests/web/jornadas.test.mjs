@@ -313,6 +313,37 @@ test('storage the browser denies, or cannot read, leaves the app usable, says sa
   }
 });
 
+test("a second tab says the app is open in another one and writes nothing over the first tab's saves", async () => {
+  await contexto(TELEFONE, async (p, ctx) => {
+    const segunda = await paginaObservada(ctx);
+    await segunda.goto(nav.base);
+    await segunda.evaluate(() => window.promessas.pronto);
+    await segunda.waitForFunction(() => /^O Promessas já está aberto em outra aba/.test(document.querySelector('#aviso').textContent));
+    await sortear(segunda, 'tema_aleatorio');
+    await tocar(segunda, 'btnSalvar');
+    // The first tab saves; the second's save never lands over it.
+    const primeira = await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    const json = JSON.stringify(primeira.card.reference).slice(1, -1);
+    await esperarGuardado(p, (a) => (a['Promessas.txt'] || '').includes(json));
+    await tocar(segunda, 'btnVoltar');
+    await sortear(segunda, 'tema_aleatorio');
+    await tocar(segunda, 'btnSalvar');
+    await p.waitForTimeout(300);
+    const lista = JSON.parse((await arquivosGuardados(p))['Promessas.txt']);
+    assert.deepEqual(lista.versiculo, [primeira.card.reference]);
+    // Once the first tab is closed, the second, reloaded, is the one that keeps the list.
+    await p.close();
+    await segunda.reload();
+    await segunda.evaluate(() => window.promessas.pronto);
+    const nova = await sortear(segunda, 'tema_aleatorio');
+    await tocar(segunda, 'btnSalvar');
+    const jsonNova = JSON.stringify(nova.card.reference).slice(1, -1);
+    await esperarGuardado(segunda, (a) => (a['Promessas.txt'] || '').includes(jsonNova) && a['Promessas.txt'].includes(json));
+    assert.deepEqual(segunda.erros, []);
+  });
+});
+
 test('a damaged stored save file is kept aside, the list starts empty and says so until read', async () => {
   await contexto(TELEFONE, async (p) => {
     await esperarGuardado(p, (a) => 'configuracoes.json' in a || 'Promessas.txt' in a);

@@ -29,8 +29,17 @@
   let gravando = Promise.resolve();
   // Storage the browser denies (or whose files could not be read: a write would put an empty list
   // over the stored one) is not written this session; the app runs on, and says its saves are not kept.
-  let semArmazenamento = false;
+  // Likewise while the app is open in another tab: each tab holds the list it read at its start, and
+  // this one's writes would put its list over what the other saved.
+  let semArmazenamento = '';
   const AVISO_SEM_ARMAZENAMENTO = 'O navegador não deixou o app guardar dados: as promessas salvas se perdem ao fechar a página.';
+  const AVISO_OUTRA_ABA = 'O Promessas já está aberto em outra aba: o que mudar aqui não será guardado. Use a outra aba, ou feche-a e recarregue esta.';
+  // The first tab holds the lock until it closes.
+  const abaUnica = new Promise((res) => {
+    if (!navigator.locks) { res(true); return; }
+    navigator.locks.request('promessas-dados', { ifAvailable: true }, (trava) => { res(!!trava); return trava ? new Promise(() => {}) : undefined; })
+      .catch(() => res(true));
+  });
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
   // transaction, so a write lands whole or not at all.
   function sincronizar() {
@@ -47,7 +56,7 @@
     if (semArmazenamento) {
       for (const [n, m] of mudar) gravados.set(n, m);
       for (const n of remover) gravados.delete(n);
-      if ([...mudar.map(([n]) => n), ...remover].includes('Promessas.txt')) avisar(AVISO_SEM_ARMAZENAMENTO);
+      if ([...mudar.map(([n]) => n), ...remover].includes('Promessas.txt')) avisar(semArmazenamento);
       return;
     }
     const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
@@ -762,14 +771,16 @@
   }
 
   async function iniciar() {
-    const [mod, guardados] = await Promise.all([
+    const [mod, guardados, unica] = await Promise.all([
       PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
       window.promessasArquivos.catch((e) => {
         console.warn('promessas: the browser storage could not be opened or read', e);
-        semArmazenamento = true;
+        semArmazenamento = AVISO_SEM_ARMAZENAMENTO;
         return [];
       }),
+      abaUnica,
     ]);
+    if (!unica && !semArmazenamento) semArmazenamento = AVISO_OUTRA_ABA;
     modulo = mod;
     const FS = modulo.FS;
     // The App lays out the module's file system (the data folder among it); the stored files go
@@ -820,7 +831,7 @@
     medirTemas = true;
     apertarTemas();
     addEventListener('resize', () => requestAnimationFrame(apertarTemas));
-    if (semArmazenamento) avisar(AVISO_SEM_ARMAZENAMENTO);
+    if (semArmazenamento) avisar(semArmazenamento);
     sincronizar();
     lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
