@@ -727,7 +727,8 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
       { abre: botao(p, 'removerLinha').nth(1), tela: 'remove', dialogo: '#painel-remover', depois: 'list', volta: 'removerLinha' },
       { abre: botao(p, 'compartilharLinha').nth(1), tela: 'sheet', dialogo: '#folha', depois: 'list', volta: 'compartilharLinha' },
       { abre: botao(p, 'btnVoltarLista'), tela: 'card' },
-      { abre: botao(p, 'btnPersonalizarFundos'), tela: 'backgrounds', depois: 'card', volta: 'btnPersonalizarFundos' },
+      { abre: botao(p, 'btnPersonalizarFundos'), tela: 'backgrounds', folha: '#personalizar', depois: 'card', volta: 'btnPersonalizarFundos' },
+      { abre: botao(p, 'btnPersonalizarFontes'), tela: 'fonts', folha: '#personalizar', depois: 'card', volta: 'btnPersonalizarFontes' },
       { abre: botao(p, 'btnVoltar'), tela: 'menu' },
       { abre: botao(p, 'btnSobre'), tela: 'about', dialogo: '#tela-sobre', depois: 'menu', volta: 'btnSobre' },
     ];
@@ -735,6 +736,14 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
       const linha = await c.abre.evaluate((e) => e.closest('[data-objeto="linha"]')?.dataset.indice ?? null);
       await abrir(c.abre, c.tela);
       if (!c.depois) continue;
+      // The sheet of choices covers the buttons that open it: the keys are on its choice in use,
+      // else on its first.
+      if (c.folha) {
+        assert.equal(await p.evaluate((f) => {
+          const shown = [...document.querySelectorAll(`${f} button`)].filter((b) => b.getClientRects().length > 0);
+          return document.activeElement === (shown.find((b) => b.getAttribute('aria-pressed') === 'true') || shown[0]);
+        }, c.folha), true, `focus in the ${c.tela} sheet`);
+      }
       if (c.dialogo) {
         await p.waitForTimeout(100);
         for (let i = 0; i < 4; i++) {

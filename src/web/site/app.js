@@ -425,7 +425,11 @@
       about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
     const el = alvo && $(alvo);
     if (el) { if (!el.hasAttribute('tabindex') && el.tagName === 'H1') el.tabIndex = -1; el.focus({ preventScroll: true }); }
-    if (tela !== 'backgrounds' && tela !== 'fonts') window.scrollTo(0, 0);
+    if (tela !== 'backgrounds' && tela !== 'fonts') { window.scrollTo(0, 0); return; }
+    // The pictures' and fonts' sheet covers the buttons that open it: the keys go to its choice in
+    // use (else its first), where the keyboard user goes on from.
+    const escolhas = $$(tela === 'fonts' ? '#lista-fontes button' : '.solidos button, #lista-fundos button').filter((b) => !b.hidden);
+    (escolhas.find((b) => b.getAttribute('aria-pressed') === 'true') || escolhas[0])?.focus({ preventScroll: true });
   }
 
   // A notice stays up about 65 ms a character (a refused import runs past a hundred), never less
