@@ -163,7 +163,7 @@ test("a font whose file fails to come is told, and its file is fetched again whe
     await tocar(p, 'btnPersonalizarFontes');
     await esperarVista(p, (x) => x.screen === 'fonts');
     await p.locator('[data-objeto="fonte"][data-indice="3"]').click();
-    await p.waitForFunction(() => /^Não foi possível carregar a fonte Gentium Plus/.test(document.querySelector('#aviso').textContent));
+    await p.waitForFunction(() => /^Não foi possível baixar a fonte Gentium Plus/.test(document.querySelector('#aviso').textContent));
     const carregada = () => p.evaluate(() => [...document.fonts].some((f) => f.family === 'pf3' && f.status === 'loaded'));
     assert.equal(await carregada(), false);
     recusar = false;

@@ -146,8 +146,9 @@
     ajustar();
     carregarFonte(c.fontIndex).then((ok) => {
       ajustar();
-      // The card on screen tells when its font could not come; the share card is the same draw.
-      if (ok === false && el.id === 'cartao') avisar(`Não foi possível carregar a fonte ${c.font}: o cartão usa outra por enquanto.`);
+      // The card on screen tells when its font's file could not come (the device may still have a
+      // font of that name, so the notice does not say what the card shows); the share card is the same draw.
+      if (ok === false && el.id === 'cartao') avisar(`Não foi possível baixar a fonte ${c.font}; o app tenta de novo na próxima vez que ela aparecer.`);
     });
   }
 
