@@ -783,6 +783,45 @@ test('a control that goes while it has the focus hands it to the next one on its
   });
 });
 
+test('removing a row far down a long list keeps the user there, on the row now in its place', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    const n = 30, lista = { passagem: [], versiculo: [], cor: [], data: [], path: [] };
+    for (let i = 0; i < n; i++) {
+      lista.passagem.push(`Passagem ${i + 1}`); lista.versiculo.push(`Salmos ${i + 1}:1`); lista.cor.push('Azul');
+      lista.data.push('01/01/2026 - 10:00'); lista.path.push('');
+    }
+    await guardarArquivo(p, 'Promessas.txt', JSON.stringify(lista, null, 4));
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list' && v.rows.length === n);
+    const linhas = p.locator('[data-objeto="linha"]');
+    const seguinte = await linhas.nth(21).locator('.referencia').innerText();
+    const remover = linhas.nth(20).locator('[data-objeto="removerLinha"]');
+    await remover.scrollIntoViewIfNeeded();
+    await remover.focus();
+    const rolagem = await p.evaluate(() => scrollY);
+    assert.ok(rolagem > 500, 'the row is far down the page');
+    // Cancelled, the dialog leaves the page where it was, the focus on the row's button.
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'remove');
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (v) => v.screen === 'list');
+    assert.equal(await p.evaluate(() => scrollY), rolagem);
+    assert.equal(await remover.evaluate((b) => b === document.activeElement), true);
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'remove');
+    await botao(p, 'btnRemoverConfirma').focus();
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'list' && v.rows.length === n - 1);
+    const foco = await p.evaluate(() => ({ objeto: document.activeElement.dataset.objeto,
+      referencia: document.activeElement.closest('[data-objeto="linha"]')?.querySelector('.referencia').textContent }));
+    assert.deepEqual(foco, { objeto: 'removerLinha', referencia: seguinte });
+    assert.ok(Math.abs((await p.evaluate(() => scrollY)) - rolagem) < 300, 'the page stays where it was');
+  });
+});
+
 test("the list's lower back button says where it leads", async () => {
   await contexto(TELEFONE, async (p) => {
     await sortear(p, 'tema_amorDeus');

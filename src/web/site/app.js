@@ -386,13 +386,23 @@
   let pressionado = null, origem = null;
   function notarPressionado(el) {
     const linha = el.closest('[data-objeto="linha"]');
-    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY } : null;
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY,
+      posicao: linha ? $$('[data-objeto="linha"]').indexOf(linha) : -1 } : null;
   }
   function lembrarOrigem() { origem = pressionado; }
   function voltarOrigem() {
     const o = origem;
     origem = null;
-    if (!o || (o.indice !== undefined && o.linhas !== (estado.rows || []).length)) return false;
+    if (!o) return false;
+    if (o.indice !== undefined && o.linhas !== (estado.rows || []).length) {
+      // The row is gone (removed): the same control of the row now in its place, or of the new last
+      // one, so the user stays where they were in a long list.
+      const linhas = $$('[data-objeto="linha"]');
+      const linha = linhas[Math.min(o.posicao, linhas.length - 1)];
+      const el = o.linhas > linhas.length && o.posicao >= 0 && linha && $(`[data-objeto="${o.objeto}"]`, linha);
+      if (el) el.focus({ preventScroll: true });
+      return !!el;
+    }
     const sel = (o.indice !== undefined ? `[data-objeto="linha"][data-indice="${o.indice}"] ` : '') + `[data-objeto="${o.objeto}"]`;
     const el = $$(sel).find((e) => !e.hidden && e.getClientRects().length > 0);
     if (el) el.focus({ preventScroll: true });
@@ -426,7 +436,8 @@
       about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
     const el = alvo && $(alvo);
     if (el) { if (!el.hasAttribute('tabindex') && el.tagName === 'H1') el.tabIndex = -1; el.focus({ preventScroll: true }); }
-    if (tela !== 'backgrounds' && tela !== 'fonts') { window.scrollTo(0, 0); return; }
+    // A screen opens at its top; a dialog over the page leaves the page where it was.
+    if (tela !== 'backgrounds' && tela !== 'fonts') { if (!SOBRE_OUTRA.has(tela)) window.scrollTo(0, 0); return; }
     // The pictures' and fonts' sheet covers the buttons that open it: the keys go to its choice in
     // use (else its first), where the keyboard user goes on from.
     const escolhas = $$(tela === 'fonts' ? '#lista-fontes button' : '.solidos button, #lista-fundos button').filter((b) => !b.hidden);
