@@ -651,6 +651,23 @@ test('the browser back goes one screen back from every screen, and after a reloa
   });
 });
 
+test("the browser's forward onto a screen just closed stays on the menu, and one back then leaves", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await p.goto('about:blank');
+    await p.goto(nav.base);
+    await p.evaluate(() => window.promessas.pronto);
+    await botao(p, 'tema_amorDeus').click();
+    await esperarVista(p, (v) => v.screen === 'box');
+    await p.goBack();
+    await esperarVista(p, (v) => v.screen === 'menu');
+    await p.goForward();
+    await p.waitForFunction(() => history.state === null, null, { timeout: 5000 });
+    assert.equal((await vista(p)).screen, 'menu');
+    await p.goBack();
+    assert.equal(p.url(), 'about:blank');
+  });
+});
+
 // The words of the page's usual English counterparts, none of which may show (the app speaks pt-BR);
 // the fonts' names are names.
 function palavrasInglesas(p) {

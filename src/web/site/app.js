@@ -474,6 +474,9 @@
     if (ignorarPop) { ignorarPop = false; return; }
     armado = false;
     if (!app) return;
+    // Forward onto the entry of a screen already closed: nothing to go back from; the page steps
+    // back onto the menu's own entry, or the next back would do nothing.
+    if (history.state && history.state.promessas && estado.screen === 'menu') { ignorarPop = true; history.back(); return; }
     app.voltar();
     aplicar(app.mudancas());
     if (estado.screen !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
