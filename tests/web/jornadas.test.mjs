@@ -622,6 +622,29 @@ test('on small phones and in landscape no label is cut and no control is covered
   }
 });
 
+test("the pictures' and fonts' sheet has its own Fechar, in reach at the sheet's every scroll, on small phones and in landscape", async () => {
+  const tamanhos = [{ width: 360, height: 640 }, { width: 915, height: 412 }];
+  for (const viewport of tamanhos) {
+    await contexto({ ...TELEFONE, viewport }, async (p) => {
+      await sortear(p, 'tema_amorDeus');
+      for (const [abrir, tela, titulo] of [['btnPersonalizarFundos', 'backgrounds', 'Escolha o fundo'], ['btnPersonalizarFontes', 'fonts', 'Escolha a fonte']]) {
+        await tocar(p, abrir);
+        await esperarVista(p, (v) => v.screen === tela);
+        assert.equal(await p.locator('#personalizar-titulo').innerText(), titulo);
+        await p.locator('#personalizar').evaluate((f) => { f.scrollTop = f.scrollHeight; });
+        // Shown and on top where it is, not under the page or the banner.
+        const alcance = await p.locator('#personalizar-fechar').evaluate((b) => {
+          const r = b.getBoundingClientRect();
+          return r.top >= 0 && r.bottom <= innerHeight && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === b;
+        });
+        assert.equal(alcance, true, `Fechar in reach on ${tela} at ${viewport.width}x${viewport.height}`);
+        await p.locator('#personalizar-fechar').click();
+        await esperarVista(p, (v) => v.screen === 'card');
+      }
+    });
+  }
+});
+
 test('the browser back goes one screen back from every screen, and after a reload away from the menu one back leaves', async () => {
   await contexto(TELEFONE, async (p) => {
     const ir = async (passos, tela) => { for (const n of passos) await botao(p, n).first().click(); await esperarVista(p, (v) => v.screen === tela); };
@@ -757,7 +780,8 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
       // else on its first.
       if (c.folha) {
         assert.equal(await p.evaluate((f) => {
-          const shown = [...document.querySelectorAll(`${f} button`)].filter((b) => b.getClientRects().length > 0);
+          const shown = [...document.querySelectorAll(`${f} :is([data-objeto="fundo"], [data-objeto="fonte"], [data-objeto^="corSolida"])`)]
+            .filter((b) => b.getClientRects().length > 0);
           return document.activeElement === (shown.find((b) => b.getAttribute('aria-pressed') === 'true') || shown[0]);
         }, c.folha), true, `focus in the ${c.tela} sheet`);
       }

@@ -302,6 +302,7 @@
         $('#remover-texto').textContent = r.ok ? (JSON.parse(r.out).text || '') : '';
       }
       $('#personalizar').hidden = !(base === 'backgrounds' || base === 'fonts');
+      $('#personalizar-titulo').textContent = base === 'fonts' ? 'Escolha a fonte' : 'Escolha o fundo';
       $('#lista-fundos').hidden = base !== 'backgrounds';
       $('#lista-fontes').hidden = base !== 'fonts';
       $('.solidos').hidden = base !== 'backgrounds';
@@ -667,7 +668,7 @@
     if (el.id === 'sobre-fechar') { app.sobre(false); }
     else if (el.id === 'folha-fechar') { app.fecharFolha(); }
     else if (el.id === 'folha-compartilhar') { compartilharArquivo(); return; }
-    else if (el.id === 'intersticial-fechar') { app.voltar(); }
+    else if (el.id === 'intersticial-fechar' || el.id === 'personalizar-fechar') { app.voltar(); }
     else if (el.id === 'nota-lista-entendi') { app.dispensarNota(); }
     else if (n === 'btnSobre') { app.sobre(true); }
     else if (n === 'btnExportar') { exportar(); return; }
