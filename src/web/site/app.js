@@ -375,7 +375,10 @@
     const shown = $$('button, a[href]', tela).filter((b) => !b.hidden && !b.closest('[inert]') && b.tabIndex >= 0 && b.getClientRects().length > 0);
     const depois = shown.find((b) => el.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
     const alvo = depois || shown.filter((b) => el.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_PRECEDING).pop();
-    alvo?.focus();
+    if (!alvo) return;
+    // A touch does not move the page; the keyboard's focus ring is kept in view.
+    alvo.focus({ preventScroll: true });
+    if (alvo.matches(':focus-visible')) alvo.scrollIntoView({ block: 'nearest' });
   }
 
   // A screen over another (a dialog, the choices, the picture being made) gives the focus back to
