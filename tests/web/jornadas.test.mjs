@@ -645,6 +645,33 @@ test("the pictures' and fonts' sheet has its own Fechar, in reach at the sheet's
   }
 });
 
+test("the fonts' sheet opens at the font in use and the pictures' at its top, not where the other list was scrolled", async () => {
+  await contexto(TELEFONE, async (p) => {
+    const folha = p.locator('#personalizar');
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (v) => v.screen === 'fonts');
+    const fonte = p.locator('[data-objeto="fonte"][data-indice="60"]');
+    await fonte.click();
+    await esperarVista(p, (v) => v.card.fontIndex === 60);
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (v) => v.screen === 'card');
+    await tocar(p, 'btnPersonalizarFundos');
+    await esperarVista(p, (v) => v.screen === 'backgrounds');
+    assert.equal(await folha.evaluate((f) => f.scrollTop), 0, 'the pictures start at the top');
+    await folha.evaluate((f) => { f.scrollTop = f.scrollHeight; });
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (v) => v.screen === 'card');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (v) => v.screen === 'fonts');
+    const visivel = await fonte.evaluate((b) => {
+      const r = b.getBoundingClientRect(), f = b.closest('#personalizar').getBoundingClientRect();
+      return r.top >= f.top && r.bottom <= f.bottom;
+    });
+    assert.equal(visivel, true, 'the font in use is in view');
+  });
+});
+
 test('the browser back goes one screen back from every screen, and after a reload away from the menu one back leaves', async () => {
   await contexto(TELEFONE, async (p) => {
     const ir = async (passos, tela) => { for (const n of passos) await botao(p, n).first().click(); await esperarVista(p, (v) => v.screen === tela); };

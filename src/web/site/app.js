@@ -443,9 +443,17 @@
     // A screen opens at its top; a dialog over the page leaves the page where it was.
     if (tela !== 'backgrounds' && tela !== 'fonts') { if (!SOBRE_OUTRA.has(tela)) window.scrollTo(0, 0); return; }
     // The pictures' and fonts' sheet covers the buttons that open it: the keys go to its choice in
-    // use (else its first), where the keyboard user goes on from.
+    // use (else its first), where the keyboard user goes on from. The sheet opens at its top, or with
+    // that choice in its middle; it does not keep where the other list was scrolled to.
     const escolhas = $$(tela === 'fonts' ? '#lista-fontes button' : '.solidos button, #lista-fundos button').filter((b) => !b.hidden);
-    (escolhas.find((b) => b.getAttribute('aria-pressed') === 'true') || escolhas[0])?.focus({ preventScroll: true });
+    const atual = escolhas.find((b) => b.getAttribute('aria-pressed') === 'true');
+    const folha = $('#personalizar');
+    folha.scrollTop = 0;
+    if (atual) {
+      const r = atual.getBoundingClientRect(), f = folha.getBoundingClientRect();
+      if (r.bottom > f.bottom) folha.scrollTop = r.top - f.top - (f.height - r.height) / 2;
+    }
+    (atual || escolhas[0])?.focus({ preventScroll: true });
   }
 
   // A notice stays up about 65 ms a character (a refused import runs past a hundred), never less
