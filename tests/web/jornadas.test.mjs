@@ -439,7 +439,9 @@ test('a long notice wraps inside a small phone, with the corners of a box, and s
     await esperarVista(p, (x) => x.screen === 'list');
     if (!(await p.evaluate(() => window.promessas.podeImportar === true))) return;
     await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from('não é JSON') });
-    await p.waitForFunction(() => document.querySelector('#aviso').classList.contains('visivel'));
+    // The invitation's notice may still be up: wait for the refusal's own.
+    await p.waitForFunction(() => document.querySelector('#aviso').classList.contains('visivel') &&
+      document.querySelector('#aviso').textContent.startsWith('Não foi possível importar'));
     const inicio = Date.now();
     const caixa = await p.locator('#aviso').evaluate((a) => {
       const r = a.getBoundingClientRect(), e = getComputedStyle(a);
