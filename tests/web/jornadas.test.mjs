@@ -155,6 +155,28 @@ test('personalise the card, then share it as a 1920x1080 PNG', async () => {
   });
 });
 
+test("a font whose file fails to come is told, and its file is fetched again when it is next shown", async () => {
+  await contexto(TELEFONE, async (p, ctx) => {
+    let recusar = true;
+    await ctx.route(/\/fontes\/\d+\.\w+$/, (r) => (recusar ? r.abort() : r.continue()));
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (x) => x.screen === 'fonts');
+    await p.locator('[data-objeto="fonte"][data-indice="3"]').click();
+    await p.waitForFunction(() => /^Não foi possível baixar a fonte Gentium Plus/.test(document.querySelector('#aviso').textContent));
+    const carregada = () => p.evaluate(() => [...document.fonts].some((f) => f.family === 'pf3' && f.status === 'loaded'));
+    assert.equal(await carregada(), false);
+    recusar = false;
+    await p.locator('[data-objeto="fonte"][data-indice="4"]').click();
+    await esperarVista(p, (x) => x.card.fontIndex === 4);
+    await p.locator('[data-objeto="fonte"][data-indice="3"]').click();
+    await esperarVista(p, (x) => x.card.fontIndex === 3);
+    await p.waitForFunction(() => [...document.fonts].some((f) => f.family === 'pf3' && f.status === 'loaded'));
+    // The refused requests are the browser's own console lines, not the page's.
+    p.erros.splice(0, p.erros.length, ...p.erros.filter((e) => !/Failed to load resource/.test(e)));
+  });
+});
+
 test('without a file share the picture is offered as a download with a preview', async () => {
   await contexto(TELEFONE, async (p) => {
     await sortear(p, 'tema_aleatorio');
@@ -166,6 +188,7 @@ test('without a file share the picture is offered as a download with a preview',
     assert.equal(largura, 1920);
     const [download] = await Promise.all([p.waitForEvent('download'), p.locator('#folha-baixar').click()]);
     assert.equal(download.suggestedFilename(), 'Promessa.png');
+    assert.equal(await p.locator('#aviso').textContent(), 'Baixando a imagem Promessa.png', 'the tap is answered');
     await tocar(p, 'folhaFechar');
     await esperarVista(p, (x) => x.screen !== 'sheet');
   }, { partilha: 'texto' });
@@ -253,24 +276,98 @@ test('after one visit the app starts with no network', async () => {
   });
 });
 
-test('a write the browser storage refuses is told, and the next change writes everything', async () => {
-  await contexto(TELEFONE, async (p) => {
-    // The database throws as a closed connection does, for one write.
-    await p.evaluate(() => {
-      const original = IDBDatabase.prototype.transaction;
-      IDBDatabase.prototype.transaction = function (nomes, modo) {
-        if (modo === 'readwrite') { IDBDatabase.prototype.transaction = original; throw new DOMException('closing', 'InvalidStateError'); }
-        return original.call(this, nomes, modo);
-      };
+test('a write the browser storage refuses is told, with its reason, and the next change writes everything', async () => {
+  // A closed connection throws; a full storage refuses for its quota.
+  const casos = [['InvalidStateError', /^Não foi possível gravar no navegador/], ['QuotaExceededError', /^O armazenamento do navegador está cheio/]];
+  for (const [erro, aviso] of casos) {
+    await contexto(TELEFONE, async (p) => {
+      // The database refuses one write.
+      await p.evaluate((erro) => {
+        const original = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (nomes, modo) {
+          if (modo === 'readwrite') { IDBDatabase.prototype.transaction = original; throw new DOMException('refused', erro); }
+          return original.call(this, nomes, modo);
+        };
+      }, erro);
+      const primeira = await sortear(p, 'tema_amorDeus');
+      await tocar(p, 'btnSalvar');
+      await p.waitForFunction((fonte) => new RegExp(fonte).test(document.querySelector('#aviso').textContent), aviso.source);
+      await tocar(p, 'btnVoltar');
+      const segunda = await sortear(p, 'tema_aleatorio');
+      await tocar(p, 'btnSalvar');
+      const json = (r) => JSON.stringify(r).slice(1, -1);
+      await esperarGuardado(p, (a) => [primeira, segunda].every((v) => (a['Promessas.txt'] || '').includes(json(v.card.reference))));
     });
+  }
+});
+
+test('storage the browser denies, or cannot read, leaves the app usable, says saves are not kept, and writes nothing', async () => {
+  const casos = [
+    // The test reads the database through the browser's own open, kept aside.
+    ['the database cannot be opened', () => {
+      IDBFactory.prototype.abrirDeVerdade = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = () => { throw new DOMException('denied', 'SecurityError'); };
+    }],
+    ['the stored files cannot be read', () => { IDBObjectStore.prototype.getAll = () => { throw new DOMException('unreadable', 'UnknownError'); }; }],
+  ];
+  for (const [caso, negar] of casos) {
+    const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+    try {
+      // A saved list from an earlier visit, which nothing this visit may write over.
+      const p = await novaPagina(ctx, nav.base);
+      await sortear(p, 'tema_amorDeus');
+      await tocar(p, 'btnSalvar');
+      const antes = (await esperarGuardado(p, (a) => /"passagem": \[\n/.test(a['Promessas.txt'] || '')))['Promessas.txt'];
+      await ctx.addInitScript(negar);
+      await p.reload();
+      await p.evaluate(() => window.promessas.pronto);
+      await p.waitForFunction(() => /^O navegador não deixou o app guardar dados/.test(document.querySelector('#aviso').textContent));
+      await sortear(p, 'tema_aleatorio');
+      await tocar(p, 'btnSalvar');
+      await tocar(p, 'btnLista');
+      assert.equal((await esperarVista(p, (v) => v.screen === 'list')).rows.length, 1, `${caso}: the save holds for the visit`);
+      await p.waitForTimeout(300);
+      const guardado = await p.evaluate(() => new Promise((res) => {
+        const r = (indexedDB.abrirDeVerdade || indexedDB.open).call(indexedDB, 'promessas', 1);
+        r.onsuccess = () => { const g = r.result.transaction('arquivos').objectStore('arquivos').get('Promessas.txt');
+          g.onsuccess = () => res(g.result ? new TextDecoder().decode(g.result) : null); };
+      }));
+      assert.equal(guardado, antes, `${caso}: the stored list is untouched`);
+      assert.deepEqual(p.erros, [], caso);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+test("a second tab says the app is open in another one and writes nothing over the first tab's saves", async () => {
+  await contexto(TELEFONE, async (p, ctx) => {
+    const segunda = await paginaObservada(ctx);
+    await segunda.goto(nav.base);
+    await segunda.evaluate(() => window.promessas.pronto);
+    await segunda.waitForFunction(() => /^O Promessas já está aberto em outra aba/.test(document.querySelector('#aviso').textContent));
+    await sortear(segunda, 'tema_aleatorio');
+    await tocar(segunda, 'btnSalvar');
+    // The first tab saves; the second's save never lands over it.
     const primeira = await sortear(p, 'tema_amorDeus');
     await tocar(p, 'btnSalvar');
-    await p.waitForFunction(() => /^Não foi possível gravar no navegador/.test(document.querySelector('#aviso').textContent));
-    await tocar(p, 'btnVoltar');
-    const segunda = await sortear(p, 'tema_aleatorio');
-    await tocar(p, 'btnSalvar');
-    const json = (r) => JSON.stringify(r).slice(1, -1);
-    await esperarGuardado(p, (a) => [primeira, segunda].every((v) => (a['Promessas.txt'] || '').includes(json(v.card.reference))));
+    const json = JSON.stringify(primeira.card.reference).slice(1, -1);
+    await esperarGuardado(p, (a) => (a['Promessas.txt'] || '').includes(json));
+    await tocar(segunda, 'btnVoltar');
+    await sortear(segunda, 'tema_aleatorio');
+    await tocar(segunda, 'btnSalvar');
+    await p.waitForTimeout(300);
+    const lista = JSON.parse((await arquivosGuardados(p))['Promessas.txt']);
+    assert.deepEqual(lista.versiculo, [primeira.card.reference]);
+    // Once the first tab is closed, the second, reloaded, is the one that keeps the list.
+    await p.close();
+    await segunda.reload();
+    await segunda.evaluate(() => window.promessas.pronto);
+    const nova = await sortear(segunda, 'tema_aleatorio');
+    await tocar(segunda, 'btnSalvar');
+    const jsonNova = JSON.stringify(nova.card.reference).slice(1, -1);
+    await esperarGuardado(segunda, (a) => (a['Promessas.txt'] || '').includes(jsonNova) && a['Promessas.txt'].includes(json));
+    assert.deepEqual(segunda.erros, []);
   });
 });
 
@@ -330,6 +427,20 @@ test('a passage is bold while any bold pair is open, however its pairs nest', as
 
 test('export the saved list, then import it back without duplicates', async () => {
   await contexto(COMPUTADOR, async (p) => {
+    // An empty list is not exported as an empty file: the user is told there is nothing to export.
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (x) => x.screen === 'list' && x.rows.length === 0);
+    let baixou = false;
+    p.on('download', () => { baixou = true; });
+    await tocar(p, 'btnExportar');
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent === 'Nenhuma promessa salva para exportar.');
+    await p.waitForTimeout(300);
+    assert.equal(baixou, false, 'nothing is downloaded');
+    p.removeAllListeners('download');
+    await tocar(p, 'btnVoltarLista');
+    await esperarVista(p, (x) => x.screen === 'card');
+    await tocar(p, 'btnVoltar');
     await sortear(p, 'tema_amorDeus');
     await tocar(p, 'btnSalvar');
     await tocar(p, 'btnLista');
@@ -348,8 +459,15 @@ test('export the saved list, then import it back without duplicates', async () =
     await p.locator('[data-objeto="removerLinha"]').first().click();
     await tocar(p, 'btnRemoverConfirma');
     await esperarVista(p, (x) => x.rows.length === 0);
-    await p.locator('#arquivo-importar').setInputFiles(caminho);
+    // Saved again by an editor as UTF-16, with its byte order mark, the file still imports.
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(exportado, 'utf16le')]);
+    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: utf16 });
     await esperarVista(p, (x) => x.rows.length === 1);
+    // A file the browser cannot read is told as such.
+    await p.evaluate(() => { File.prototype.arrayBuffer = () => Promise.reject(new DOMException('gone', 'NotReadableError')); });
+    await p.locator('#arquivo-importar').setInputFiles(caminho);
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent === 'Não foi possível ler o arquivo. Nada foi alterado.');
+    await p.evaluate(() => { delete File.prototype.arrayBuffer; });
     // A damaged file, and a JSON file of another kind, are refused as such, and change nothing.
     for (const ruim of ['não é JSON', exportado.slice(0, 40), '{"nome": "lista de compras", "itens": ["pão"]}']) {
       await p.evaluate(() => { document.querySelector('#aviso').textContent = ''; });
@@ -361,14 +479,23 @@ test('export the saved list, then import it back without duplicates', async () =
   });
 });
 
-test('a long notice wraps inside a small phone and stays up for its length', async () => {
+test('a long notice wraps inside a small phone, with the corners of a box, and stays up for its length', async () => {
   await contexto({ ...TELEFONE, viewport: { width: 360, height: 640 } }, async (p) => {
+    // A one-line notice is a pill; a wrapped one has the corners of the list's note, not the pill's round ends.
+    const forma = () => p.locator('#aviso').evaluate((a) => ({ alto: a.getBoundingClientRect().height,
+      raio: parseFloat(getComputedStyle(a).borderTopLeftRadius), nota: parseFloat(getComputedStyle(document.querySelector('#nota-lista')).borderTopLeftRadius) }));
+    await tocar(p, 'btnConvidar');
+    await p.waitForFunction(() => document.querySelector('#aviso').textContent === 'Convite copiado');
+    const curto = await forma();
+    assert.ok(curto.raio >= curto.alto / 2, `a short notice is a pill: ${JSON.stringify(curto)}`);
     await sortear(p, 'tema_amorDeus');
     await tocar(p, 'btnLista');
     await esperarVista(p, (x) => x.screen === 'list');
     if (!(await p.evaluate(() => window.promessas.podeImportar === true))) return;
     await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain', buffer: Buffer.from('não é JSON') });
-    await p.waitForFunction(() => document.querySelector('#aviso').classList.contains('visivel'));
+    // The invitation's notice may still be up: wait for the refusal's own.
+    await p.waitForFunction(() => document.querySelector('#aviso').classList.contains('visivel') &&
+      document.querySelector('#aviso').textContent.startsWith('Não foi possível importar'));
     const inicio = Date.now();
     const caixa = await p.locator('#aviso').evaluate((a) => {
       const r = a.getBoundingClientRect(), e = getComputedStyle(a);
@@ -379,11 +506,13 @@ test('a long notice wraps inside a small phone and stays up for its length', asy
     assert.ok(caixa.texto > 100, 'the refusal is a long notice');
     assert.ok(caixa.esquerda >= 0 && caixa.direita <= 360, `the notice stays inside the page: ${JSON.stringify(caixa)}`);
     assert.ok(caixa.linhas >= 2, 'the notice wraps');
+    const longo = await forma();
+    assert.equal(longo.raio, longo.nota, `a wrapped notice has a box's corners: ${JSON.stringify(longo)}`);
     // Its timer cannot fire early: well past the short notices' 2.5 s it is still there to read.
     await p.waitForTimeout(4000 - (Date.now() - inicio));
     assert.equal(await p.locator('#aviso').evaluate((a) => a.classList.contains('visivel')), true, 'still up after 4 s');
     await p.waitForFunction(() => !document.querySelector('#aviso').classList.contains('visivel'), null, { timeout: 20000 });
-  });
+  }, { partilha: 'nenhuma' });
 });
 
 test('with a mouse every kind of control shows it is under the pointer; a touch leaves no such mark', async () => {
@@ -554,6 +683,56 @@ test('on small phones and in landscape no label is cut and no control is covered
   }
 });
 
+test("the pictures' and fonts' sheet has its own Fechar, in reach at the sheet's every scroll, on small phones and in landscape", async () => {
+  const tamanhos = [{ width: 360, height: 640 }, { width: 915, height: 412 }];
+  for (const viewport of tamanhos) {
+    await contexto({ ...TELEFONE, viewport }, async (p) => {
+      await sortear(p, 'tema_amorDeus');
+      for (const [abrir, tela, titulo] of [['btnPersonalizarFundos', 'backgrounds', 'Escolha o fundo'], ['btnPersonalizarFontes', 'fonts', 'Escolha a fonte']]) {
+        await tocar(p, abrir);
+        await esperarVista(p, (v) => v.screen === tela);
+        assert.equal(await p.locator('#personalizar-titulo').innerText(), titulo);
+        await p.locator('#personalizar').evaluate((f) => { f.scrollTop = f.scrollHeight; });
+        // Shown and on top where it is, not under the page or the banner.
+        const alcance = await p.locator('#personalizar-fechar').evaluate((b) => {
+          const r = b.getBoundingClientRect();
+          return r.top >= 0 && r.bottom <= innerHeight && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === b;
+        });
+        assert.equal(alcance, true, `Fechar in reach on ${tela} at ${viewport.width}x${viewport.height}`);
+        await p.locator('#personalizar-fechar').click();
+        await esperarVista(p, (v) => v.screen === 'card');
+      }
+    });
+  }
+});
+
+test("the fonts' sheet opens at the font in use and the pictures' at its top, not where the other list was scrolled", async () => {
+  await contexto(TELEFONE, async (p) => {
+    const folha = p.locator('#personalizar');
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (v) => v.screen === 'fonts');
+    const fonte = p.locator('[data-objeto="fonte"][data-indice="60"]');
+    await fonte.click();
+    await esperarVista(p, (v) => v.card.fontIndex === 60);
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (v) => v.screen === 'card');
+    await tocar(p, 'btnPersonalizarFundos');
+    await esperarVista(p, (v) => v.screen === 'backgrounds');
+    assert.equal(await folha.evaluate((f) => f.scrollTop), 0, 'the pictures start at the top');
+    await folha.evaluate((f) => { f.scrollTop = f.scrollHeight; });
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (v) => v.screen === 'card');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (v) => v.screen === 'fonts');
+    const visivel = await fonte.evaluate((b) => {
+      const r = b.getBoundingClientRect(), f = b.closest('#personalizar').getBoundingClientRect();
+      return r.top >= f.top && r.bottom <= f.bottom;
+    });
+    assert.equal(visivel, true, 'the font in use is in view');
+  });
+});
+
 test('the browser back goes one screen back from every screen, and after a reload away from the menu one back leaves', async () => {
   await contexto(TELEFONE, async (p) => {
     const ir = async (passos, tela) => { for (const n of passos) await botao(p, n).first().click(); await esperarVista(p, (v) => v.screen === tela); };
@@ -583,6 +762,35 @@ test('the browser back goes one screen back from every screen, and after a reloa
   });
 });
 
+test("the browser's forward onto a screen just closed stays on the menu, and one back then leaves", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await p.goto('about:blank');
+    await p.goto(nav.base);
+    await p.evaluate(() => window.promessas.pronto);
+    await botao(p, 'tema_amorDeus').click();
+    await esperarVista(p, (v) => v.screen === 'box');
+    await p.goBack();
+    await esperarVista(p, (v) => v.screen === 'menu');
+    await p.goForward();
+    await p.waitForFunction(() => history.state === null, null, { timeout: 5000 });
+    assert.equal((await vista(p)).screen, 'menu');
+    await p.goBack();
+    assert.equal(p.url(), 'about:blank');
+  });
+});
+
+// The words of the page's usual English counterparts, none of which may show (the app speaks pt-BR);
+// the fonts' names are names.
+function palavrasInglesas(p) {
+  return p.evaluate(() => {
+    const ingles = new Set(['ad', 'ads', 'ok', 'cancel', 'close', 'share', 'save', 'saved', 'back', 'loading', 'error',
+      'download', 'remove', 'choose', 'file', 'open', 'done', 'settings', 'about', 'sponsored', 'advertisement']);
+    let texto = document.body.innerText;
+    for (const f of document.querySelectorAll('[data-objeto="fonte"]')) texto = texto.replace(f.innerText, ' ');
+    return [...new Set(texto.toLowerCase().split(/[^a-zà-ú]+/).filter((w) => ingles.has(w)))];
+  });
+}
+
 // Every control shown has a name, and a name that says what the control shows (a voice user says
 // the label they see); every dialog shown is labelled.
 function nomes(p) {
@@ -601,7 +809,7 @@ function nomes(p) {
   });
 }
 
-test('every control is named by what it shows, every dialog is labelled, and notices speak in a live region', async () => {
+test('every control is named by what it shows, no English word shows, every dialog is labelled, and notices speak in a live region', async () => {
   await contexto(TELEFONE, async (p) => {
     assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
     const telas = [
@@ -624,6 +832,7 @@ test('every control is named by what it shows, every dialog is labelled, and not
       if (ir) await ir();
       await esperarVista(p, (v) => v.screen === tela, 8000);
       assert.deepEqual(await nomes(p), [], tela);
+      assert.deepEqual(await palavrasInglesas(p), [], `English shown on ${tela}`);
     }
   }, { partilha: 'texto' });
 });
@@ -646,7 +855,8 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
       { abre: botao(p, 'removerLinha').nth(1), tela: 'remove', dialogo: '#painel-remover', depois: 'list', volta: 'removerLinha' },
       { abre: botao(p, 'compartilharLinha').nth(1), tela: 'sheet', dialogo: '#folha', depois: 'list', volta: 'compartilharLinha' },
       { abre: botao(p, 'btnVoltarLista'), tela: 'card' },
-      { abre: botao(p, 'btnPersonalizarFundos'), tela: 'backgrounds', depois: 'card', volta: 'btnPersonalizarFundos' },
+      { abre: botao(p, 'btnPersonalizarFundos'), tela: 'backgrounds', folha: '#personalizar', depois: 'card', volta: 'btnPersonalizarFundos' },
+      { abre: botao(p, 'btnPersonalizarFontes'), tela: 'fonts', folha: '#personalizar', depois: 'card', volta: 'btnPersonalizarFontes' },
       { abre: botao(p, 'btnVoltar'), tela: 'menu' },
       { abre: botao(p, 'btnSobre'), tela: 'about', dialogo: '#tela-sobre', depois: 'menu', volta: 'btnSobre' },
     ];
@@ -654,6 +864,15 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
       const linha = await c.abre.evaluate((e) => e.closest('[data-objeto="linha"]')?.dataset.indice ?? null);
       await abrir(c.abre, c.tela);
       if (!c.depois) continue;
+      // The sheet of choices covers the buttons that open it: the keys are on its choice in use,
+      // else on its first.
+      if (c.folha) {
+        assert.equal(await p.evaluate((f) => {
+          const shown = [...document.querySelectorAll(`${f} :is([data-objeto="fundo"], [data-objeto="fonte"], [data-objeto^="corSolida"])`)]
+            .filter((b) => b.getClientRects().length > 0);
+          return document.activeElement === (shown.find((b) => b.getAttribute('aria-pressed') === 'true') || shown[0]);
+        }, c.folha), true, `focus in the ${c.tela} sheet`);
+      }
       if (c.dialogo) {
         await p.waitForTimeout(100);
         for (let i = 0; i < 4; i++) {
@@ -668,6 +887,79 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
       assert.deepEqual(await focado(), { objeto: c.volta, indice: linha }, `focus after closing ${c.tela}`);
     }
   }, { partilha: 'texto' });
+});
+
+test('a control that goes while it has the focus hands it to the next one on its screen', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    const focado = () => p.evaluate(() => document.activeElement.dataset.objeto || document.activeElement.tagName);
+    // A damaged save file, so that the list shows its note with Entendi.
+    await guardarArquivo(p, 'Promessas.txt', '{"passagem": ["cortado');
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await sortear(p, 'tema_amorDeus');
+    const passos = [
+      // [control pressed by keyboard, the control that has the focus after it has gone]
+      ['btnSalvar', 'btnLista'],
+      ['notaListaEntendi', 'compartilharLinha'],
+    ];
+    for (const [nome, depois] of passos) {
+      if (nome === 'notaListaEntendi') { await tocar(p, 'btnLista'); await esperarVista(p, (v) => v.screen === 'list'); }
+      await botao(p, nome).focus();
+      await p.keyboard.press('Enter');
+      await p.waitForFunction((n) => !document.querySelector(`[data-objeto="${n}"]`).getClientRects().length, nome);
+      assert.equal(await focado(), depois, `after ${nome}`);
+    }
+  });
+});
+
+test('removing a row far down a long list keeps the user there, on the row now in its place', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    const n = 30, lista = { passagem: [], versiculo: [], cor: [], data: [], path: [] };
+    for (let i = 0; i < n; i++) {
+      lista.passagem.push(`Passagem ${i + 1}`); lista.versiculo.push(`Salmos ${i + 1}:1`); lista.cor.push('Azul');
+      lista.data.push('01/01/2026 - 10:00'); lista.path.push('');
+    }
+    await guardarArquivo(p, 'Promessas.txt', JSON.stringify(lista, null, 4));
+    await p.reload();
+    await p.evaluate(() => window.promessas.pronto);
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list' && v.rows.length === n);
+    const linhas = p.locator('[data-objeto="linha"]');
+    const seguinte = await linhas.nth(21).locator('.referencia').innerText();
+    const remover = linhas.nth(20).locator('[data-objeto="removerLinha"]');
+    await remover.scrollIntoViewIfNeeded();
+    await remover.focus();
+    const rolagem = await p.evaluate(() => scrollY);
+    assert.ok(rolagem > 500, 'the row is far down the page');
+    // Cancelled, the dialog leaves the page where it was, the focus on the row's button.
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'remove');
+    await p.keyboard.press('Escape');
+    await esperarVista(p, (v) => v.screen === 'list');
+    assert.equal(await p.evaluate(() => scrollY), rolagem);
+    assert.equal(await remover.evaluate((b) => b === document.activeElement), true);
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'remove');
+    await botao(p, 'btnRemoverConfirma').focus();
+    await p.keyboard.press('Enter');
+    await esperarVista(p, (v) => v.screen === 'list' && v.rows.length === n - 1);
+    const foco = await p.evaluate(() => ({ objeto: document.activeElement.dataset.objeto,
+      referencia: document.activeElement.closest('[data-objeto="linha"]')?.querySelector('.referencia').textContent }));
+    assert.deepEqual(foco, { objeto: 'removerLinha', referencia: seguinte });
+    assert.ok(Math.abs((await p.evaluate(() => scrollY)) - rolagem) < 300, 'the page stays where it was');
+  });
+});
+
+test("the list's lower back button says where it leads", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list');
+    assert.equal(await botao(p, 'btnVoltarListaSalvar').innerText(), 'Voltar à promessa');
+    await tocar(p, 'btnVoltarListaSalvar');
+    await esperarVista(p, (v) => v.screen === 'card');
+  });
 });
 
 test("Sobre's credit links are reached and followed by keyboard, with a focus ring; closing Sobre focuses its button", async () => {
@@ -725,9 +1017,13 @@ test('the menu is on the page before the module; presses made meanwhile are repl
     assert.equal(await botao(p, 'tema_amorDeus').evaluate((b) => b.classList.contains('aguardando')), true, 'shown as pressed');
     await botao(p, 'btnSobre').click();
     await p.evaluate(() => { document.querySelector('[data-objeto="tema_amor"]').marcado = true; });
+    // A press that waits says the app is loading, until it acts.
+    await p.locator('#carregando').waitFor({ state: 'visible' });
+    assert.equal(await p.locator('#carregando').innerText(), 'Carregando…');
     soltar();
     await p.waitForFunction(() => window.promessas);
     await p.evaluate(() => window.promessas.pronto);
+    assert.equal(await p.locator('#carregando').isHidden(), true);
     const v = await esperarVista(p, (x) => x.screen === 'box');
     assert.equal(v.theme, 'Amor de Deus');
     // "Sobre" is not shown on the box screen, so its queued press is refused, as a live one would be.
@@ -740,6 +1036,41 @@ test('the menu is on the page before the module; presses made meanwhile are repl
     assert.equal(await botao(p, 'tema_amor').evaluate((b) => b.marcado === true), true);
     await sortear(p, 'tema_amor');
     assert.deepEqual(erros, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('a start that fails says so and offers to try again, which starts the app', async () => {
+  const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+  try {
+    // The browser's line for the refused script is expected; nothing else.
+    const p = await paginaObservada(ctx, /Failed to load resource/);
+    let recusar = true;
+    await p.route(/\/app\.js$/, (rota) => (recusar ? rota.fulfill({ status: 503, body: '' }) : rota.continue()));
+    await p.goto(nav.base);
+    await p.locator('#tentar-de-novo').waitFor({ state: 'visible' });
+    assert.equal(await p.locator('#carregando-texto').innerText(), 'Não foi possível iniciar o app.');
+    assert.equal(await p.getByRole('button', { name: 'Tentar de novo' }).getAttribute('data-objeto'), 'tentarDeNovo');
+    recusar = false;
+    await Promise.all([p.waitForEvent('load'), p.getByRole('button', { name: 'Tentar de novo' }).click()]);
+    await p.evaluate(() => window.promessas.pronto);
+    assert.equal(await p.locator('#carregando').isHidden(), true);
+    await sortear(p, 'tema_amorDeus');
+    assert.deepEqual(p.erros, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('with scripts turned off the page says, in Portuguese, that they are needed', async () => {
+  const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR', javaScriptEnabled: false });
+  try {
+    const p = await ctx.newPage();
+    await p.goto(nav.base);
+    const aviso = p.locator('.sem-script');
+    assert.equal(await aviso.isVisible(), true);
+    assert.equal(await aviso.innerText(), 'Para usar o Promessas, ative o JavaScript no navegador.');
   } finally {
     await ctx.close();
   }

@@ -27,6 +27,19 @@
   // window.promessasArquivos).
   const gravados = new Map();  // name -> "mtime:size" of what IndexedDB holds
   let gravando = Promise.resolve();
+  // Storage the browser denies (or whose files could not be read: a write would put an empty list
+  // over the stored one) is not written this session; the app runs on, and says its saves are not kept.
+  // Likewise while the app is open in another tab: each tab holds the list it read at its start, and
+  // this one's writes would put its list over what the other saved.
+  let semArmazenamento = '';
+  const AVISO_SEM_ARMAZENAMENTO = 'O navegador não deixou o app guardar dados: as promessas salvas se perdem ao fechar a página.';
+  const AVISO_OUTRA_ABA = 'O Promessas já está aberto em outra aba: o que mudar aqui não será guardado. Use a outra aba, ou feche-a e recarregue esta.';
+  // The first tab holds the lock until it closes.
+  const abaUnica = new Promise((res) => {
+    if (!navigator.locks) { res(true); return; }
+    navigator.locks.request('promessas-dados', { ifAvailable: true }, (trava) => { res(!!trava); return trava ? new Promise(() => {}) : undefined; })
+      .catch(() => res(true));
+  });
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
   // transaction, so a write lands whole or not at all.
   function sincronizar() {
@@ -40,6 +53,12 @@
     for (const [n, m] of agora) if (gravados.get(n) !== m) mudar.push([n, m]);
     for (const n of gravados.keys()) if (!agora.has(n)) remover.push(n);
     if (!mudar.length && !remover.length) return;
+    if (semArmazenamento) {
+      for (const [n, m] of mudar) gravados.set(n, m);
+      for (const n of remover) gravados.delete(n);
+      if ([...mudar.map(([n]) => n), ...remover].includes('Promessas.txt')) avisar(semArmazenamento);
+      return;
+    }
     const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
@@ -56,7 +75,9 @@
       console.warn('promessas: a write to the browser storage failed', e);
       for (const [n] of mudar) gravados.delete(n);
       for (const n of remover) gravados.set(n, '');
-      avisar('Não foi possível gravar no navegador. O app tentará de novo na próxima mudança.');
+      avisar(e && e.name === 'QuotaExceededError'
+        ? 'O armazenamento do navegador está cheio: libere espaço, e o app tentará gravar de novo na próxima mudança.'
+        : 'Não foi possível gravar no navegador. O app tentará de novo na próxima mudança.');
     });
   }
 
@@ -88,7 +109,9 @@
     if (!fontesCarregadas.has(i)) {
       const f = fontesIndice[i];
       const face = new FontFace(familia(i), `url(fontes/${encodeURIComponent(f.arquivo)})`);
-      fontesCarregadas.set(i, face.load().then((ff) => { document.fonts.add(ff); }, () => {}));
+      // A file that failed (offline, a slow network given up on) is asked for again the next time.
+      fontesCarregadas.set(i, face.load().then((ff) => { document.fonts.add(ff); return true; },
+        () => { fontesCarregadas.delete(i); return false; }));
     }
     return fontesCarregadas.get(i);
   }
@@ -123,7 +146,12 @@
     texto.style.fontFamily = pilhaFonte(c.fontIndex, c.font);
     const ajustar = () => ajustarTexto(texto, 26);
     ajustar();
-    carregarFonte(c.fontIndex).then(ajustar);
+    carregarFonte(c.fontIndex).then((ok) => {
+      ajustar();
+      // The card on screen tells when its font's file could not come (the device may still have a
+      // font of that name, so the notice does not say what the card shows); the share card is the same draw.
+      if (ok === false && el.id === 'cartao') avisar(`Não foi possível baixar a fonte ${c.font}; o app tenta de novo na próxima vez que ela aparecer.`);
+    });
   }
 
   // ---- the screens ----
@@ -245,6 +273,7 @@
   let telaAnterior = null, escolhasVelhas = false;
   function mostrar(mudou) {
     const v = estado;
+    const focado = document.activeElement;
     if (mudou & CH.temas) construirMenu();
     if (mudou & CH.linhas) construirLinhas();
     // The personalisation lists (257 buttons) are read and built when a choice screen shows them.
@@ -275,6 +304,7 @@
         $('#remover-texto').textContent = r.ok ? (JSON.parse(r.out).text || '') : '';
       }
       $('#personalizar').hidden = !(base === 'backgrounds' || base === 'fonts');
+      $('#personalizar-titulo').textContent = base === 'fonts' ? 'Escolha a fonte' : 'Escolha o fundo';
       $('#lista-fundos').hidden = base !== 'backgrounds';
       $('#lista-fontes').hidden = base !== 'fonts';
       $('.solidos').hidden = base !== 'backgrounds';
@@ -334,6 +364,24 @@
       $('#nota-lista').hidden = !v.listNote;
     }
     if (mudou & CH.fundoTela) $('#app').style.backgroundImage = v.backdrop ? `url("${url(v.backdrop)}")` : 'none';
+    if (mudou & (CH.tela | CH.controles | CH.notaLista)) passarFoco(focado);
+  }
+
+  // A control that goes while it has the focus (Salvar once saved, Entendi once read) hands it to
+  // the next control shown on its screen, or else the one before it: the keys do not start over
+  // at the top of the page. A change of screen has already placed the focus (see focar).
+  function passarFoco(el) {
+    if (!el || el === document.body || !el.isConnected || el.getClientRects().length > 0) return;
+    if (document.activeElement !== el && document.activeElement !== document.body) return;
+    const tela = el.closest('main, [role="dialog"], [role="alertdialog"]');
+    if (!tela) return;
+    const shown = $$('button, a[href]', tela).filter((b) => !b.hidden && !b.closest('[inert]') && b.tabIndex >= 0 && b.getClientRects().length > 0);
+    const depois = shown.find((b) => el.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
+    const alvo = depois || shown.filter((b) => el.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_PRECEDING).pop();
+    if (!alvo) return;
+    // A touch does not move the page; the keyboard's focus ring is kept in view.
+    alvo.focus({ preventScroll: true });
+    if (alvo.matches(':focus-visible')) alvo.scrollIntoView({ block: 'nearest' });
   }
 
   // A screen over another (a dialog, the choices, the picture being made) gives the focus back to
@@ -345,13 +393,23 @@
   let pressionado = null, origem = null;
   function notarPressionado(el) {
     const linha = el.closest('[data-objeto="linha"]');
-    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY } : null;
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY,
+      posicao: linha ? $$('[data-objeto="linha"]').indexOf(linha) : -1 } : null;
   }
   function lembrarOrigem() { origem = pressionado; }
   function voltarOrigem() {
     const o = origem;
     origem = null;
-    if (!o || (o.indice !== undefined && o.linhas !== (estado.rows || []).length)) return false;
+    if (!o) return false;
+    if (o.indice !== undefined && o.linhas !== (estado.rows || []).length) {
+      // The row is gone (removed): the same control of the row now in its place, or of the new last
+      // one, so the user stays where they were in a long list.
+      const linhas = $$('[data-objeto="linha"]');
+      const linha = linhas[Math.min(o.posicao, linhas.length - 1)];
+      const el = o.linhas > linhas.length && o.posicao >= 0 && linha && $(`[data-objeto="${o.objeto}"]`, linha);
+      if (el) el.focus({ preventScroll: true });
+      return !!el;
+    }
     const sel = (o.indice !== undefined ? `[data-objeto="linha"][data-indice="${o.indice}"] ` : '') + `[data-objeto="${o.objeto}"]`;
     const el = $$(sel).find((e) => !e.hidden && e.getClientRects().length > 0);
     if (el) el.focus({ preventScroll: true });
@@ -385,7 +443,20 @@
       about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
     const el = alvo && $(alvo);
     if (el) { if (!el.hasAttribute('tabindex') && el.tagName === 'H1') el.tabIndex = -1; el.focus({ preventScroll: true }); }
-    if (tela !== 'backgrounds' && tela !== 'fonts') window.scrollTo(0, 0);
+    // A screen opens at its top; a dialog over the page leaves the page where it was.
+    if (tela !== 'backgrounds' && tela !== 'fonts') { if (!SOBRE_OUTRA.has(tela)) window.scrollTo(0, 0); return; }
+    // The pictures' and fonts' sheet covers the buttons that open it: the keys go to its choice in
+    // use (else its first), where the keyboard user goes on from. The sheet opens at its top, or with
+    // that choice in its middle; it does not keep where the other list was scrolled to.
+    const escolhas = $$(tela === 'fonts' ? '#lista-fontes button' : '.solidos button, #lista-fundos button').filter((b) => !b.hidden);
+    const atual = escolhas.find((b) => b.getAttribute('aria-pressed') === 'true');
+    const folha = $('#personalizar');
+    folha.scrollTop = 0;
+    if (atual) {
+      const r = atual.getBoundingClientRect(), f = folha.getBoundingClientRect();
+      if (r.bottom > f.bottom) folha.scrollTop = r.top - f.top - (f.height - r.height) / 2;
+    }
+    (atual || escolhas[0])?.focus({ preventScroll: true });
   }
 
   // A notice stays up as long as the module's rule says for its length (a refused import runs
@@ -395,7 +466,13 @@
   let avisoTimer = 0;
   function avisar(texto) {
     const a = $('#aviso');
-    a.textContent = texto; a.classList.add('visivel');
+    a.textContent = texto;
+    // A pill while it holds one line; wrapped, a round-cornered box (the pill's ends look wrong on it).
+    a.classList.remove('varias-linhas');
+    const e = getComputedStyle(a);
+    const alto = a.clientHeight - parseFloat(e.paddingTop) - parseFloat(e.paddingBottom);
+    a.classList.toggle('varias-linhas', alto > 1.5 * parseFloat(e.lineHeight));
+    a.classList.add('visivel');
     clearTimeout(avisoTimer);
     avisoTimer = setTimeout(() => a.classList.remove('visivel'), duracaoAviso(texto));
   }
@@ -413,6 +490,9 @@
     if (ignorarPop) { ignorarPop = false; return; }
     armado = false;
     if (!app) return;
+    // Forward onto the entry of a screen already closed: nothing to go back from; the page steps
+    // back onto the menu's own entry, or the next back would do nothing.
+    if (history.state && history.state.promessas && estado.screen === 'menu') { ignorarPop = true; history.back(); return; }
     app.voltar();
     aplicar(app.mudancas());
     if (estado.screen !== 'menu' && !armado) { history.pushState({ promessas: 1 }, ''); armado = true; }
@@ -556,6 +636,7 @@
 
   // ---- export and import of the saved list ----
   function exportar() {
+    if (!(estado.rows || []).length) { avisar('Nenhuma promessa salva para exportar.'); return; }
     let bytes;
     try { bytes = modulo.FS.readFile(DADOS + '/Promessas.txt'); } catch { bytes = new Uint8Array(); }
     if (app.exportar) bytes = new TextEncoder().encode(app.exportar());
@@ -565,10 +646,23 @@
     setTimeout(() => URL.revokeObjectURL(u), 10000);
     avisar('Lista exportada');
   }
+  // UTF-8 (its byte order mark dropped), or UTF-16 when the file starts with its mark, as a text
+  // editor may save it.
+  function textoDoArquivo(b) {
+    const codigo = b[0] === 0xff && b[1] === 0xfe ? 'utf-16le' : b[0] === 0xfe && b[1] === 0xff ? 'utf-16be' : 'utf-8';
+    return new TextDecoder(codigo).decode(b);
+  }
   async function importar(arquivo) {
     if (!arquivo) return;
     if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
-    const texto = await arquivo.text();
+    let texto;
+    try {
+      texto = textoDoArquivo(new Uint8Array(await arquivo.arrayBuffer()));
+    } catch (e) {
+      console.warn('promessas: the file to import could not be read', e);
+      avisar('Não foi possível ler o arquivo. Nada foi alterado.');
+      return;
+    }
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
     // The core's notice (imported, refused) comes with the view.
     JSON.parse(app.importar(texto));
@@ -588,7 +682,7 @@
     if (el.id === 'sobre-fechar') { app.sobre(false); }
     else if (el.id === 'folha-fechar') { app.fecharFolha(); }
     else if (el.id === 'folha-compartilhar') { compartilharArquivo(); return; }
-    else if (el.id === 'intersticial-fechar') { app.voltar(); }
+    else if (el.id === 'intersticial-fechar' || el.id === 'personalizar-fechar') { app.voltar(); }
     else if (el.id === 'nota-lista-entendi') { app.dispensarNota(); }
     else if (n === 'btnSobre') { app.sobre(true); }
     else if (n === 'btnExportar') { exportar(); return; }
@@ -615,7 +709,7 @@
     const el = ev.target.closest('button');
     if (!el || el.hidden) return;
     ev.preventDefault();
-    if (!app) { esperando.push(el); el.classList.add('aguardando'); return; }
+    if (!app) { esperando.push(el); el.classList.add('aguardando'); window.promessasAvisarEspera?.(); return; }
     acionar(el);
   });
   document.addEventListener('keydown', (ev) => {
@@ -710,10 +804,16 @@
   }
 
   async function iniciar() {
-    const [mod, guardados] = await Promise.all([
+    const [mod, guardados, unica] = await Promise.all([
       PromessasModulo({ instantiateWasm: instanciar, print: (t) => console.log(t), printErr: (t) => console.warn(t) }),
-      window.promessasArquivos,
+      window.promessasArquivos.catch((e) => {
+        console.warn('promessas: the browser storage could not be opened or read', e);
+        semArmazenamento = AVISO_SEM_ARMAZENAMENTO;
+        return [];
+      }),
+      abaUnica,
     ]);
+    if (!unica && !semArmazenamento) semArmazenamento = AVISO_OUTRA_ABA;
     modulo = mod;
     const FS = modulo.FS;
     // The App lays out the module's file system (the data folder among it); the stored files go
@@ -733,6 +833,7 @@
     nova.iniciar(semente);
     performance.mark('promessas:cena');
     app = nova;
+    clearTimeout(window.promessasEspera);
     $('#carregando').hidden = true;
     $('#app').removeAttribute('aria-busy');
     app.mudancas();
@@ -753,6 +854,8 @@
       // Acted on only if it could be pressed now: displayed, so its object is active.
       if (el.isConnected && !el.hidden && el.getClientRects().length > 0) acionar(el);
     }
+    // The browser downloads the picture quietly on some phones: the tap is answered here.
+    $('#folha-baixar').addEventListener('click', () => avisar('Baixando a imagem Promessa.png'));
     $('#arquivo-importar').addEventListener('change', (ev) => { importar(ev.target.files[0]); ev.target.value = ''; });
     prontoResolver();
     // What the menu does not need waits for the next task, so the menu is interactive first: the
@@ -761,6 +864,7 @@
     medirTemas = true;
     apertarTemas();
     addEventListener('resize', () => requestAnimationFrame(apertarTemas));
+    if (semArmazenamento) avisar(semArmazenamento);
     sincronizar();
     lerConteudo();
     fetch('fontes/indice.json').then((r) => r.json()).then((j) => { fontesIndice = j; if (estado.card) mostrar(CH.cartao); }, () => {});
@@ -785,8 +889,7 @@
     falhou = true;
     console.error(e);
     for (const el of esperando.splice(0)) el.classList.remove('aguardando');
-    $('#carregando').textContent = 'Não foi possível iniciar o app.';
-    $('#carregando').hidden = false;
+    window.promessasFalhou?.();
     prontoRejeitar(e);
   }
   iniciar().catch(falhar);
