@@ -20,6 +20,7 @@
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
 #include "qt/saved_files.h"
+#include "qt/servicos_qt.h"
 #include "qt/vista_qt.h"
 
 using namespace promessas;
@@ -410,6 +411,56 @@ TEST_F(Teclado, SobreByKeyboardOpensItsLinksAndGivesTheFocusBackToItsButton) {
         ASSERT_TRUE(wait([&] { return v.screen() == "menu"; }));
         EXPECT_TRUE(wait([&] { return w->activeFocusItem() == sobre; })) << "the keys were left on " << focused().toStdString();
     }
+}
+
+// The share sheet by keyboard alone: it opens on its first option with the ring, Tab and
+// Shift+Tab go round its four options only, Enter presses one (and says what it did), Escape
+// closes it, and the keys go back to the Compartilhar that opened it.
+TEST_F(Teclado, TheShareSheetIsWalkedPressedAndLeftByKeyboard) {
+    ViewAdapter& v = app->vista();
+    auto wait = [this](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    };
+    auto focused = [this] { return w->activeFocusItem() ? w->activeFocusItem()->property("nome").toString().toStdString() : std::string(); };
+    auto ringOn = [](QQuickItem* f) {
+        for (QQuickItem* c : f->childItems())
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return true;
+        return false;
+    };
+    key(w, Qt::Key_Tab);  // a keyboard user
+    ASSERT_TRUE(v.press("tema_amorDeus"));
+    ASSERT_TRUE(v.tap());
+    app->bridge().frame(90);
+    pump(300);
+    for (int i = 0; i < 20 && focused() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focused(), "Compartilhar");
+    QQuickItem* compartilhar = w->activeFocusItem();
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(v.screen().toStdString(), "composing");
+    app->bridge().frame(250);
+    ASSERT_TRUE(wait([&] { return v.screen() == "sheet" && focused() == "Copiar imagem"; })) << "the sheet opened on " << focused();
+    EXPECT_TRUE(ringOn(w->activeFocusItem())) << "no ring on the sheet's first option";
+
+    const std::string ordem[] = {"Copiar imagem", "Abrir no visualizador", "Salvar em Imagens", "Fechar"};
+    for (int i = 1; i <= 8; ++i) {
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(focused(), ordem[i % 4]) << "Tab " << i;
+        ASSERT_TRUE(w->activeFocusItem());
+        EXPECT_TRUE(ringOn(w->activeFocusItem())) << focused();
+    }
+    key(w, Qt::Key_Backtab);
+    EXPECT_EQ(focused(), ordem[3]) << "Shift+Tab goes round the other way";
+    key(w, Qt::Key_Tab);
+    key(w, Qt::Key_Enter);
+    EXPECT_EQ(app->shareSheet().property("message").toString().toStdString(), "Imagem copiada.");
+    EXPECT_EQ(focused(), "Copiar imagem") << "a press keeps the keys where they were";
+
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait([&] { return v.screen() == "card"; }));
+    EXPECT_TRUE(wait([&] { return w->activeFocusItem() == compartilhar; })) << "the keys were left on " << focused();
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {

@@ -33,7 +33,11 @@ Window {
     }
     // Keys always reach somewhere: when the item that held focus is gone, hidden or disabled,
     // focus falls to the window itself, past Escape's handler; the window's root takes it back.
-    onActiveFocusItemChanged: Qt.callLater(recolherFoco)
+    Component.onCompleted: telaAtual = Vista.screen
+    onActiveFocusItemChanged: {
+        lembrarOrigem()
+        Qt.callLater(recolherFoco)
+    }
     // Back from a sheet, a dialog or Sobre, a keyboard user goes on in the screen now on top:
     // at the control its focus scope remembers, else at its first one (the menu: the menu
     // itself, so nothing scrolls), rather than at the window's root, from where the next Tab
@@ -43,6 +47,21 @@ Window {
         for (var i = f; i !== null; i = i.parent)
             if (i === tela) return true
         return false
+    }
+    // The control a keyboard user was last on in a screen of its own, and that screen: a
+    // share's sheet (or another overlay) closing over it gives the keys back there, since the
+    // share itself hides the button that started it and its focus scope forgets it.
+    readonly property var telasDeBase: ["menu", "box", "card", "list"]
+    property Item origem: null
+    property string origemTela: ""
+    property string vindoDe: ""
+    property string telaAtual: ""  // kept by hand on each change of screen, not bound
+    function lembrarOrigem() {
+        var f = janela.activeFocusItem
+        if (usavel(f) && telasDeBase.indexOf(Vista.screen) >= 0) {
+            origem = f
+            origemTela = Vista.screen
+        }
     }
     function retomarFoco() {
         // The menu's Sobre button, when Sobre opened from it has just closed (by any means).
@@ -61,6 +80,11 @@ Window {
         // Back from Sobre, the menu's Sobre button that opened it takes the keys again.
         if (alvo === menuCarregado && sobre !== null && usavel(sobre)) {
             sobre.forceActiveFocus()
+            return true
+        }
+        if (origem !== null && origemTela === Vista.screen && telasDeBase.indexOf(vindoDe) < 0
+                && usavel(origem) && dentro(origem, tela)) {
+            if (janela.activeFocusItem !== origem) origem.forceActiveFocus()
             return true
         }
         if (usavel(janela.activeFocusItem) && dentro(janela.activeFocusItem, tela)) return true
@@ -167,6 +191,8 @@ Window {
             function onNoticeShown(texto) { aviso.mostrar(texto) }
             // A screen that held focus may stay enabled and visible a moment after the change.
             function onScreenChanged() {
+                janela.vindoDe = janela.telaAtual
+                janela.telaAtual = Vista.screen
                 Qt.callLater(janela.recolherFoco)
                 Qt.callLater(janela.retomarFoco)
             }

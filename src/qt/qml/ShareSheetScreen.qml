@@ -64,10 +64,11 @@ FocusScope {
                         anchors.fill: parent
                         radius: 12
                         color: opcao.premido ? "#ddd6c8" : (opcao.index === 3 ? "#ebe6dc" : "#ffffff")
-                        border.width: opcao.activeFocus && Aparencia.teclado ? 3 : 1
-                        border.color: opcao.activeFocus ? "#b07d00" : "#e2dccf"
+                        border.width: 1
+                        border.color: "#e2dccf"
                     }
                     Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
+                    AnelFoco {}
                 }
             }
             Text {
