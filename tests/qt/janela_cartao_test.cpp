@@ -25,6 +25,7 @@
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
 #include "qt/saved_files.h"
+#include "qt/servicos_qt.h"
 #include "qt/vista_qt.h"
 
 using namespace promessas;
@@ -523,6 +524,41 @@ TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
             }
         });
         EXPECT_EQ(rotulos, 3);
+    }
+}
+
+// The share sheet lies whole between the window's top and the banner at every size, with and
+// without the line that tells what the last option did: in a short window its preview gives up
+// the height, never the title or an option.
+TEST(CartaoNaJanela, TheShareSheetFitsAboveTheBannerAtEverySize) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    j.vista()->press("btnCompartilhar");
+    j.frames(250);
+    esperar(300);
+    ASSERT_EQ(tela(j), "sheet");
+    const struct { int largura, altura; } tamanhos[] = {{405, 720}, {300, 480}, {1600, 1000}};
+    for (const bool comMensagem : {false, true}) {
+        if (comMensagem) j.app->shareSheet().copyImage();
+        for (const auto& t : tamanhos) {
+            SCOPED_TRACE(std::to_string(t.largura) + "x" + std::to_string(t.altura) + (comMensagem ? " with its message" : ""));
+            j.w->resize(t.largura, t.altura);
+            esperar(600);  // the sheet's slide
+            std::vector<QQuickItem*> folhas = porNome(j.w, QStringLiteral("folhaDePartilha"));
+            ASSERT_EQ(folhas.size(), 1u);
+            const QRectF f = folhas[0]->mapRectToScene(QRectF(0, 0, folhas[0]->width(), folhas[0]->height()));
+            EXPECT_GE(f.top(), 0);
+            EXPECT_LE(f.bottom(), t.altura - 50) << "over the banner";
+            int opcoes = 0;
+            cadaVisivel(folhas[0], [&](QQuickItem* i) {
+                if (i->property("nome").toString().isEmpty()) return;
+                ++opcoes;
+                const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                EXPECT_TRUE(f.contains(b)) << i->property("nome").toString().toStdString();
+            });
+            EXPECT_EQ(opcoes, 4);
+        }
     }
 }
 
