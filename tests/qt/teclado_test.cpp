@@ -11,7 +11,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <memory>
 
 #include "draw/controller.h"
@@ -370,9 +372,10 @@ TEST_F(Teclado, SobreByKeyboardOpensItsLinksAndGivesTheFocusBackToItsButton) {
     };
     auto focused = [this] { return w->activeFocusItem() ? w->activeFocusItem()->property("nome").toString() : QString(); };
     auto onVoltar = [this] { return w->activeFocusItem() && w->activeFocusItem()->objectName() == "caminhoDeVolta"; };
+    // A loaded ring that reaches past the link's stop (a wrapped link has one a line).
     auto ringOn = [](QQuickItem* f) {
         for (QQuickItem* c : f->childItems())
-            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return true;
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && (c->x() < 0 || c->y() < 0)) return true;
         return false;
     };
     for (int i = 0; i < 200 && focused() != "Sobre"; ++i) key(w, Qt::Key_Backtab);  // the menu's last control
@@ -411,6 +414,55 @@ TEST_F(Teclado, SobreByKeyboardOpensItsLinksAndGivesTheFocusBackToItsButton) {
         ASSERT_TRUE(wait([&] { return v.screen() == "menu"; }));
         EXPECT_TRUE(wait([&] { return w->activeFocusItem() == sobre; })) << "the keys were left on " << focused().toStdString();
     }
+}
+
+// A link of Sobre's credit that wraps (a narrow window) shows its focus ring round every line
+// of its words, not only the first: each point of the text that is the link lies in a ring.
+TEST_F(Teclado, ALinkThatWrapsHasItsRingRoundEachOfItsLines) {
+    ViewAdapter& v = app->vista();
+    auto wait = [this](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    };
+    key(w, Qt::Key_Tab);  // a keyboard user
+    v.openAbout();
+    ASSERT_TRUE(wait([&] { return w->activeFocusItem() && w->activeFocusItem()->objectName() == "caminhoDeVolta"; }));
+    int quebrados = 0;
+    for (const int largura : {405, 300}) {
+        SCOPED_TRACE(largura);
+        w->resize(largura, 720);
+        pump(300);
+        for (int elo = 0; elo < 2; ++elo) {
+            key(w, Qt::Key_Tab);
+            pump(100);
+            QQuickItem* f = w->activeFocusItem();
+            ASSERT_TRUE(f);
+            QQuickItem* texto = f->parentItem();
+            ASSERT_TRUE(texto && texto->inherits("QQuickText"));
+            const QString url = f->property("nome").toString();
+            std::vector<QRectF> aneis;
+            for (QQuickItem* c : f->childItems())
+                if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1)
+                    aneis.push_back(c->mapRectToItem(texto, QRectF(0, 0, c->width(), c->height())));
+            ASSERT_FALSE(aneis.empty()) << "no ring on " << url.toStdString();
+            std::set<int> linhas;
+            for (qreal y = 1; y < texto->height(); y += 3)
+                for (qreal x = 1; x < texto->width(); x += 3) {
+                    QString aqui;
+                    QMetaObject::invokeMethod(texto, "linkAt", Q_RETURN_ARG(QString, aqui), Q_ARG(qreal, x), Q_ARG(qreal, y));
+                    if (!aqui.contains(url)) continue;
+                    linhas.insert(int(y / (texto->height() / texto->property("lineCount").toInt())));
+                    EXPECT_TRUE(std::any_of(aneis.begin(), aneis.end(), [&](const QRectF& r) { return r.contains(x, y); }))
+                        << url.toStdString() << " at " << x << "," << y << " is outside its ring";
+                }
+            EXPECT_EQ(aneis.size(), linhas.size()) << url.toStdString() << ": one ring a line";
+            if (linhas.size() > 1) ++quebrados;
+        }
+        key(w, Qt::Key_Tab);  // round to Voltar
+    }
+    EXPECT_GE(quebrados, 1) << "no link wrapped at the narrowest width";
 }
 
 // The share sheet by keyboard alone: it opens on its first option with the ring, Tab and
