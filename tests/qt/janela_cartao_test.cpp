@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <functional>
@@ -525,6 +526,44 @@ TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
         });
         EXPECT_EQ(rotulos, 3);
     }
+}
+
+// No screen shows a usual English word (the banner's badge read "AD"): every text in sight, on
+// every screen a user meets, is Portuguese.
+TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    ViewAdapter* v = j.vista();
+    const QRegularExpression ingles(
+        QStringLiteral("\\b(AD|Ads?|Advert|Share|Save|Saved|Close|Back|Cancel|Open|Copy|Remove|Delete|Loading|Error|"
+                       "Fonts?|Backgrounds?|Settings|About|Done|Sort|Newest|Oldest|List)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const struct {
+        const char* tela;
+        std::function<void()> chegar;
+    } passos[] = {
+        {"menu", [] {}},
+        {"card", [&] { j.cartao(); esperar(700); }},
+        {"backgrounds", [&] { v->press("btnPersonalizarFundos"); esperar(500); }},
+        {"fonts", [&] { v->press("btnPersonalizarFontes"); esperar(500); }},
+        {"sheet", [&] { v->back(); esperar(300); v->press("btnCompartilhar"); j.frames(250); esperar(500); }},
+        {"list", [&] { v->back(); esperar(300); v->press("btnSalvar"); v->press("btnLista"); esperar(800); }},
+        {"remove", [&] { v->pressRow(0, false); esperar(400); }},
+        {"about", [&] { v->back(); esperar(300); v->openAbout(); esperar(400); }},
+    };
+    int textos = 0;
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.tela);
+        p.chegar();
+        ASSERT_EQ(tela(j).toStdString(), p.tela);
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            if (!i->inherits("QQuickText") || !naTela(i, j.w)) return;
+            const QString texto = i->property("text").toString().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            ++textos;
+            EXPECT_FALSE(ingles.match(texto).hasMatch()) << texto.toStdString();
+        });
+    }
+    EXPECT_GT(textos, 40);
 }
 
 // The share sheet lies whole between the window's top and the banner at every size, with and
