@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <iostream>
 
 #include "ads/admob.h"
@@ -525,6 +526,81 @@ TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
             }
         });
         EXPECT_EQ(rotulos, 3);
+    }
+}
+
+// On a large window the card grows to a cap, centred, with its type grown in step and still
+// fitted; in a tall one it stops at half as tall again as wide, centred in the free height; the
+// default and the narrowest windows keep their card.
+TEST(CartaoNaJanela, TheCardGrowsToACapOnALargeWindowWithItsType) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    esperar(900);
+    struct Caso {
+        int largura, altura;
+        qreal larguraCartao;  // expected
+        bool maior;           // its type larger than the default window's
+    };
+    const Caso casos[] = {{405, 720, 373, false}, {300, 480, 268, false}, {1600, 1000, 600, true}, {700, 1400, 600, true}};
+    qreal tamanhoPadrao = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.largura) + "x" + std::to_string(c.altura));
+        j.w->resize(c.largura, c.altura);
+        esperar(900);  // the card's slide
+        std::vector<QQuickItem*> cartoes = porNome(j.w, QStringLiteral("cartaoAberto"));
+        ASSERT_EQ(cartoes.size(), 1u);
+        const QRectF r = cartoes[0]->mapRectToScene(QRectF(0, 0, cartoes[0]->width(), cartoes[0]->height()));
+        EXPECT_DOUBLE_EQ(r.width(), c.larguraCartao);
+        EXPECT_NEAR(r.center().x(), c.largura / 2.0, 0.5);
+        EXPECT_LE(r.height(), r.width() * 1.5 + 0.5) << "a tower";
+        QQuickItem* texto = j.cartaoVisivel();
+        ASSERT_TRUE(texto);
+        const QVariantMap ajuste = texto->property("ajuste").toMap();
+        EXPECT_FALSE(ajuste.value("overflows").toBool());
+        const qreal tamanho = ajuste.value("size").toReal();
+        if (c.largura == 405) tamanhoPadrao = tamanho;
+        if (c.maior) {
+            EXPECT_GT(tamanho, tamanhoPadrao * 1.3);
+        } else {
+            EXPECT_LE(tamanho, 26);
+        }
+        // Centred in the room between the theme's title and the lower menu.
+        QRectF titulo, salvar;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            if (i->inherits("QQuickText") && i->property("text").toString() == j.vista()->property("theme").toString()) titulo = b;
+            if (i->property("nome").toString() == QStringLiteral("Salvar")) salvar = b;
+        });
+        ASSERT_FALSE(titulo.isEmpty());
+        ASSERT_FALSE(salvar.isEmpty());
+        EXPECT_LE(r.bottom(), salvar.top());
+        EXPECT_NEAR(r.top() - titulo.bottom(), salvar.top() - r.bottom(), 2) << "not centred in its room";
+    }
+}
+
+// The pictures' grid puts four to a row at the default width and more on a wide window, so
+// each stays the size of a thumbnail instead of a quarter of the window.
+TEST(CartaoNaJanela, ThePicturesStayThumbnailsOnAWideWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    ASSERT_TRUE(j.vista()->press("btnPersonalizarFundos"));
+    const struct { int largura, porLinha; } casos[] = {{405, 4}, {300, 4}, {1600, 13}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.largura);
+        j.w->resize(c.largura, 720);
+        esperar(500);
+        std::map<int, int> linhas;  // row's top: pictures in it
+        qreal maior = 0;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            if (!i->inherits("QQuickImage") || !i->property("source").toString().contains("/fundos/") || !naTela(i, j.w)) return;
+            ++linhas[int(std::lround(i->mapToScene(QPointF(0, 0)).y()))];
+            maior = std::max(maior, i->width());
+        });
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_EQ(linhas.begin()->second, c.porLinha);
+        EXPECT_LE(maior, 130) << "thumbnails as wide as " << maior;
     }
 }
 

@@ -94,7 +94,9 @@ FocusScope {
                 x: 10
                 height: parent.height - 64
                 clip: true
-                cellWidth: width / 4
+                // Four to a row, more on a wide window, so a picture stays the size of a
+                // thumbnail instead of a quarter of the window.
+                cellWidth: width / Math.max(4, Math.floor(width / 120))
                 cellHeight: cellWidth * 0.75
                 cacheBuffer: 200
                 reuseItems: true
