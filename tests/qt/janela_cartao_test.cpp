@@ -604,6 +604,32 @@ TEST(CartaoNaJanela, ThePicturesStayThumbnailsOnAWideWindow) {
     }
 }
 
+// Sobre's title stays clear of its Voltar at every width, centred where there is room.
+TEST(CartaoNaJanela, SobresTitleStaysClearOfVoltar) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.vista()->openAbout();
+    esperar(400);
+    for (const int largura : {300, 320, 405, 800}) {
+        SCOPED_TRACE(largura);
+        j.w->resize(largura, 720);
+        esperar(200);
+        std::vector<QQuickItem*> titulos = porNome(j.w, QStringLiteral("tituloSobre"));
+        ASSERT_EQ(titulos.size(), 1u);
+        QQuickItem* voltar = nullptr;
+        for (QQuickItem* i : porNome(j.w, QStringLiteral("caminhoDeVolta")))
+            if (naTela(i, j.w)) voltar = i;
+        ASSERT_TRUE(voltar);
+        const QRectF t = titulos[0]->mapRectToScene(QRectF(0, 0, titulos[0]->width(), titulos[0]->height()));
+        const QRectF v = voltar->mapRectToScene(QRectF(0, 0, voltar->width(), voltar->height()));
+        EXPECT_GE(t.left(), v.right() + 8) << "the title runs into Voltar";
+        EXPECT_LE(t.right(), largura - 8);
+        if (largura >= 405) {
+            EXPECT_NEAR(t.center().x(), largura / 2.0, 1);
+        }
+    }
+}
+
 // No screen shows a usual English word (the banner's badge read "AD"): every text in sight, on
 // every screen a user meets, is Portuguese.
 TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {

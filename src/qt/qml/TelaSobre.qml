@@ -34,8 +34,12 @@ FocusScope {
             Text { anchors.centerIn: parent; text: "‹  Voltar"; textFormat: Text.PlainText; color: "white"; font.pixelSize: 15; font.bold: true }
             MouseArea { id: vt; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tela.fechar() }
         }
+        // Centred, unless a narrow window would put it over Voltar.
         Text {
-            anchors.centerIn: parent
+            objectName: "tituloSobre"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.horizontalCenterOffset: Math.max(0, voltar.x + voltar.width + 12 - (parent.width - width) / 2)
+            anchors.verticalCenter: parent.verticalCenter
             text: "Sobre"
             textFormat: Text.PlainText
             color: "white"
