@@ -630,6 +630,38 @@ TEST(CartaoNaJanela, SobresTitleStaysClearOfVoltar) {
     }
 }
 
+// On a wide window the saved list keeps to one centred column of at most 720 px: a row's
+// buttons stay beside its text instead of at the window's far edge.
+TEST(CartaoNaJanela, TheSavedListKeepsToAColumnOnAWideWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    ViewAdapter* v = j.vista();
+    v->press("btnSalvar");
+    v->press("btnLista");
+    for (int i = 0; i < 1000 && porNome(j.w, QStringLiteral("caminhoDeVolta")).size() < 2; ++i) esperar();
+    esperar(500);
+    for (const int largura : {405, 1600}) {
+        SCOPED_TRACE(largura);
+        j.w->resize(largura, 900);
+        esperar(300);
+        const qreal coluna = std::min(largura - 24, 720);
+        const qreal esquerda = (largura - coluna) / 2;
+        int botoes = 0;
+        qreal direita = 0;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            if (i->property("nome").toString().trimmed().isEmpty() || !naTela(i, j.w)) return;
+            ++botoes;
+            const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            EXPECT_GE(b.left(), esquerda - 0.5) << i->property("nome").toString().toStdString();
+            EXPECT_LE(b.right(), esquerda + coluna + 0.5) << i->property("nome").toString().toStdString();
+            direita = std::max(direita, b.right());
+        });
+        EXPECT_GE(botoes, 7);
+        EXPECT_GT(direita, esquerda + coluna - 30) << "the column is not used to its edge";
+    }
+}
+
 // No screen shows a usual English word (the banner's badge read "AD"): every text in sight, on
 // every screen a user meets, is Portuguese.
 TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
