@@ -26,17 +26,20 @@ Window {
 
     // Escape goes back one step, whatever is on top; where it leads is the view's.
     function voltar() { Vista.back() }
-    function recolherFoco() {
+    // The one pass that puts the keys right, after any change of focus or of screen and once a
+    // screen built in the background is ready: a keyboard user's keys go on in the screen on
+    // top (focoNaTela); failing that, keys always reach somewhere: when the item that held
+    // focus is gone, hidden or disabled, focus falls to the window itself, past Escape's
+    // handler, and the window's root takes it back.
+    function acertarFoco() {
+        if (focoNaTela()) return
         var f = janela.activeFocusItem
-        var ok = f !== null && f !== janela.contentItem && f.enabled && f.visible
-        if (!ok && !retomarFoco()) raiz.forceActiveFocus()
+        if (f === null || f === janela.contentItem || !f.enabled || !f.visible) raiz.forceActiveFocus()
     }
-    // Keys always reach somewhere: when the item that held focus is gone, hidden or disabled,
-    // focus falls to the window itself, past Escape's handler; the window's root takes it back.
     Component.onCompleted: telaAtual = Vista.screen
     onActiveFocusItemChanged: {
         lembrarOrigem()
-        Qt.callLater(recolherFoco)
+        Qt.callLater(acertarFoco)
     }
     // Back from a sheet, a dialog or Sobre, a keyboard user goes on in the screen now on top:
     // at the control its focus scope remembers, else at its first one (the menu: the menu
@@ -63,7 +66,7 @@ Window {
             origemTela = Vista.screen
         }
     }
-    function retomarFoco() {
+    function focoNaTela() {
         // The menu's Sobre button, when Sobre opened from it has just closed (by any means).
         var menu = menuCarregado.item
         var sobre = null
@@ -169,12 +172,12 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay. The
             // box and card panel is built in the background: the menu sections it hides are
             // let go first, so it takes their memory instead of growing the heap.
-            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta; onLoaded: Qt.callLater(janela.retomarFoco) }
+            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta; onLoaded: Qt.callLater(janela.acertarFoco) }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
         // The two screens built in the background may be ready only after the change of screen
         // has looked for a control to give the keys to: they look again once they are.
-        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true; onLoaded: Qt.callLater(janela.retomarFoco) }
+        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true; onLoaded: Qt.callLater(janela.acertarFoco) }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
@@ -193,8 +196,7 @@ Window {
             function onScreenChanged() {
                 janela.vindoDe = janela.telaAtual
                 janela.telaAtual = Vista.screen
-                Qt.callLater(janela.recolherFoco)
-                Qt.callLater(janela.retomarFoco)
+                Qt.callLater(janela.acertarFoco)
             }
         }
 
