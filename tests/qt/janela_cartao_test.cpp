@@ -662,6 +662,40 @@ TEST(CartaoNaJanela, TheSavedListKeepsToAColumnOnAWideWindow) {
     }
 }
 
+// The remove confirmation keeps a dialog's width on a wide window, centred, with its two
+// buttons inside it; in the default and narrowest windows it keeps its 24 px margins.
+TEST(CartaoNaJanela, TheRemoveDialogKeepsADialogsWidthOnAWideWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    ViewAdapter* v = j.vista();
+    v->press("btnSalvar");
+    v->press("btnLista");
+    for (int i = 0; i < 1000 && porNome(j.w, QStringLiteral("caminhoDeVolta")).size() < 2; ++i) esperar();
+    esperar(300);
+    v->pressRow(0, false);
+    esperar(400);
+    ASSERT_EQ(tela(j), "remove");
+    const struct { int largura; qreal dialogo; } casos[] = {{405, 357}, {300, 252}, {1600, 440}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.largura);
+        j.w->resize(c.largura, 720);
+        esperar(300);
+        std::vector<QQuickItem*> d = porNome(j.w, QStringLiteral("dialogoRemover"));
+        ASSERT_EQ(d.size(), 1u);
+        const QRectF r = d[0]->mapRectToScene(QRectF(0, 0, d[0]->width(), d[0]->height()));
+        EXPECT_DOUBLE_EQ(r.width(), c.dialogo);
+        EXPECT_NEAR(r.center().x(), c.largura / 2.0, 0.5);
+        int botoes = 0;
+        cadaVisivel(d[0], [&](QQuickItem* i) {
+            if (i->property("nome").toString().isEmpty()) return;
+            ++botoes;
+            EXPECT_TRUE(r.contains(i->mapRectToScene(QRectF(0, 0, i->width(), i->height()))));
+        });
+        EXPECT_EQ(botoes, 2);
+    }
+}
+
 // No screen shows a usual English word (the banner's badge read "AD"): every text in sight, on
 // every screen a user meets, is Portuguese.
 TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
