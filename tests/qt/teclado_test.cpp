@@ -467,7 +467,8 @@ TEST_F(Teclado, ALinkThatWrapsHasItsRingRoundEachOfItsLines) {
 
 // The share sheet by keyboard alone: it opens on its first option with the ring, Tab and
 // Shift+Tab go round its four options only, Enter presses one (and says what it did), Escape
-// closes it, and the keys go back to the Compartilhar that opened it.
+// or Fechar closes it, and the keys go back to the Compartilhar that opened it (the card's or a
+// saved row's).
 TEST_F(Teclado, TheShareSheetIsWalkedPressedAndLeftByKeyboard) {
     ViewAdapter& v = app->vista();
     auto wait = [this](const std::function<bool()>& done) {
@@ -513,6 +514,23 @@ TEST_F(Teclado, TheShareSheetIsWalkedPressedAndLeftByKeyboard) {
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait([&] { return v.screen() == "card"; }));
     EXPECT_TRUE(wait([&] { return w->activeFocusItem() == compartilhar; })) << "the keys were left on " << focused();
+
+    // The same from a saved row's Compartilhar: Fechar leaves the keys on that row's button.
+    ASSERT_TRUE(v.press("btnSalvar"));
+    ASSERT_TRUE(v.press("btnLista"));
+    ASSERT_TRUE(wait([&] { return v.screen() == "list" && focused() == "Voltar"; }));
+    pump(200);
+    for (int i = 0; i < 12 && focused() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focused(), "Compartilhar") << "Tab never reached the row's Compartilhar";
+    QQuickItem* daLinha = w->activeFocusItem();
+    key(w, Qt::Key_Space);
+    app->bridge().frame(250);
+    ASSERT_TRUE(wait([&] { return v.screen() == "sheet" && focused() == "Copiar imagem"; })) << "the sheet opened on " << focused();
+    for (int i = 0; i < 3; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focused(), "Fechar");
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait([&] { return v.screen() == "list"; }));
+    EXPECT_TRUE(wait([&] { return w->activeFocusItem() == daLinha; })) << "the keys were left on " << focused();
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {
