@@ -262,6 +262,55 @@ TEST_F(Teclado, AfterEachOverlayTheKeysGoOnInTheScreenBelow) {
     }
 }
 
+// Each sheet and dialog over the card or the list opens with the keys on its own control, and
+// that control shows the focus ring (dark outside, light inside) a keyboard user looks for.
+TEST_F(Teclado, EachOverlayOpensOnAControlWithItsRing) {
+    ViewAdapter& v = app->vista();
+    auto wait = [this](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    };
+    auto ring = [this]() -> QQuickItem* {
+        QQuickItem* f = w->activeFocusItem();
+        if (!f) return nullptr;
+        for (QQuickItem* c : f->childItems())
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return c;
+        return nullptr;
+    };
+    key(w, Qt::Key_Tab);  // a keyboard user
+    ASSERT_TRUE(v.press("tema_amorDeus"));
+    ASSERT_TRUE(v.tap());
+    app->bridge().frame(90);
+    pump(300);
+    const struct {
+        const char* tela;
+        std::function<void()> abrir;
+        const char* controle;
+    } casos[] = {
+        {"backgrounds", [&] { v.press("btnPersonalizarFundos"); }, "Fechar"},
+        {"fonts", [&] { v.press("btnPersonalizarFontes"); }, "Fechar"},
+        {"sheet", [&] { v.press("btnCompartilhar"); app->bridge().frame(250); }, "Copiar imagem"},
+        {"remove", [&] { v.press("btnSalvar"); v.press("btnLista"); pump(500); v.pressRow(0, false); }, "Cancelar"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tela);
+        c.abrir();
+        ASSERT_TRUE(wait([&] {
+            return v.screen() == c.tela && w->activeFocusItem() && w->activeFocusItem()->property("nome").toString() == c.controle;
+        }));
+        QQuickItem* r = ring();
+        ASSERT_TRUE(r) << "no ring on " << c.controle;
+        QQuickItem* f = w->activeFocusItem();
+        const QRectF a = r->mapRectToItem(f, QRectF(0, 0, r->width(), r->height()));
+        EXPECT_TRUE(a.contains(QRectF(0, 0, f->width(), f->height()))) << "the ring does not go round " << c.controle;
+        key(w, Qt::Key_Escape);
+        ASSERT_TRUE(wait([&] { return v.screen() != c.tela; }));
+        pump(200);
+    }
+}
+
 // Tab and the arrows walk long lists (thirty saved rows, the fonts, the pictures) with the
 // focused control always in sight: the list follows the focus.
 TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {

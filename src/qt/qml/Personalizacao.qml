@@ -56,8 +56,9 @@ FocusScope {
                 nome: "Fechar"
                 focoAoClicar: false
                 onAtivado: Vista.back()
-                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: "#b07d00" }
+                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc" }
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
+                AnelFoco { raio: 22 }
             }
         }
 

@@ -72,7 +72,7 @@ FocusScope {
                         border.color: "#e2dccf"
                     }
                     Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
-                    AnelFoco {}
+                    AnelFoco { raio: 12 }
                 }
             }
             Text {
