@@ -311,6 +311,68 @@ TEST_F(Teclado, EachOverlayOpensOnAControlWithItsRing) {
     }
 }
 
+// A passage too long for its card (a small window) is read to its end by keyboard too: the
+// text that scrolls is a stop of Tab with its ring, and Down, Page Down, End and Home move it.
+// A text that fits is no stop.
+TEST_F(Teclado, APassageThatScrollsIsReadByKeyboard) {
+    ViewAdapter& v = app->vista();
+    key(w, Qt::Key_Tab);  // a keyboard user
+    ASSERT_TRUE(v.press("tema_amorDeus"));
+    ASSERT_TRUE(v.tap());
+    app->bridge().frame(90);
+    pump(900);
+    auto leitura = [this]() -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+            if (i->isVisible() && i->objectName() == "leituraDoCartao") found = i;
+            for (QQuickItem* c : i->childItems()) look(c);
+        };
+        look(w->contentItem());
+        return found;
+    };
+    QQuickItem* texto = leitura();
+    ASSERT_TRUE(texto);
+    QQuickItem* bloco = texto->parentItem();
+    auto tabAte = [&](QQuickItem* alvo) {
+        for (int i = 0; i < 12; ++i) {
+            key(w, Qt::Key_Tab);
+            if (w->activeFocusItem() == alvo) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(tabAte(texto)) << "a text that fits took a stop of Tab";
+
+    w->resize(300, 480);
+    QString longo;
+    for (int i = 0; i < 12; ++i) longo += QStringLiteral("Porque Deus amou o mundo de tal maneira que deu o seu Filho. ");
+    bloco->setProperty("passagem", longo);
+    pump(300);
+    ASSERT_TRUE(texto->property("interactive").toBool()) << "the long text fits: no scrolling to try";
+    ASSERT_TRUE(tabAte(texto)) << "Tab never reached the text that scrolls";
+    bool anel = false;
+    for (QQuickItem* c : bloco->childItems())
+        if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > texto->width()) anel = true;
+    EXPECT_TRUE(anel) << "no ring round the text";
+    const struct { int tecla; const char* onde; } passos[] = {
+        {Qt::Key_Down, "moved"}, {Qt::Key_End, "end"}, {Qt::Key_Home, "top"}, {Qt::Key_PageDown, "moved"}, {Qt::Key_Up, "moved"}};
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.tecla);
+        const qreal antes = texto->property("contentY").toReal();
+        key(w, p.tecla);
+        const qreal y = texto->property("contentY").toReal();
+        if (std::string_view(p.onde) == "end") {
+            EXPECT_TRUE(texto->property("atYEnd").toBool());
+        } else if (std::string_view(p.onde) == "top") {
+            EXPECT_EQ(y, 0);
+        } else {
+            EXPECT_NE(y, antes);
+        }
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y, texto->property("contentHeight").toReal() - texto->height() + 0.5);
+    }
+    EXPECT_EQ(w->activeFocusItem(), texto) << "the keys left the text";
+}
+
 // Tab and the arrows walk long lists (thirty saved rows, the fonts, the pictures) with the
 // focused control always in sight: the list follows the focus.
 TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
