@@ -99,6 +99,14 @@ struct Janela {
         vista()->tap();
         frames(90);
     }
+    // That card saved, and the saved list open with its two ways back.
+    void listaComOCartao() {
+        cartao();
+        vista()->press("btnSalvar");
+        vista()->press("btnLista");
+        for (int i = 0; i < 1000 && porNome(w, QStringLiteral("caminhoDeVolta")).size() < 2; ++i) esperar();
+        esperar(300);
+    }
     QQuickItem* cartaoVisivel() {
         for (QQuickItem* item : porNome(w, QStringLiteral("textoDoCartao")))
             if (item->isVisible()) return item;
@@ -635,12 +643,7 @@ TEST(CartaoNaJanela, SobresTitleStaysClearOfVoltar) {
 TEST(CartaoNaJanela, TheSavedListKeepsToAColumnOnAWideWindow) {
     Janela j;
     ASSERT_TRUE(j.w);
-    j.cartao();
-    ViewAdapter* v = j.vista();
-    v->press("btnSalvar");
-    v->press("btnLista");
-    for (int i = 0; i < 1000 && porNome(j.w, QStringLiteral("caminhoDeVolta")).size() < 2; ++i) esperar();
-    esperar(500);
+    j.listaComOCartao();
     for (const int largura : {405, 1600}) {
         SCOPED_TRACE(largura);
         j.w->resize(largura, 900);
@@ -667,13 +670,8 @@ TEST(CartaoNaJanela, TheSavedListKeepsToAColumnOnAWideWindow) {
 TEST(CartaoNaJanela, TheRemoveDialogKeepsADialogsWidthOnAWideWindow) {
     Janela j;
     ASSERT_TRUE(j.w);
-    j.cartao();
-    ViewAdapter* v = j.vista();
-    v->press("btnSalvar");
-    v->press("btnLista");
-    for (int i = 0; i < 1000 && porNome(j.w, QStringLiteral("caminhoDeVolta")).size() < 2; ++i) esperar();
-    esperar(300);
-    v->pressRow(0, false);
+    j.listaComOCartao();
+    j.vista()->pressRow(0, false);
     esperar(400);
     ASSERT_EQ(tela(j), "remove");
     const struct { int largura; qreal dialogo; } casos[] = {{405, 357}, {300, 252}, {1600, 440}};

@@ -68,6 +68,33 @@ struct Teclado : ::testing::Test {
         ASSERT_EQ(menu->property("status").toInt(), 1);
         pump(100);
     }
+
+    // Pumps events until done() holds, for 30 s at the most.
+    static bool waitFor(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    }
+    // The name of the control with the keys.
+    std::string focusedName() const {
+        return w->activeFocusItem() ? w->activeFocusItem()->property("nome").toString().toStdString() : std::string();
+    }
+    // The focus ring shown on a control: a loaded child that reaches past its edges.
+    static QQuickItem* ringOf(QQuickItem* f) {
+        if (!f) return nullptr;
+        for (QQuickItem* c : f->childItems())
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return c;
+        return nullptr;
+    }
+    // A keyboard user (Tab pressed once) with a theme's card out of its box.
+    void keyboardUserWithACard() {
+        key(w, Qt::Key_Tab);
+        ASSERT_TRUE(app->vista().press("tema_amorDeus"));
+        ASSERT_TRUE(app->vista().tap());
+        app->bridge().frame(90);
+        pump(300);
+    }
 };
 
 TEST_F(Teclado, TabEnterAndEscapeWalkTheApp) {
@@ -266,24 +293,7 @@ TEST_F(Teclado, AfterEachOverlayTheKeysGoOnInTheScreenBelow) {
 // that control shows the focus ring (dark outside, light inside) a keyboard user looks for.
 TEST_F(Teclado, EachOverlayOpensOnAControlWithItsRing) {
     ViewAdapter& v = app->vista();
-    auto wait = [this](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 30000) pump(20);
-        return done();
-    };
-    auto ring = [this]() -> QQuickItem* {
-        QQuickItem* f = w->activeFocusItem();
-        if (!f) return nullptr;
-        for (QQuickItem* c : f->childItems())
-            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return c;
-        return nullptr;
-    };
-    key(w, Qt::Key_Tab);  // a keyboard user
-    ASSERT_TRUE(v.press("tema_amorDeus"));
-    ASSERT_TRUE(v.tap());
-    app->bridge().frame(90);
-    pump(300);
+    keyboardUserWithACard();
     const struct {
         const char* tela;
         std::function<void()> abrir;
@@ -297,16 +307,14 @@ TEST_F(Teclado, EachOverlayOpensOnAControlWithItsRing) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tela);
         c.abrir();
-        ASSERT_TRUE(wait([&] {
-            return v.screen() == c.tela && w->activeFocusItem() && w->activeFocusItem()->property("nome").toString() == c.controle;
-        }));
-        QQuickItem* r = ring();
-        ASSERT_TRUE(r) << "no ring on " << c.controle;
+        ASSERT_TRUE(waitFor([&] { return v.screen() == c.tela && focusedName() == c.controle; }));
         QQuickItem* f = w->activeFocusItem();
+        QQuickItem* r = ringOf(f);
+        ASSERT_TRUE(r) << "no ring on " << c.controle;
         const QRectF a = r->mapRectToItem(f, QRectF(0, 0, r->width(), r->height()));
         EXPECT_TRUE(a.contains(QRectF(0, 0, f->width(), f->height()))) << "the ring does not go round " << c.controle;
         key(w, Qt::Key_Escape);
-        ASSERT_TRUE(wait([&] { return v.screen() != c.tela; }));
+        ASSERT_TRUE(waitFor([&] { return v.screen() != c.tela; }));
         pump(200);
     }
 }
@@ -315,12 +323,8 @@ TEST_F(Teclado, EachOverlayOpensOnAControlWithItsRing) {
 // text that scrolls is a stop of Tab with its ring, and Down, Page Down, End and Home move it.
 // A text that fits is no stop.
 TEST_F(Teclado, APassageThatScrollsIsReadByKeyboard) {
-    ViewAdapter& v = app->vista();
-    key(w, Qt::Key_Tab);  // a keyboard user
-    ASSERT_TRUE(v.press("tema_amorDeus"));
-    ASSERT_TRUE(v.tap());
-    app->bridge().frame(90);
-    pump(900);
+    keyboardUserWithACard();
+    pump(600);  // the card's slide
     auto leitura = [this]() -> QQuickItem* {
         QQuickItem* found = nullptr;
         std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
@@ -530,16 +534,9 @@ TEST_F(Teclado, SobreByKeyboardOpensItsLinksAndGivesTheFocusBackToItsButton) {
 // A link of Sobre's credit that wraps (a narrow window) shows its focus ring round every line
 // of its words, not only the first: each point of the text that is the link lies in a ring.
 TEST_F(Teclado, ALinkThatWrapsHasItsRingRoundEachOfItsLines) {
-    ViewAdapter& v = app->vista();
-    auto wait = [this](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 30000) pump(20);
-        return done();
-    };
     key(w, Qt::Key_Tab);  // a keyboard user
-    v.openAbout();
-    ASSERT_TRUE(wait([&] { return w->activeFocusItem() && w->activeFocusItem()->objectName() == "caminhoDeVolta"; }));
+    app->vista().openAbout();
+    ASSERT_TRUE(waitFor([&] { return w->activeFocusItem() && w->activeFocusItem()->objectName() == "caminhoDeVolta"; }));
     int quebrados = 0;
     for (const int largura : {405, 300}) {
         SCOPED_TRACE(largura);
@@ -582,66 +579,50 @@ TEST_F(Teclado, ALinkThatWrapsHasItsRingRoundEachOfItsLines) {
 // saved row's).
 TEST_F(Teclado, TheShareSheetIsWalkedPressedAndLeftByKeyboard) {
     ViewAdapter& v = app->vista();
-    auto wait = [this](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 30000) pump(20);
-        return done();
-    };
-    auto focused = [this] { return w->activeFocusItem() ? w->activeFocusItem()->property("nome").toString().toStdString() : std::string(); };
-    auto ringOn = [](QQuickItem* f) {
-        for (QQuickItem* c : f->childItems())
-            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return true;
-        return false;
-    };
-    key(w, Qt::Key_Tab);  // a keyboard user
-    ASSERT_TRUE(v.press("tema_amorDeus"));
-    ASSERT_TRUE(v.tap());
-    app->bridge().frame(90);
-    pump(300);
-    for (int i = 0; i < 20 && focused() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
-    ASSERT_EQ(focused(), "Compartilhar");
+    keyboardUserWithACard();
+    for (int i = 0; i < 20 && focusedName() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Compartilhar");
     QQuickItem* compartilhar = w->activeFocusItem();
     key(w, Qt::Key_Return);
     ASSERT_EQ(v.screen().toStdString(), "composing");
     app->bridge().frame(250);
-    ASSERT_TRUE(wait([&] { return v.screen() == "sheet" && focused() == "Copiar imagem"; })) << "the sheet opened on " << focused();
-    EXPECT_TRUE(ringOn(w->activeFocusItem())) << "no ring on the sheet's first option";
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "sheet" && focusedName() == "Copiar imagem"; })) << "the sheet opened on " << focusedName();
+    EXPECT_TRUE(ringOf(w->activeFocusItem())) << "no ring on the sheet's first option";
 
     const std::string ordem[] = {"Copiar imagem", "Abrir no visualizador", "Salvar em Imagens", "Fechar"};
     for (int i = 1; i <= 8; ++i) {
         key(w, Qt::Key_Tab);
-        EXPECT_EQ(focused(), ordem[i % 4]) << "Tab " << i;
+        EXPECT_EQ(focusedName(), ordem[i % 4]) << "Tab " << i;
         ASSERT_TRUE(w->activeFocusItem());
-        EXPECT_TRUE(ringOn(w->activeFocusItem())) << focused();
+        EXPECT_TRUE(ringOf(w->activeFocusItem())) << focusedName();
     }
     key(w, Qt::Key_Backtab);
-    EXPECT_EQ(focused(), ordem[3]) << "Shift+Tab goes round the other way";
+    EXPECT_EQ(focusedName(), ordem[3]) << "Shift+Tab goes round the other way";
     key(w, Qt::Key_Tab);
     key(w, Qt::Key_Enter);
     EXPECT_EQ(app->shareSheet().property("message").toString().toStdString(), "Imagem copiada.");
-    EXPECT_EQ(focused(), "Copiar imagem") << "a press keeps the keys where they were";
+    EXPECT_EQ(focusedName(), "Copiar imagem") << "a press keeps the keys where they were";
 
     key(w, Qt::Key_Escape);
-    ASSERT_TRUE(wait([&] { return v.screen() == "card"; }));
-    EXPECT_TRUE(wait([&] { return w->activeFocusItem() == compartilhar; })) << "the keys were left on " << focused();
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "card"; }));
+    EXPECT_TRUE(waitFor([&] { return w->activeFocusItem() == compartilhar; })) << "the keys were left on " << focusedName();
 
     // The same from a saved row's Compartilhar: Fechar leaves the keys on that row's button.
     ASSERT_TRUE(v.press("btnSalvar"));
     ASSERT_TRUE(v.press("btnLista"));
-    ASSERT_TRUE(wait([&] { return v.screen() == "list" && focused() == "Voltar"; }));
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "list" && focusedName() == "Voltar"; }));
     pump(200);
-    for (int i = 0; i < 12 && focused() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
-    ASSERT_EQ(focused(), "Compartilhar") << "Tab never reached the row's Compartilhar";
+    for (int i = 0; i < 12 && focusedName() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Compartilhar") << "Tab never reached the row's Compartilhar";
     QQuickItem* daLinha = w->activeFocusItem();
     key(w, Qt::Key_Space);
     app->bridge().frame(250);
-    ASSERT_TRUE(wait([&] { return v.screen() == "sheet" && focused() == "Copiar imagem"; })) << "the sheet opened on " << focused();
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "sheet" && focusedName() == "Copiar imagem"; })) << "the sheet opened on " << focusedName();
     for (int i = 0; i < 3; ++i) key(w, Qt::Key_Tab);
-    ASSERT_EQ(focused(), "Fechar");
+    ASSERT_EQ(focusedName(), "Fechar");
     key(w, Qt::Key_Return);
-    ASSERT_TRUE(wait([&] { return v.screen() == "list"; }));
-    EXPECT_TRUE(wait([&] { return w->activeFocusItem() == daLinha; })) << "the keys were left on " << focused();
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "list"; }));
+    EXPECT_TRUE(waitFor([&] { return w->activeFocusItem() == daLinha; })) << "the keys were left on " << focusedName();
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {
