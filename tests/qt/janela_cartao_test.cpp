@@ -790,8 +790,14 @@ TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
             });
             return !miniaturas.empty() && carregando == 0;
         };
-        for (int i = 0; i < 300 && !prontas(); ++i) esperar(20);
-        esperar(300);
+        // Ready and still ready a moment later: a resize lays the grid out anew and its cells
+        // decode again at their new size, which a slow build (the sanitizers) is still doing.
+        auto assentadas = [&] {
+            if (!prontas()) return false;
+            esperar(300);
+            return prontas();
+        };
+        for (int i = 0; i < 100 && !assentadas(); ++i) esperar(20);
         ASSERT_TRUE(prontas());
         for (QQuickItem* m : miniaturas) {
             const qreal dpr = j.w->devicePixelRatio();
