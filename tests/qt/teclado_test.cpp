@@ -377,6 +377,31 @@ TEST_F(Teclado, APassageThatScrollsIsReadByKeyboard) {
     EXPECT_EQ(w->activeFocusItem(), texto) << "the keys left the text";
 }
 
+// The import dialog opened by keyboard keeps the keys: Tab walks its own controls, and the
+// window does not pull the focus back onto the list under it.
+TEST_F(Teclado, TheImportDialogKeepsTheKeys) {
+    ViewAdapter& v = app->vista();
+    keyboardUserWithACard();
+    ASSERT_TRUE(v.press("btnSalvar"));
+    ASSERT_TRUE(v.press("btnLista"));
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "list" && focusedName() == "Voltar"; }));
+    for (int i = 0; i < 12 && focusedName() != "Importar…"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Importar…");
+    auto naLista = [this] {
+        for (QQuickItem* i = w->activeFocusItem(); i; i = i->parentItem())
+            if (QString::fromLatin1(i->metaObject()->className()).startsWith("ListaSalvas")) return true;
+        return false;
+    };
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return w->activeFocusItem() && !naLista(); })) << "the dialog never took the keys";
+    for (int i = 0; i < 4; ++i) {
+        pump(200);
+        EXPECT_FALSE(naLista()) << "the keys went back to the list under the dialog, on " << focusedName();
+        key(w, Qt::Key_Tab);
+    }
+    key(w, Qt::Key_Escape);
+}
+
 // Tab and the arrows walk long lists (thirty saved rows, the fonts, the pictures) with the
 // focused control always in sight: the list follows the focus.
 TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {

@@ -27,14 +27,24 @@ Window {
     // Escape goes back one step, whatever is on top; where it leads is the view's.
     function voltar() { Vista.back() }
     // The one pass that puts the keys right, after any change of focus or of screen and once a
-    // screen built in the background is ready: a keyboard user's keys go on in the screen on
-    // top (focoNaTela); failing that, keys always reach somewhere: when the item that held
-    // focus is gone, hidden or disabled, focus falls to the window itself, past Escape's
-    // handler, and the window's root takes it back.
+    // screen built in the background is ready. After a change of screen (or a load), or when
+    // the focus is lost, a keyboard user's keys go on in the screen on top (focoNaTela); a
+    // focus the user moved themselves, into the import dialog say, is left where it is.
+    // Failing that, keys always reach somewhere: when the item that held focus is gone, hidden
+    // or disabled, focus falls to the window itself, past Escape's handler, and the window's
+    // root takes it back.
+    property bool telaNova: false
+    function pedirFoco() {
+        telaNova = true
+        Qt.callLater(acertarFoco)
+    }
     function acertarFoco() {
-        if (focoNaTela()) return
         var f = janela.activeFocusItem
-        if (f === null || f === janela.contentItem || !f.enabled || !f.visible) raiz.forceActiveFocus()
+        var perdido = f === null || f === janela.contentItem || !f.enabled || !f.visible
+        var nova = telaNova
+        telaNova = false
+        if ((nova || perdido) && focoNaTela()) return
+        if (perdido) raiz.forceActiveFocus()
     }
     Component.onCompleted: telaAtual = Vista.screen
     onActiveFocusItemChanged: {
@@ -172,12 +182,12 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay. The
             // box and card panel is built in the background: the menu sections it hides are
             // let go first, so it takes their memory instead of growing the heap.
-            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta; onLoaded: Qt.callLater(janela.acertarFoco) }
+            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta; onLoaded: janela.pedirFoco() }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
         // The two screens built in the background may be ready only after the change of screen
         // has looked for a control to give the keys to: they look again once they are.
-        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true; onLoaded: Qt.callLater(janela.acertarFoco) }
+        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true; onLoaded: janela.pedirFoco() }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
@@ -196,7 +206,7 @@ Window {
             function onScreenChanged() {
                 janela.vindoDe = janela.telaAtual
                 janela.telaAtual = Vista.screen
-                Qt.callLater(janela.acertarFoco)
+                janela.pedirFoco()
             }
         }
 
