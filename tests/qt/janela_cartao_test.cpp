@@ -15,9 +15,11 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <iostream>
 
 #include "ads/admob.h"
@@ -28,6 +30,7 @@
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
 #include "qt/saved_files.h"
+#include "qt/servicos_qt.h"
 #include "qt/vista_qt.h"
 
 using namespace promessas;
@@ -98,6 +101,14 @@ struct Janela {
         vista()->press("tema_amorDeus");
         vista()->tap();
         frames(90);
+    }
+    // That card saved, and the saved list open with its two ways back.
+    void listaComOCartao() {
+        cartao();
+        vista()->press("btnSalvar");
+        vista()->press("btnLista");
+        for (int i = 0; i < 1000 && porNome(w, QStringLiteral("caminhoDeVolta")).size() < 2; ++i) esperar();
+        esperar(300);
     }
     QQuickItem* cartaoVisivel() {
         for (QQuickItem* item : porNome(w, QStringLiteral("textoDoCartao")))
@@ -530,6 +541,236 @@ TEST(CartaoNaJanela, TheLowerMenusLabelsShowWholeAtEveryWidth) {
     }
 }
 
+// On a large window the card grows to a cap, centred, with its type grown in step and still
+// fitted; in a tall one it stops at half as tall again as wide, centred in the free height; the
+// default and the narrowest windows keep their card.
+TEST(CartaoNaJanela, TheCardGrowsToACapOnALargeWindowWithItsType) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    esperar(900);
+    struct Caso {
+        int largura, altura;
+        qreal larguraCartao;  // expected
+        bool maior;           // its type larger than the default window's
+    };
+    const Caso casos[] = {{405, 720, 373, false}, {300, 480, 268, false}, {1600, 1000, 600, true}, {700, 1400, 600, true}};
+    qreal tamanhoPadrao = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.largura) + "x" + std::to_string(c.altura));
+        j.w->resize(c.largura, c.altura);
+        esperar(900);  // the card's slide
+        std::vector<QQuickItem*> cartoes = porNome(j.w, QStringLiteral("cartaoAberto"));
+        ASSERT_EQ(cartoes.size(), 1u);
+        const QRectF r = cartoes[0]->mapRectToScene(QRectF(0, 0, cartoes[0]->width(), cartoes[0]->height()));
+        EXPECT_DOUBLE_EQ(r.width(), c.larguraCartao);
+        EXPECT_NEAR(r.center().x(), c.largura / 2.0, 0.5);
+        EXPECT_LE(r.height(), r.width() * 1.5 + 0.5) << "a tower";
+        QQuickItem* texto = j.cartaoVisivel();
+        ASSERT_TRUE(texto);
+        const QVariantMap ajuste = texto->property("ajuste").toMap();
+        EXPECT_FALSE(ajuste.value("overflows").toBool());
+        const qreal tamanho = ajuste.value("size").toReal();
+        if (c.largura == 405) tamanhoPadrao = tamanho;
+        if (c.maior) {
+            EXPECT_GT(tamanho, tamanhoPadrao * 1.3);
+        } else {
+            EXPECT_LE(tamanho, 26);
+        }
+        // Centred in the room between the theme's title and the lower menu.
+        QRectF titulo, salvar;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            if (i->inherits("QQuickText") && i->property("text").toString() == j.vista()->property("theme").toString()) titulo = b;
+            if (i->property("nome").toString() == QStringLiteral("Salvar")) salvar = b;
+        });
+        ASSERT_FALSE(titulo.isEmpty());
+        ASSERT_FALSE(salvar.isEmpty());
+        EXPECT_LE(r.bottom(), salvar.top());
+        EXPECT_NEAR(r.top() - titulo.bottom(), salvar.top() - r.bottom(), 2) << "not centred in its room";
+    }
+}
+
+// The pictures' grid puts four to a row at the default width and more on a wide window, so
+// each stays the size of a thumbnail instead of a quarter of the window.
+TEST(CartaoNaJanela, ThePicturesStayThumbnailsOnAWideWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    ASSERT_TRUE(j.vista()->press("btnPersonalizarFundos"));
+    const struct { int largura, porLinha; } casos[] = {{405, 4}, {300, 4}, {1600, 13}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.largura);
+        j.w->resize(c.largura, 720);
+        esperar(500);
+        std::map<int, int> linhas;  // row's top: pictures in it
+        qreal maior = 0;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            if (!i->inherits("QQuickImage") || !i->property("source").toString().contains("/fundos/") || !naTela(i, j.w)) return;
+            ++linhas[int(std::lround(i->mapToScene(QPointF(0, 0)).y()))];
+            maior = std::max(maior, i->width());
+        });
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_EQ(linhas.begin()->second, c.porLinha);
+        EXPECT_LE(maior, 130) << "thumbnails as wide as " << maior;
+    }
+}
+
+// Sobre's title stays clear of its Voltar at every width, centred where there is room.
+TEST(CartaoNaJanela, SobresTitleStaysClearOfVoltar) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.vista()->openAbout();
+    esperar(400);
+    for (const int largura : {300, 320, 405, 800}) {
+        SCOPED_TRACE(largura);
+        j.w->resize(largura, 720);
+        esperar(200);
+        std::vector<QQuickItem*> titulos = porNome(j.w, QStringLiteral("tituloSobre"));
+        ASSERT_EQ(titulos.size(), 1u);
+        QQuickItem* voltar = nullptr;
+        for (QQuickItem* i : porNome(j.w, QStringLiteral("caminhoDeVolta")))
+            if (naTela(i, j.w)) voltar = i;
+        ASSERT_TRUE(voltar);
+        const QRectF t = titulos[0]->mapRectToScene(QRectF(0, 0, titulos[0]->width(), titulos[0]->height()));
+        const QRectF v = voltar->mapRectToScene(QRectF(0, 0, voltar->width(), voltar->height()));
+        EXPECT_GE(t.left(), v.right() + 8) << "the title runs into Voltar";
+        EXPECT_LE(t.right(), largura - 8);
+        if (largura >= 405) {
+            EXPECT_NEAR(t.center().x(), largura / 2.0, 1);
+        }
+    }
+}
+
+// On a wide window the saved list keeps to one centred column of at most 720 px: a row's
+// buttons stay beside its text instead of at the window's far edge.
+TEST(CartaoNaJanela, TheSavedListKeepsToAColumnOnAWideWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.listaComOCartao();
+    for (const int largura : {405, 1600}) {
+        SCOPED_TRACE(largura);
+        j.w->resize(largura, 900);
+        esperar(300);
+        const qreal coluna = std::min(largura - 24, 720);
+        const qreal esquerda = (largura - coluna) / 2;
+        int botoes = 0;
+        qreal direita = 0;
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            if (i->property("nome").toString().trimmed().isEmpty() || !naTela(i, j.w)) return;
+            ++botoes;
+            const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            EXPECT_GE(b.left(), esquerda - 0.5) << i->property("nome").toString().toStdString();
+            EXPECT_LE(b.right(), esquerda + coluna + 0.5) << i->property("nome").toString().toStdString();
+            direita = std::max(direita, b.right());
+        });
+        EXPECT_GE(botoes, 7);
+        EXPECT_GT(direita, esquerda + coluna - 30) << "the column is not used to its edge";
+    }
+}
+
+// The remove confirmation keeps a dialog's width on a wide window, centred, with its two
+// buttons inside it; in the default and narrowest windows it keeps its 24 px margins.
+TEST(CartaoNaJanela, TheRemoveDialogKeepsADialogsWidthOnAWideWindow) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.listaComOCartao();
+    j.vista()->pressRow(0, false);
+    esperar(400);
+    ASSERT_EQ(tela(j), "remove");
+    const struct { int largura; qreal dialogo; } casos[] = {{405, 357}, {300, 252}, {1600, 440}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.largura);
+        j.w->resize(c.largura, 720);
+        esperar(300);
+        std::vector<QQuickItem*> d = porNome(j.w, QStringLiteral("dialogoRemover"));
+        ASSERT_EQ(d.size(), 1u);
+        const QRectF r = d[0]->mapRectToScene(QRectF(0, 0, d[0]->width(), d[0]->height()));
+        EXPECT_DOUBLE_EQ(r.width(), c.dialogo);
+        EXPECT_NEAR(r.center().x(), c.largura / 2.0, 0.5);
+        int botoes = 0;
+        cadaVisivel(d[0], [&](QQuickItem* i) {
+            if (i->property("nome").toString().isEmpty()) return;
+            ++botoes;
+            EXPECT_TRUE(r.contains(i->mapRectToScene(QRectF(0, 0, i->width(), i->height()))));
+        });
+        EXPECT_EQ(botoes, 2);
+    }
+}
+
+// No screen shows a usual English word (the banner's badge read "AD"): every text in sight, on
+// every screen a user meets, is Portuguese.
+TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    ViewAdapter* v = j.vista();
+    const QRegularExpression ingles(
+        QStringLiteral("\\b(AD|Ads?|Advert|Share|Save|Saved|Close|Back|Cancel|Open|Copy|Remove|Delete|Loading|Error|"
+                       "Fonts?|Backgrounds?|Settings|About|Done|Sort|Newest|Oldest|List)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const struct {
+        const char* tela;
+        std::function<void()> chegar;
+    } passos[] = {
+        {"menu", [] {}},
+        {"card", [&] { j.cartao(); esperar(700); }},
+        {"backgrounds", [&] { v->press("btnPersonalizarFundos"); esperar(500); }},
+        {"fonts", [&] { v->press("btnPersonalizarFontes"); esperar(500); }},
+        {"sheet", [&] { v->back(); esperar(300); v->press("btnCompartilhar"); j.frames(250); esperar(500); }},
+        {"list", [&] { v->back(); esperar(300); v->press("btnSalvar"); v->press("btnLista"); esperar(800); }},
+        {"remove", [&] { v->pressRow(0, false); esperar(400); }},
+        {"about", [&] { v->back(); esperar(300); v->openAbout(); esperar(400); }},
+    };
+    int textos = 0;
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.tela);
+        p.chegar();
+        ASSERT_EQ(tela(j).toStdString(), p.tela);
+        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+            if (!i->inherits("QQuickText") || !naTela(i, j.w)) return;
+            const QString texto = i->property("text").toString().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            ++textos;
+            EXPECT_FALSE(ingles.match(texto).hasMatch()) << texto.toStdString();
+        });
+    }
+    EXPECT_GT(textos, 40);
+}
+
+// The share sheet lies whole between the window's top and the banner at every size, with and
+// without the line that tells what the last option did: in a short window its preview gives up
+// the height, never the title or an option.
+TEST(CartaoNaJanela, TheShareSheetFitsAboveTheBannerAtEverySize) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    j.vista()->press("btnCompartilhar");
+    j.frames(250);
+    esperar(300);
+    ASSERT_EQ(tela(j), "sheet");
+    const struct { int largura, altura; } tamanhos[] = {{405, 720}, {300, 480}, {1600, 1000}};
+    for (const bool comMensagem : {false, true}) {
+        if (comMensagem) j.app->shareSheet().copyImage();
+        for (const auto& t : tamanhos) {
+            SCOPED_TRACE(std::to_string(t.largura) + "x" + std::to_string(t.altura) + (comMensagem ? " with its message" : ""));
+            j.w->resize(t.largura, t.altura);
+            esperar(600);  // the sheet's slide
+            std::vector<QQuickItem*> folhas = porNome(j.w, QStringLiteral("folhaDePartilha"));
+            ASSERT_EQ(folhas.size(), 1u);
+            const QRectF f = folhas[0]->mapRectToScene(QRectF(0, 0, folhas[0]->width(), folhas[0]->height()));
+            EXPECT_GE(f.top(), 0);
+            EXPECT_LE(f.bottom(), t.altura - 50) << "over the banner";
+            int opcoes = 0;
+            cadaVisivel(folhas[0], [&](QQuickItem* i) {
+                if (i->property("nome").toString().isEmpty()) return;
+                ++opcoes;
+                const QRectF b = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                EXPECT_TRUE(f.contains(b)) << i->property("nome").toString().toStdString();
+            });
+            EXPECT_EQ(opcoes, 4);
+        }
+    }
+}
+
 // The pictures' grid decodes each thumbnail it builds at least at the size it is shown (the
 // pictures are cropped to their cell), so a large window shows them sharp, and never past 480 px.
 TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
@@ -553,8 +794,14 @@ TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
             });
             return !miniaturas.empty() && carregando == 0;
         };
-        for (int i = 0; i < 300 && !prontas(); ++i) esperar(20);
-        esperar(300);
+        // Ready and still ready a moment later: a resize lays the grid out anew and its cells
+        // decode again at their new size, which a slow build (the sanitizers) is still doing.
+        auto assentadas = [&] {
+            if (!prontas()) return false;
+            esperar(300);
+            return prontas();
+        };
+        for (int i = 0; i < 100 && !assentadas(); ++i) esperar(20);
         ASSERT_TRUE(prontas());
         for (QQuickItem* m : miniaturas) {
             const qreal dpr = j.w->devicePixelRatio();

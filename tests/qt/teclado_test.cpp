@@ -11,7 +11,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <memory>
 
 #include "draw/controller.h"
@@ -20,6 +22,7 @@
 #include "qt/janela.h"
 #include "qt/ponte_cena.h"
 #include "qt/saved_files.h"
+#include "qt/servicos_qt.h"
 #include "qt/vista_qt.h"
 
 using namespace promessas;
@@ -64,6 +67,33 @@ struct Teclado : ::testing::Test {
         for (int i = 0; i < 1000 && menu->property("status").toInt() != 1; ++i) pump();
         ASSERT_EQ(menu->property("status").toInt(), 1);
         pump(100);
+    }
+
+    // Pumps events until done() holds, for 30 s at the most.
+    static bool waitFor(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 30000) pump(20);
+        return done();
+    }
+    // The name of the control with the keys.
+    std::string focusedName() const {
+        return w->activeFocusItem() ? w->activeFocusItem()->property("nome").toString().toStdString() : std::string();
+    }
+    // The focus ring shown on a control: a loaded child that reaches past its edges.
+    static QQuickItem* ringOf(QQuickItem* f) {
+        if (!f) return nullptr;
+        for (QQuickItem* c : f->childItems())
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return c;
+        return nullptr;
+    }
+    // A keyboard user (Tab pressed once) with a theme's card out of its box.
+    void keyboardUserWithACard() {
+        key(w, Qt::Key_Tab);
+        ASSERT_TRUE(app->vista().press("tema_amorDeus"));
+        ASSERT_TRUE(app->vista().tap());
+        app->bridge().frame(90);
+        pump(300);
     }
 };
 
@@ -259,6 +289,119 @@ TEST_F(Teclado, AfterEachOverlayTheKeysGoOnInTheScreenBelow) {
     }
 }
 
+// Each sheet and dialog over the card or the list opens with the keys on its own control, and
+// that control shows the focus ring (dark outside, light inside) a keyboard user looks for.
+TEST_F(Teclado, EachOverlayOpensOnAControlWithItsRing) {
+    ViewAdapter& v = app->vista();
+    keyboardUserWithACard();
+    const struct {
+        const char* tela;
+        std::function<void()> abrir;
+        const char* controle;
+    } casos[] = {
+        {"backgrounds", [&] { v.press("btnPersonalizarFundos"); }, "Fechar"},
+        {"fonts", [&] { v.press("btnPersonalizarFontes"); }, "Fechar"},
+        {"sheet", [&] { v.press("btnCompartilhar"); app->bridge().frame(250); }, "Copiar imagem"},
+        {"remove", [&] { v.press("btnSalvar"); v.press("btnLista"); pump(500); v.pressRow(0, false); }, "Cancelar"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tela);
+        c.abrir();
+        ASSERT_TRUE(waitFor([&] { return v.screen() == c.tela && focusedName() == c.controle; }));
+        QQuickItem* f = w->activeFocusItem();
+        QQuickItem* r = ringOf(f);
+        ASSERT_TRUE(r) << "no ring on " << c.controle;
+        const QRectF a = r->mapRectToItem(f, QRectF(0, 0, r->width(), r->height()));
+        EXPECT_TRUE(a.contains(QRectF(0, 0, f->width(), f->height()))) << "the ring does not go round " << c.controle;
+        key(w, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return v.screen() != c.tela; }));
+        pump(200);
+    }
+}
+
+// A passage too long for its card (a small window) is read to its end by keyboard too: the
+// text that scrolls is a stop of Tab with its ring, and Down, Page Down, End and Home move it.
+// A text that fits is no stop.
+TEST_F(Teclado, APassageThatScrollsIsReadByKeyboard) {
+    keyboardUserWithACard();
+    pump(600);  // the card's slide
+    auto leitura = [this]() -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* i) {
+            if (i->isVisible() && i->objectName() == "leituraDoCartao") found = i;
+            for (QQuickItem* c : i->childItems()) look(c);
+        };
+        look(w->contentItem());
+        return found;
+    };
+    QQuickItem* texto = leitura();
+    ASSERT_TRUE(texto);
+    QQuickItem* bloco = texto->parentItem();
+    auto tabAte = [&](QQuickItem* alvo) {
+        for (int i = 0; i < 12; ++i) {
+            key(w, Qt::Key_Tab);
+            if (w->activeFocusItem() == alvo) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(tabAte(texto)) << "a text that fits took a stop of Tab";
+
+    w->resize(300, 480);
+    QString longo;
+    for (int i = 0; i < 12; ++i) longo += QStringLiteral("Porque Deus amou o mundo de tal maneira que deu o seu Filho. ");
+    bloco->setProperty("passagem", longo);
+    pump(300);
+    ASSERT_TRUE(texto->property("interactive").toBool()) << "the long text fits: no scrolling to try";
+    ASSERT_TRUE(tabAte(texto)) << "Tab never reached the text that scrolls";
+    bool anel = false;
+    for (QQuickItem* c : bloco->childItems())
+        if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > texto->width()) anel = true;
+    EXPECT_TRUE(anel) << "no ring round the text";
+    const struct { int tecla; const char* onde; } passos[] = {
+        {Qt::Key_Down, "moved"}, {Qt::Key_End, "end"}, {Qt::Key_Home, "top"}, {Qt::Key_PageDown, "moved"}, {Qt::Key_Up, "moved"}};
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.tecla);
+        const qreal antes = texto->property("contentY").toReal();
+        key(w, p.tecla);
+        const qreal y = texto->property("contentY").toReal();
+        if (std::string_view(p.onde) == "end") {
+            EXPECT_TRUE(texto->property("atYEnd").toBool());
+        } else if (std::string_view(p.onde) == "top") {
+            EXPECT_EQ(y, 0);
+        } else {
+            EXPECT_NE(y, antes);
+        }
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y, texto->property("contentHeight").toReal() - texto->height() + 0.5);
+    }
+    EXPECT_EQ(w->activeFocusItem(), texto) << "the keys left the text";
+}
+
+// The import dialog opened by keyboard keeps the keys: Tab walks its own controls, and the
+// window does not pull the focus back onto the list under it.
+TEST_F(Teclado, TheImportDialogKeepsTheKeys) {
+    ViewAdapter& v = app->vista();
+    keyboardUserWithACard();
+    ASSERT_TRUE(v.press("btnSalvar"));
+    ASSERT_TRUE(v.press("btnLista"));
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "list" && focusedName() == "Voltar"; }));
+    for (int i = 0; i < 12 && focusedName() != "Importar…"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Importar…");
+    auto naLista = [this] {
+        for (QQuickItem* i = w->activeFocusItem(); i; i = i->parentItem())
+            if (QString::fromLatin1(i->metaObject()->className()).startsWith("ListaSalvas")) return true;
+        return false;
+    };
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return w->activeFocusItem() && !naLista(); })) << "the dialog never took the keys";
+    for (int i = 0; i < 4; ++i) {
+        pump(200);
+        EXPECT_FALSE(naLista()) << "the keys went back to the list under the dialog, on " << focusedName();
+        key(w, Qt::Key_Tab);
+    }
+    key(w, Qt::Key_Escape);
+}
+
 // Tab and the arrows walk long lists (thirty saved rows, the fonts, the pictures) with the
 // focused control always in sight: the list follows the focus.
 TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
@@ -369,9 +512,10 @@ TEST_F(Teclado, SobreByKeyboardOpensItsLinksAndGivesTheFocusBackToItsButton) {
     };
     auto focused = [this] { return w->activeFocusItem() ? w->activeFocusItem()->property("nome").toString() : QString(); };
     auto onVoltar = [this] { return w->activeFocusItem() && w->activeFocusItem()->objectName() == "caminhoDeVolta"; };
+    // A loaded ring that reaches past the link's stop (a wrapped link has one a line).
     auto ringOn = [](QQuickItem* f) {
         for (QQuickItem* c : f->childItems())
-            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return true;
+            if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && (c->x() < 0 || c->y() < 0)) return true;
         return false;
     };
     for (int i = 0; i < 200 && focused() != "Sobre"; ++i) key(w, Qt::Key_Backtab);  // the menu's last control
@@ -410,6 +554,100 @@ TEST_F(Teclado, SobreByKeyboardOpensItsLinksAndGivesTheFocusBackToItsButton) {
         ASSERT_TRUE(wait([&] { return v.screen() == "menu"; }));
         EXPECT_TRUE(wait([&] { return w->activeFocusItem() == sobre; })) << "the keys were left on " << focused().toStdString();
     }
+}
+
+// A link of Sobre's credit that wraps (a narrow window) shows its focus ring round every line
+// of its words, not only the first: each point of the text that is the link lies in a ring.
+TEST_F(Teclado, ALinkThatWrapsHasItsRingRoundEachOfItsLines) {
+    key(w, Qt::Key_Tab);  // a keyboard user
+    app->vista().openAbout();
+    ASSERT_TRUE(waitFor([&] { return w->activeFocusItem() && w->activeFocusItem()->objectName() == "caminhoDeVolta"; }));
+    int quebrados = 0;
+    for (const int largura : {405, 300}) {
+        SCOPED_TRACE(largura);
+        w->resize(largura, 720);
+        pump(300);
+        for (int elo = 0; elo < 2; ++elo) {
+            key(w, Qt::Key_Tab);
+            pump(100);
+            QQuickItem* f = w->activeFocusItem();
+            ASSERT_TRUE(f);
+            QQuickItem* texto = f->parentItem();
+            ASSERT_TRUE(texto && texto->inherits("QQuickText"));
+            const QString url = f->property("nome").toString();
+            std::vector<QRectF> aneis;
+            for (QQuickItem* c : f->childItems())
+                if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1)
+                    aneis.push_back(c->mapRectToItem(texto, QRectF(0, 0, c->width(), c->height())));
+            ASSERT_FALSE(aneis.empty()) << "no ring on " << url.toStdString();
+            std::set<int> linhas;
+            for (qreal y = 1; y < texto->height(); y += 3)
+                for (qreal x = 1; x < texto->width(); x += 3) {
+                    QString aqui;
+                    QMetaObject::invokeMethod(texto, "linkAt", Q_RETURN_ARG(QString, aqui), Q_ARG(qreal, x), Q_ARG(qreal, y));
+                    if (!aqui.contains(url)) continue;
+                    linhas.insert(int(y / (texto->height() / texto->property("lineCount").toInt())));
+                    EXPECT_TRUE(std::any_of(aneis.begin(), aneis.end(), [&](const QRectF& r) { return r.contains(x, y); }))
+                        << url.toStdString() << " at " << x << "," << y << " is outside its ring";
+                }
+            EXPECT_EQ(aneis.size(), linhas.size()) << url.toStdString() << ": one ring a line";
+            if (linhas.size() > 1) ++quebrados;
+        }
+        key(w, Qt::Key_Tab);  // round to Voltar
+    }
+    EXPECT_GE(quebrados, 1) << "no link wrapped at the narrowest width";
+}
+
+// The share sheet by keyboard alone: it opens on its first option with the ring, Tab and
+// Shift+Tab go round its four options only, Enter presses one (and says what it did), Escape
+// or Fechar closes it, and the keys go back to the Compartilhar that opened it (the card's or a
+// saved row's).
+TEST_F(Teclado, TheShareSheetIsWalkedPressedAndLeftByKeyboard) {
+    ViewAdapter& v = app->vista();
+    keyboardUserWithACard();
+    for (int i = 0; i < 20 && focusedName() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Compartilhar");
+    QQuickItem* compartilhar = w->activeFocusItem();
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(v.screen().toStdString(), "composing");
+    app->bridge().frame(250);
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "sheet" && focusedName() == "Copiar imagem"; })) << "the sheet opened on " << focusedName();
+    EXPECT_TRUE(ringOf(w->activeFocusItem())) << "no ring on the sheet's first option";
+
+    const std::string ordem[] = {"Copiar imagem", "Abrir no visualizador", "Salvar em Imagens", "Fechar"};
+    for (int i = 1; i <= 8; ++i) {
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(focusedName(), ordem[i % 4]) << "Tab " << i;
+        ASSERT_TRUE(w->activeFocusItem());
+        EXPECT_TRUE(ringOf(w->activeFocusItem())) << focusedName();
+    }
+    key(w, Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), ordem[3]) << "Shift+Tab goes round the other way";
+    key(w, Qt::Key_Tab);
+    key(w, Qt::Key_Enter);
+    EXPECT_EQ(app->shareSheet().property("message").toString().toStdString(), "Imagem copiada.");
+    EXPECT_EQ(focusedName(), "Copiar imagem") << "a press keeps the keys where they were";
+
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "card"; }));
+    EXPECT_TRUE(waitFor([&] { return w->activeFocusItem() == compartilhar; })) << "the keys were left on " << focusedName();
+
+    // The same from a saved row's Compartilhar: Fechar leaves the keys on that row's button.
+    ASSERT_TRUE(v.press("btnSalvar"));
+    ASSERT_TRUE(v.press("btnLista"));
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "list" && focusedName() == "Voltar"; }));
+    pump(200);
+    for (int i = 0; i < 12 && focusedName() != "Compartilhar"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Compartilhar") << "Tab never reached the row's Compartilhar";
+    QQuickItem* daLinha = w->activeFocusItem();
+    key(w, Qt::Key_Space);
+    app->bridge().frame(250);
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "sheet" && focusedName() == "Copiar imagem"; })) << "the sheet opened on " << focusedName();
+    for (int i = 0; i < 3; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Fechar");
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return v.screen() == "list"; }));
+    EXPECT_TRUE(waitFor([&] { return w->activeFocusItem() == daLinha; })) << "the keys were left on " << focusedName();
 }
 
 TEST(Argumentos, BadArgumentsAreRefusedWithAReason) {

@@ -7,18 +7,19 @@ import Promessas
 // one that takes the focus.
 Loader {
     property Item botao: parent
+    property real raio: Tema.raio  // the button's own corner radius
     anchors.fill: parent
     anchors.margins: -4
     active: botao !== null && botao.activeFocus && Aparencia.teclado
     sourceComponent: Rectangle {
-        radius: Tema.raio + 4
+        radius: raio + 4
         color: "transparent"
         border.width: 2
         border.color: "#1b1f3a"
         Rectangle {
             anchors.fill: parent
             anchors.margins: 2
-            radius: Tema.raio + 2
+            radius: raio + 2
             color: "transparent"
             border.width: 2
             border.color: "#ffffff"

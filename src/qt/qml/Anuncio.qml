@@ -26,9 +26,9 @@ Item {
             sourceComponent: Row {
                 spacing: 10
                 Rectangle {
-                    width: 30; height: 18; radius: 4; color: "#e0b000"
+                    width: selo.implicitWidth + 12; height: 18; radius: 4; color: "#e0b000"
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "AD"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
+                    Text { id: selo; textFormat: Text.PlainText; anchors.centerIn: parent; text: "Publicidade"; font.pixelSize: 10; font.bold: true; color: "#2a2200" }
                 }
                 Text { textFormat: Text.PlainText; text: "Anúncio de demonstração"; color: "#4a4536"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
             }

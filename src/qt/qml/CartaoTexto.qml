@@ -19,13 +19,31 @@ Item {
     readonly property alias textoReferencia: textoReferencia
     readonly property alias leitura: leitura
 
+    // The arrows, Page Up/Down, Home and End move a text that scrolls by so much, kept in bounds.
+    function rolar(passo) { leitura.contentY = Math.max(0, Math.min(leitura.contentHeight - leitura.height, leitura.contentY + passo)) }
+
     Flickable {
         id: leitura
+        objectName: "leituraDoCartao"
         anchors.fill: parent
         contentHeight: coluna.height
         clip: true
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
+        // A text that scrolls is a stop of Tab too, so the keyboard can read it to its end.
+        activeFocusOnTab: interactive
+        Accessible.role: Accessible.Pane
+        Accessible.name: "Texto da promessa, role para ler mais"
+        Keys.onUpPressed: bloco.rolar(-40)
+        Keys.onDownPressed: bloco.rolar(40)
+        Keys.onPressed: (e) => {
+            if (e.key === Qt.Key_PageUp) bloco.rolar(-leitura.height * 0.9)
+            else if (e.key === Qt.Key_PageDown || e.key === Qt.Key_Space) bloco.rolar(leitura.height * 0.9)
+            else if (e.key === Qt.Key_Home) bloco.rolar(-leitura.contentHeight)
+            else if (e.key === Qt.Key_End) bloco.rolar(leitura.contentHeight)
+            else return
+            e.accepted = true
+        }
         Column {
             id: coluna
             width: leitura.width
@@ -60,6 +78,7 @@ Item {
             }
         }
     }
+    AnelFoco { botao: leitura; raio: 8 }
     // More below: a fade and a small label, until the end is in view.
     Rectangle {
         anchors.left: parent.left

@@ -12,8 +12,10 @@ FocusScope {
     MouseArea { anchors.fill: parent }  // nothing under the dialog takes the tap
 
     Rectangle {
+        objectName: "dialogoRemover"
         anchors.centerIn: parent
-        width: parent.width - 48
+        // A dialog's width on a wide window, not a band across it.
+        width: Math.min(parent.width - 48, 440)
         height: col.height + 40
         radius: 20
         color: Tema.superficie

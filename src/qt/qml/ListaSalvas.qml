@@ -14,10 +14,12 @@ FocusScope {
         color: "#141a33"
     }
 
+    // One centred column, never wider than 720 px: on a wide window the rows and their
+    // buttons stay together instead of running to both edges.
     Column {
         id: topo
-        width: parent.width - 24
-        x: 12; y: 10
+        width: Math.min(parent.width - 24, 720)
+        x: (parent.width - width) / 2; y: 10
         spacing: 8
         Row {
             width: parent.width
@@ -103,12 +105,10 @@ FocusScope {
         id: lista
         anchors.top: topo.bottom
         anchors.topMargin: 10
-        anchors.left: parent.left
-        anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 60
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
+        x: topo.x
+        width: topo.width
         clip: true
         spacing: 10
         // A short way past each edge: rows are cheap to make as they scroll in, and each one

@@ -26,14 +26,31 @@ Window {
 
     // Escape goes back one step, whatever is on top; where it leads is the view's.
     function voltar() { Vista.back() }
-    function recolherFoco() {
-        var f = janela.activeFocusItem
-        var ok = f !== null && f !== janela.contentItem && f.enabled && f.visible
-        if (!ok && !retomarFoco()) raiz.forceActiveFocus()
+    // The one pass that puts the keys right, after any change of focus or of screen and once a
+    // screen built in the background is ready. After a change of screen (or a load), or when
+    // the focus is lost, a keyboard user's keys go on in the screen on top (focoNaTela); a
+    // focus the user moved themselves, into the import dialog say, is left where it is.
+    // Failing that, keys always reach somewhere: when the item that held focus is gone, hidden
+    // or disabled, focus falls to the window itself, past Escape's handler, and the window's
+    // root takes it back.
+    property bool telaNova: false
+    function pedirFoco() {
+        telaNova = true
+        Qt.callLater(acertarFoco)
     }
-    // Keys always reach somewhere: when the item that held focus is gone, hidden or disabled,
-    // focus falls to the window itself, past Escape's handler; the window's root takes it back.
-    onActiveFocusItemChanged: Qt.callLater(recolherFoco)
+    function acertarFoco() {
+        var f = janela.activeFocusItem
+        var perdido = f === null || f === janela.contentItem || !f.enabled || !f.visible
+        var nova = telaNova
+        telaNova = false
+        if ((nova || perdido) && focoNaTela()) return
+        if (perdido) raiz.forceActiveFocus()
+    }
+    Component.onCompleted: telaAtual = Vista.screen
+    onActiveFocusItemChanged: {
+        lembrarOrigem()
+        Qt.callLater(acertarFoco)
+    }
     // Back from a sheet, a dialog or Sobre, a keyboard user goes on in the screen now on top:
     // at the control its focus scope remembers, else at its first one (the menu: the menu
     // itself, so nothing scrolls), rather than at the window's root, from where the next Tab
@@ -44,7 +61,22 @@ Window {
             if (i === tela) return true
         return false
     }
-    function retomarFoco() {
+    // The control a keyboard user was last on in a screen of its own, and that screen: a
+    // share's sheet (or another overlay) closing over it gives the keys back there, since the
+    // share itself hides the button that started it and its focus scope forgets it.
+    readonly property var telasDeBase: ["menu", "box", "card", "list"]
+    property Item origem: null
+    property string origemTela: ""
+    property string vindoDe: ""
+    property string telaAtual: ""  // kept by hand on each change of screen, not bound
+    function lembrarOrigem() {
+        var f = janela.activeFocusItem
+        if (usavel(f) && telasDeBase.indexOf(Vista.screen) >= 0) {
+            origem = f
+            origemTela = Vista.screen
+        }
+    }
+    function focoNaTela() {
         // The menu's Sobre button, when Sobre opened from it has just closed (by any means).
         var menu = menuCarregado.item
         var sobre = null
@@ -61,6 +93,11 @@ Window {
         // Back from Sobre, the menu's Sobre button that opened it takes the keys again.
         if (alvo === menuCarregado && sobre !== null && usavel(sobre)) {
             sobre.forceActiveFocus()
+            return true
+        }
+        if (origem !== null && origemTela === Vista.screen && telasDeBase.indexOf(vindoDe) < 0
+                && usavel(origem) && dentro(origem, tela)) {
+            if (janela.activeFocusItem !== origem) origem.forceActiveFocus()
             return true
         }
         if (usavel(janela.activeFocusItem) && dentro(janela.activeFocusItem, tela)) return true
@@ -145,12 +182,12 @@ Window {
             // Screens not needed at start load the first time they are wanted, and stay. The
             // box and card panel is built in the background: the menu sections it hides are
             // let go first, so it takes their memory instead of growing the heap.
-            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta; onLoaded: Qt.callLater(janela.retomarFoco) }
+            Tela { id: telaPainel; fonte: "PainelPromessa.qml"; querida: janela.painelAberto; asynchronous: true; solta: janela.listaAberta; onLoaded: janela.pedirFoco() }
         }
         // Built in the background, after the menu it replaces is gone, so its memory is reused.
         // The two screens built in the background may be ready only after the change of screen
         // has looked for a control to give the keys to: they look again once they are.
-        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true; onLoaded: Qt.callLater(janela.retomarFoco) }
+        Tela { id: telaLista; fonte: "ListaSalvas.qml"; querida: janela.listaAberta; asynchronous: true; depois: true; onLoaded: janela.pedirFoco() }
         Tela { fonte: "Personalizacao.qml"; querida: Vista.base === "backgrounds" || Vista.base === "fonts" }
         Tela { fonte: "ConfirmarRemocao.qml"; querida: Vista.base === "remove" }
         Tela { fonte: "ShareCard.qml"; querida: Vista.base === "composing" }
@@ -167,8 +204,9 @@ Window {
             function onNoticeShown(texto) { aviso.mostrar(texto) }
             // A screen that held focus may stay enabled and visible a moment after the change.
             function onScreenChanged() {
-                Qt.callLater(janela.recolherFoco)
-                Qt.callLater(janela.retomarFoco)
+                janela.vindoDe = janela.telaAtual
+                janela.telaAtual = Vista.screen
+                janela.pedirFoco()
             }
         }
 

@@ -13,8 +13,8 @@ Item {
 
     Column {
         id: barra
-        // The card's column: never wider than 480 px, centred.
-        width: Math.min(parent.width - 24, 480)
+        // The card's column: never wider than the card's widest, centred.
+        width: Math.min(parent.width - 24, Tema.larguraCartao)
         x: (parent.width - width) / 2
         readonly property bool estreita: width < 340
         // Compartilhar, the longest label, takes a little more of the row.

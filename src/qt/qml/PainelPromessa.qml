@@ -13,11 +13,18 @@ FocusScope {
     readonly property var cartao: Vista.card
     readonly property bool aberta: cartao.color !== ""
     // The card takes the free height between the theme's title and the lower menu, in a
-    // centred column that stops growing at 480 px on wide windows. In a short window it gets
-    // shorter (its text scrolls) rather than lie over the lower menu's buttons.
-    readonly property real topoCartao: titulo.y + titulo.height + 8
-    readonly property real larguraCartao: Math.min(painel.width - 32, 480)
-    readonly property real alturaCartao: Math.max(80, painel.height - topoCartao - menuInferior.height - 16)
+    // centred column that stops growing at Tema.larguraCartao on wide windows. In a short
+    // window it gets shorter (its text scrolls) rather than lie over the lower menu's buttons;
+    // in a tall one it stops at half as tall again as it is wide, centred in the free height
+    // (at its top under a personalisation sheet), instead of a narrow tower.
+    readonly property real topoLivre: titulo.y + titulo.height + 8
+    readonly property real alturaLivre: painel.height - topoLivre - menuInferior.height - 16
+    readonly property real larguraCartao: Math.min(painel.width - 32, Tema.larguraCartao)
+    readonly property real alturaCartao: Math.max(80, Math.min(alturaLivre, larguraCartao * 1.5))
+    readonly property real topoCartao: topoLivre + (personalizando ? 0 : Math.max(0, (alturaLivre - alturaCartao) / 2))
+    // Its type grows with it past the default window's card, 373 px wide: the same fit, to a
+    // larger top size, so a large card is not a few small lines in its middle.
+    readonly property real escalaTexto: Math.max(1, larguraCartao / 373)
     readonly property bool caixaVisivel: Vista.controls.indexOf("caixinha") >= 0
     // While a personalisation sheet is up, the card shrinks into the room above it, a live
     // preview of the choice (the sheet's height is the one Personalizacao.qml gives it).
@@ -134,6 +141,7 @@ FocusScope {
                 familia: painel.cartao.font ? painel.cartao.font : Tema.fonte
                 corPassagem: painel.cartao.passageColor !== undefined ? painel.cartao.passageColor : Tema.texto
                 corReferencia: painel.cartao.referenceColor !== undefined ? painel.cartao.referenceColor : Tema.texto
+                tamanhoMaximo: 26 * painel.escalaTexto
             }
         }
     }

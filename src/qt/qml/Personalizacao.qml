@@ -56,8 +56,9 @@ FocusScope {
                 nome: "Fechar"
                 focoAoClicar: false
                 onAtivado: Vista.back()
-                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc"; border.width: fechar.activeFocus && Aparencia.teclado ? 3 : 0; border.color: "#b07d00" }
+                Rectangle { anchors.fill: parent; radius: 22; color: fechar.premido ? "#d8d2c6" : "#ebe6dc" }
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; font.pixelSize: 18; color: Tema.textoEscuro }
+                AnelFoco { raio: 22 }
             }
         }
 
@@ -94,7 +95,9 @@ FocusScope {
                 x: 10
                 height: parent.height - 64
                 clip: true
-                cellWidth: width / 4
+                // Four to a row, more on a wide window, so a picture stays the size of a
+                // thumbnail instead of a quarter of the window.
+                cellWidth: width / Math.max(4, Math.floor(width / 120))
                 cellHeight: cellWidth * 0.75
                 cacheBuffer: 200
                 reuseItems: true

@@ -12,7 +12,7 @@ FocusScope {
     opacity: ativa ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 180 } }
     focus: ativa
-    onAtivaChanged: if (ativa) forceActiveFocus(); else Qt.callLater(janela.recolherFoco)
+    onAtivaChanged: if (ativa) forceActiveFocus(); else Qt.callLater(janela.acertarFoco)
     Keys.onPressed: (event) => { event.accepted = tela.ativa }
     MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (wheel) => { wheel.accepted = true } }
 

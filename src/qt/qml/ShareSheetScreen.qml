@@ -14,6 +14,7 @@ FocusScope {
 
     Rectangle {
         id: folha
+        objectName: "folhaDePartilha"
         width: Math.min(parent.width - 24, 460)
         height: col.height + 36
         anchors.horizontalCenter: parent.horizontalCenter
@@ -27,10 +28,13 @@ FocusScope {
             width: parent.width - 36
             x: 18; y: 18
             spacing: 10
-            Text { textFormat: Text.PlainText; text: "Compartilhar imagem"; font.family: Tema.fonteTitulo; font.pixelSize: 20; font.bold: true; color: Tema.textoEscuro }
+            Text { id: tituloFolha; textFormat: Text.PlainText; text: "Compartilhar imagem"; font.family: Tema.fonteTitulo; font.pixelSize: 20; font.bold: true; color: Tema.textoEscuro }
             Image {
+                // The preview gives up height before the sheet would run past the window's top
+                // (a short window): the title, the four options and the message keep theirs.
+                readonly property real resto: tituloFolha.height + 4 * 46 + 5 * col.spacing + (mensagem.visible ? mensagem.height + col.spacing : 0)
                 width: parent.width
-                height: Math.min(width * 9 / 16, tela.height * 0.28)
+                height: Math.max(0, Math.min(width * 9 / 16, tela.height * 0.28, tela.height - anuncio.bannerHeight - 24 - 36 - resto))
                 fillMode: Image.PreserveAspectFit
                 source: ShareSheet.imageUrl
                 cache: false
@@ -64,13 +68,15 @@ FocusScope {
                         anchors.fill: parent
                         radius: 12
                         color: opcao.premido ? "#ddd6c8" : (opcao.index === 3 ? "#ebe6dc" : "#ffffff")
-                        border.width: opcao.activeFocus && Aparencia.teclado ? 3 : 1
-                        border.color: opcao.activeFocus ? "#b07d00" : "#e2dccf"
+                        border.width: 1
+                        border.color: "#e2dccf"
                     }
                     Text { textFormat: Text.PlainText; x: 16; anchors.verticalCenter: parent.verticalCenter; text: opcao.modelData.ic + "   " + opcao.modelData.txt; font.pixelSize: 15; color: Tema.textoEscuro }
+                    AnelFoco { raio: 12 }
                 }
             }
             Text {
+                id: mensagem
                 textFormat: Text.PlainText
                 width: parent.width
                 visible: ShareSheet.message !== ""

@@ -34,8 +34,12 @@ FocusScope {
             Text { anchors.centerIn: parent; text: "‹  Voltar"; textFormat: Text.PlainText; color: "white"; font.pixelSize: 15; font.bold: true }
             MouseArea { id: vt; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tela.fechar() }
         }
+        // Centred, unless a narrow window would put it over Voltar.
         Text {
-            anchors.centerIn: parent
+            objectName: "tituloSobre"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.horizontalCenterOffset: Math.max(0, voltar.x + voltar.width + 12 - (parent.width - width) / 2)
+            anchors.verticalCenter: parent.verticalCenter
             text: "Sobre"
             textFormat: Text.PlainText
             color: "white"
@@ -90,12 +94,12 @@ FocusScope {
                         acceptedButtons: Qt.NoButton
                         cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                     }
-                    // Each link is also a stop of Tab, over the first line of its words, that
-                    // Enter, Return or Space opens. Where the links lie is asked of the laid-out
-                    // text, line by line.
+                    // Each link is also a stop of Tab that Enter, Return or Space opens, with a
+                    // focus ring round each line its words lie on (a link may wrap). Where the
+                    // links lie is asked of the laid-out text, line by line.
                     property var elos: []
                     function medir() {
-                        var achados = []
+                        var partes = {}, ordem = []
                         var linha = lineCount > 0 ? contentHeight / lineCount : 0
                         for (var l = 0; l < lineCount; ++l) {
                             var y = (l + 0.5) * linha
@@ -103,13 +107,27 @@ FocusScope {
                             for (var x = 0; x <= width + 2; x += 2) {
                                 var elo = x <= width ? linkAt(x, y) : ""
                                 if (elo === atual) continue
-                                if (atual !== "" && !achados.some(function(a) { return a.url === atual }))
-                                    achados.push({ url: atual, x: inicio, y: l * linha, largura: x - inicio, altura: linha })
+                                if (atual !== "") {
+                                    if (partes[atual] === undefined) {
+                                        partes[atual] = []
+                                        ordem.push(atual)
+                                    }
+                                    partes[atual].push({ x: inicio, y: l * linha, largura: x - inicio, altura: linha })
+                                }
                                 atual = elo
                                 inicio = x
                             }
                         }
-                        elos = achados
+                        // Each link's stop spans all its lines; its rings are drawn per line.
+                        elos = ordem.map(function(url) {
+                            var p = partes[url]
+                            var x0 = p[0].x, y0 = p[0].y, x1 = p[0].x + p[0].largura, y1 = p[0].y + p[0].altura
+                            for (var i = 1; i < p.length; ++i) {
+                                x0 = Math.min(x0, p[i].x); y0 = Math.min(y0, p[i].y)
+                                x1 = Math.max(x1, p[i].x + p[i].largura); y1 = Math.max(y1, p[i].y + p[i].altura)
+                            }
+                            return { url: url, partes: p, x: x0, y: y0, largura: x1 - x0, altura: y1 - y0 }
+                        })
                     }
                     onWidthChanged: Qt.callLater(medir)
                     onTextChanged: Qt.callLater(medir)
@@ -122,11 +140,23 @@ FocusScope {
                             x: modelData.x; y: modelData.y
                             width: modelData.largura; height: modelData.altura
                             nome: modelData.url.replace(/^https?:\/\//, "").replace(/\/$/, "")
-                            focoAoClicar: false
+                            // The pointer is the text's own: a wrapped link's stop also covers
+                            // words beside it that are not the link.
+                            acceptedButtons: Qt.NoButton
+                            hoverEnabled: false
                             Accessible.role: Accessible.Link
                             onAtivado: Qt.openUrlExternally(modelData.url)
                             onActiveFocusChanged: if (activeFocus) Rolagem.mostrar(rolagem, elo, 8)
-                            AnelFoco {}
+                            Repeater {
+                                model: elo.modelData.partes
+                                delegate: AnelFoco {
+                                    required property var modelData
+                                    botao: elo
+                                    anchors.fill: undefined
+                                    x: modelData.x - elo.x - 4; y: modelData.y - elo.y - 4
+                                    width: modelData.largura + 8; height: modelData.altura + 8
+                                }
+                            }
                         }
                     }
                 }

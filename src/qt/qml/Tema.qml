@@ -23,5 +23,7 @@ QtObject {
     readonly property string fonte: "DejaVu Sans"
     readonly property string fonteTitulo: "DejaVu Serif"
     readonly property int raio: 14
+    // The widest the card (and the lower menu's column under it) grows on a large window.
+    readonly property int larguraCartao: 600
     readonly property int duracao: 260
 }
