@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTranslator>
 
 #include "platform/scene.h"
@@ -52,10 +53,29 @@ QUrl SavedFiles::prepararDialogo() {
     return {};
 }
 
+namespace {
+// A text editor may save the list as UTF-16 with its byte order mark: it imports as its UTF-8
+// would. Any other file is taken as it is.
+QByteArray comoUtf8(const QByteArray& bytes) {
+    if (bytes.size() < 2) return bytes;
+    const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+    const bool le = b0 == 0xFF && b1 == 0xFE, be = b0 == 0xFE && b1 == 0xFF;
+    if (!le && !be) return bytes;
+    QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    const QString text = decoder(bytes.mid(2));
+    return text.toUtf8();
+}
+}  // namespace
+
 QString SavedFiles::exportar(const QString& folder) {
     Scene* s = scene_();
     ListaSalva* lista = s ? s->FindComponent<ListaSalva>() : nullptr;
     if (!lista) return {};
+    // An empty list makes no file: there is nothing in it to take elsewhere.
+    if (lista->saveLoad.passagem.empty()) {
+        notify(QStringLiteral("Nenhuma promessa salva para exportar."));
+        return {};
+    }
     const QString dir = folder.isEmpty() ? exportFolder() : folder;
     QDir().mkpath(dir);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
@@ -85,7 +105,7 @@ bool SavedFiles::importar(const QUrl& url) {
         notify(QStringLiteral("Não foi possível ler o arquivo escolhido."));
         return false;
     }
-    const QByteArray bytes = in.readAll();
+    const QByteArray bytes = comoUtf8(in.readAll());
     const ImportResult r = importIntoList(*lista, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     emit listChanged();
     return r.status == ImportResult::Status::Imported;

@@ -309,6 +309,10 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
         Janela j;
         ASSERT_TRUE(j.w);
         ViewAdapter* v = j.vista();
+        // An empty list makes no file, and says why.
+        EXPECT_TRUE(j.app->savedFiles().exportar(fora.path()).isEmpty());
+        EXPECT_EQ(v->notice(), QStringLiteral("Nenhuma promessa salva para exportar."));
+        EXPECT_TRUE(QDir(fora.path()).isEmpty());
         j.cartao();
         v->press("btnSalvar");
         exportado = j.app->savedFiles().exportar(fora.path());
@@ -349,6 +353,20 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     }
     QMetaObject::invokeMethod(dialogo, "close");
     esperar(50);
+    // The same list as a text editor may save it, UTF-16 with its byte order mark, imports whole
+    // (accents included); the UTF-8 file then adds nothing.
+    QString utf16 = fora.filePath(QStringLiteral("utf16.txt"));
+    {
+        QFile a(exportado), b(utf16);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::WriteOnly));
+        const QString texto = QString::fromUtf8(a.readAll());
+        QByteArray le("\xFF\xFE", 2);
+        for (const QChar c : texto) le.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+        b.write(le);
+    }
+    EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(utf16)));
+    esperar(50);
+    ASSERT_EQ(v->rows()->count(), 1);
     EXPECT_TRUE(outra.app->savedFiles().importar(QUrl::fromLocalFile(exportado)));
     esperar(50);
     EXPECT_EQ(v->rows()->count(), 1);
