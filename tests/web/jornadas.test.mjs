@@ -811,25 +811,31 @@ function nomes(p) {
   });
 }
 
+// Every screen in turn, from the menu (a theme drawn and saved on the way), each step the way
+// onto the screen it names; the share sheet is texts-only.
+function todasAsTelas(p) {
+  return [
+    ['menu', null],
+    ['card', async () => { await sortear(p, 'tema_amorDeus'); await tocar(p, 'btnSalvar'); }],
+    ['backgrounds', () => tocar(p, 'btnPersonalizarFundos')],
+    ['fonts', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnPersonalizarFontes'); }],
+    ['list', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnLista'); }],
+    ['remove', () => botao(p, 'removerLinha').first().click()],
+    ['sheet', async () => { await tocar(p, 'btnCancelarRemover'); await botao(p, 'compartilharLinha').first().click(); }],
+    ['about', async () => {
+      await tocar(p, 'folhaFechar');
+      await esperarVista(p, (v) => v.screen === 'list', 8000);
+      await p.goBack();
+      await tocar(p, 'btnVoltar');
+      await tocar(p, 'btnSobre');
+    }],
+  ];
+}
+
 test('every control is named by what it shows, no English word shows, every dialog is labelled, and notices speak in a live region', async () => {
   await contexto(TELEFONE, async (p) => {
     assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
-    const telas = [
-      ['menu', null],
-      ['card', async () => { await sortear(p, 'tema_amorDeus'); await tocar(p, 'btnSalvar'); }],
-      ['backgrounds', () => tocar(p, 'btnPersonalizarFundos')],
-      ['fonts', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnPersonalizarFontes'); }],
-      ['list', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnLista'); }],
-      ['remove', () => botao(p, 'removerLinha').first().click()],
-      ['sheet', async () => { await tocar(p, 'btnCancelarRemover'); await botao(p, 'compartilharLinha').first().click(); }],
-      ['about', async () => {
-        await tocar(p, 'folhaFechar');
-        await esperarVista(p, (v) => v.screen === 'list', 8000);
-        await p.goBack();
-        await tocar(p, 'btnVoltar');
-        await tocar(p, 'btnSobre');
-      }],
-    ];
+    const telas = todasAsTelas(p);
     for (const [tela, ir] of telas) {
       if (ir) await ir();
       await esperarVista(p, (v) => v.screen === tela, 8000);
@@ -1288,23 +1294,7 @@ test('with text at 200% and a page zoomed to 200% and 400%, every screen reflows
         await (await ctx.newCDPSession(p)).send('Page.setFontSizes', { fontSizes: { standard: letra, fixed: letra } });
         assert.equal(await p.evaluate(() => getComputedStyle(document.body).fontSize), `${letra}px`, 'the page follows the text size');
       }
-      const telas = [
-        ['menu', null],
-        ['card', async () => { await sortear(p, 'tema_amorDeus'); await tocar(p, 'btnSalvar'); }],
-        ['backgrounds', () => tocar(p, 'btnPersonalizarFundos')],
-        ['fonts', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnPersonalizarFontes'); }],
-        ['sheet', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnCompartilhar'); }],
-        ['list', async () => { await p.keyboard.press('Escape'); await esperarVista(p, (v) => v.screen === 'card', 8000); await tocar(p, 'btnLista'); }],
-        ['remove', () => botao(p, 'removerLinha').first().click()],
-        ['about', async () => {
-          await tocar(p, 'btnCancelarRemover');
-          await p.goBack();
-          await esperarVista(p, (v) => v.screen === 'card');
-          await tocar(p, 'btnVoltar');
-          await esperarVista(p, (v) => v.screen === 'menu');
-          await tocar(p, 'btnSobre');
-        }],
-      ];
+      const telas = todasAsTelas(p);
       for (const [tela, ir] of telas) {
         if (ir) await ir();
         await esperarVista(p, (v) => v.screen === tela, 8000);
