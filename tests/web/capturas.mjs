@@ -1,13 +1,15 @@
 // Renders the web app's screens on an emulated phone to PNG files (for looking at them):
-//   node tests/web/capturas.mjs OUT_DIR
+//   node tests/web/capturas.mjs OUT_DIR [WIDTHxHEIGHT]   (the phone's 412x915 unless given)
 import { mkdirSync } from 'node:fs';
 import { TELEFONE, abrirNavegador, novaPagina, tocar, esperarVista, sortear, guardarArquivo } from './apoio.mjs';
 
 const saida = process.argv[2] || 'build-web/capturas';
+const tamanho = /^(\d+)x(\d+)$/.exec(process.argv[3] || '');
+const viewport = tamanho ? { width: Number(tamanho[1]), height: Number(tamanho[2]) } : TELEFONE.viewport;
 mkdirSync(saida, { recursive: true });
 const nav = await abrirNavegador();
 try {
-  const ctx = await nav.navegador.newContext({ ...TELEFONE, locale: 'pt-BR' });
+  const ctx = await nav.navegador.newContext({ ...TELEFONE, viewport, locale: 'pt-BR' });
   // The same draws in every run, so two runs' pictures can be compared.
   await ctx.addInitScript(() => {
     let x = 2463534242;

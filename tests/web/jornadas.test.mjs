@@ -658,6 +658,8 @@ test('on small phones and in landscape no label is cut and no control is covered
   const telefones = [
     { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3 },
     { viewport: { width: 360, height: 560 }, deviceScaleFactor: 2 },
+    { viewport: { width: 375, height: 667 }, deviceScaleFactor: 2 },
+    { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 },
     { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.6 },
   ];
   for (const t of telefones) {
@@ -809,25 +811,31 @@ function nomes(p) {
   });
 }
 
+// Every screen in turn, from the menu (a theme drawn and saved on the way), each step the way
+// onto the screen it names; the share sheet is texts-only.
+function todasAsTelas(p) {
+  return [
+    ['menu', null],
+    ['card', async () => { await sortear(p, 'tema_amorDeus'); await tocar(p, 'btnSalvar'); }],
+    ['backgrounds', () => tocar(p, 'btnPersonalizarFundos')],
+    ['fonts', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnPersonalizarFontes'); }],
+    ['list', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnLista'); }],
+    ['remove', () => botao(p, 'removerLinha').first().click()],
+    ['sheet', async () => { await tocar(p, 'btnCancelarRemover'); await botao(p, 'compartilharLinha').first().click(); }],
+    ['about', async () => {
+      await tocar(p, 'folhaFechar');
+      await esperarVista(p, (v) => v.screen === 'list', 8000);
+      await p.goBack();
+      await tocar(p, 'btnVoltar');
+      await tocar(p, 'btnSobre');
+    }],
+  ];
+}
+
 test('every control is named by what it shows, no English word shows, every dialog is labelled, and notices speak in a live region', async () => {
   await contexto(TELEFONE, async (p) => {
     assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
-    const telas = [
-      ['menu', null],
-      ['card', async () => { await sortear(p, 'tema_amorDeus'); await tocar(p, 'btnSalvar'); }],
-      ['backgrounds', () => tocar(p, 'btnPersonalizarFundos')],
-      ['fonts', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnPersonalizarFontes'); }],
-      ['list', async () => { await p.keyboard.press('Escape'); await tocar(p, 'btnLista'); }],
-      ['remove', () => botao(p, 'removerLinha').first().click()],
-      ['sheet', async () => { await tocar(p, 'btnCancelarRemover'); await botao(p, 'compartilharLinha').first().click(); }],
-      ['about', async () => {
-        await tocar(p, 'folhaFechar');
-        await esperarVista(p, (v) => v.screen === 'list', 8000);
-        await p.goBack();
-        await tocar(p, 'btnVoltar');
-        await tocar(p, 'btnSobre');
-      }],
-    ];
+    const telas = todasAsTelas(p);
     for (const [tela, ir] of telas) {
       if (ir) await ir();
       await esperarVista(p, (v) => v.screen === tela, 8000);
@@ -1165,5 +1173,225 @@ test("the module's file system answers as before where the site's loader avoids 
       renomeado: ['um', 44], substituido: ['um', 44], ligacaoDeNovo: 20, pelaLigacao: 'um',
       pastas: ['.', '..', 'b', 'c', 'l'],
     });
+  });
+});
+
+// The middle of `sel`'s box, in the page.
+const meio = (p, sel) => p.locator(sel).first().evaluate((e) => { const r = e.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; });
+
+test("a tap outside the pictures' or fonts' sheet, or beside the share sheet's box, closes it and presses nothing under it; so does Escape", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    const casos = [
+      // [opened by, its screen, where the tap lands, how it is closed]
+      ['btnPersonalizarFundos', 'backgrounds', '[data-objeto="btnVoltar"]', 'toque'],
+      ['btnPersonalizarFontes', 'fonts', '#cartao', 'toque'],
+      ['btnCompartilhar', 'sheet', null, 'toque'],
+      ['btnPersonalizarFundos', 'backgrounds', null, 'Escape'],
+      ['btnPersonalizarFontes', 'fonts', null, 'Escape'],
+      ['btnCompartilhar', 'sheet', null, 'Escape'],
+    ];
+    for (const [abrir, tela, onde, como] of casos) {
+      await tocar(p, abrir);
+      await esperarVista(p, (v) => v.screen === tela, 8000);
+      await p.waitForTimeout(100);
+      if (como === 'Escape') await p.keyboard.press('Escape');
+      else {
+        // Beside the share sheet's box: the dark backdrop just above it.
+        const { x, y } = onde ? await meio(p, onde)
+          : await p.locator('#folha .caixa-dialogo').evaluate((e) => ({ x: innerWidth / 2, y: e.getBoundingClientRect().top / 2 }));
+        await p.touchscreen.tap(x, y);
+      }
+      // Closed onto the card, not onto the menu a tap on Voltar would have opened.
+      await esperarVista(p, (v) => v.screen === 'card', 8000);
+      await p.waitForTimeout(300);
+      assert.equal((await vista(p)).screen, 'card', `${tela} closed by ${como}`);
+      assert.equal(await p.locator('#personalizar').isHidden(), true);
+      assert.equal(await p.locator('#folha').isHidden(), true);
+    }
+    // A tap inside the sheet does not close it.
+    await tocar(p, 'btnPersonalizarFundos');
+    await esperarVista(p, (v) => v.screen === 'backgrounds');
+    const titulo = await meio(p, '#personalizar-titulo');
+    await p.touchscreen.tap(titulo.x, titulo.y);
+    await p.waitForTimeout(300);
+    assert.equal((await vista(p)).screen, 'backgrounds');
+  }, { partilha: 'texto' });
+});
+
+// Where the card shows, in view and not under anything (its middle and corners 8 px in).
+function cartaoAVista(p) {
+  return p.locator('#cartao').evaluate((c) => {
+    const r = c.getBoundingClientRect();
+    const pontos = [[r.left + r.width / 2, r.top + r.height / 2], [r.left + 8, r.top + 8], [r.right - 8, r.top + 8],
+      [r.left + 8, r.bottom - 8], [r.right - 8, r.bottom - 8]];
+    return pontos.filter(([x, y]) => !(x >= 0 && y >= 0 && x < innerWidth && y < innerHeight && c.contains(document.elementFromPoint(x, y))))
+      .map(([x, y]) => `${Math.round(x)},${Math.round(y)}`);
+  });
+}
+// The card's texts that run out of the card's padding.
+function textoCortado(p) {
+  return p.locator('#cartao').evaluate((c) => {
+    const cs = getComputedStyle(c), r = c.getBoundingClientRect();
+    const dentro = { top: r.top + parseFloat(cs.paddingTop), bottom: r.bottom - parseFloat(cs.paddingBottom) };
+    return [...c.querySelectorAll('.passagem, .referencia')].filter((e) => {
+      const q = e.getBoundingClientRect();
+      return q.top < dentro.top - 0.5 || q.bottom > dentro.bottom + 0.5 || e.scrollWidth > e.clientWidth + 1;
+    }).map((e) => e.className);
+  });
+}
+
+test("on a landscape phone and a page zoomed to 200% the sheet is beside the card, which stays in sight with its text fitted", async () => {
+  for (const t of [{ ...TELEFONE, viewport: { width: 915, height: 412 } }, { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 }]) {
+    const tamanho = `${t.viewport.width}x${t.viewport.height}`;
+    await contexto(t, async (p) => {
+      await sortear(p, 'tema_amorDeus');
+      for (const [abrir, tela, escolha] of [['btnPersonalizarFundos', 'backgrounds', 'fundo'], ['btnPersonalizarFontes', 'fonts', 'fonte']]) {
+        await tocar(p, abrir);
+        await esperarVista(p, (v) => v.screen === tela);
+        await p.locator(`[data-objeto="${escolha}"][data-indice="5"]`).click();
+        await esperarVista(p, (v) => (tela === 'fonts' ? v.card.fontIndex : v.card.background.choice) === 5);
+        await p.waitForTimeout(300);
+        assert.deepEqual(await cartaoAVista(p), [], `the card in sight beside the ${tela} sheet at ${tamanho}`);
+        assert.deepEqual(await textoCortado(p), [], `the card's text fitted at ${tamanho}`);
+        assert.equal(await p.evaluate(() => document.documentElement.scrollWidth > innerWidth), false);
+        await p.keyboard.press('Escape');
+        await esperarVista(p, (v) => v.screen === 'card');
+        assert.deepEqual(await textoCortado(p), [], `the card's text fitted again once the sheet is closed at ${tamanho}`);
+      }
+    });
+  }
+});
+
+// The controls shown that cannot be reached: scrolled into view (the page's or a sheet's scroll), a
+// control's middle is the control itself, not the banner or anything else over it. The sheet of
+// choices covers the page's buttons by design (a tap beside it closes it): only its own count then.
+function inalcancaveis(p) {
+  return p.evaluate(() => {
+    const fora = [], folha = document.getElementById('personalizar');
+    for (const b of (folha.hidden ? document : folha).querySelectorAll('button, a[href]')) {
+      if (b.getClientRects().length === 0 || b.closest('[inert]') || b.id === 'caixinha' && b.tabIndex < 0) continue;
+      b.scrollIntoView({ block: 'center', inline: 'center' });
+      // A link that wraps is reached on its first line.
+      const r = b.getClientRects()[0];
+      const em = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      if (!em || !b.contains(em) || b.scrollWidth > b.clientWidth + 1) fora.push(`${b.dataset.objeto || b.id} (${em?.id || em?.className})`);
+    }
+    return [...new Set(fora)];
+  });
+}
+
+test('with text at 200% and a page zoomed to 200% and 400%, every screen reflows: no sideways scroll, nothing cut, every control reachable', async () => {
+  const casos = [
+    ['text 200%', { ...TELEFONE }, 32],
+    ['zoom 200%', { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 }, 0],
+    ['zoom 400%', { viewport: { width: 320, height: 200 }, deviceScaleFactor: 4 }, 0],
+  ];
+  for (const [nome, opcoes, letra] of casos) {
+    await contexto(opcoes, async (p, ctx) => {
+      if (letra) {
+        // The browser's own text size setting, as a user sets it.
+        await (await ctx.newCDPSession(p)).send('Page.setFontSizes', { fontSizes: { standard: letra, fixed: letra } });
+        assert.equal(await p.evaluate(() => getComputedStyle(document.body).fontSize), `${letra}px`, 'the page follows the text size');
+      }
+      const telas = todasAsTelas(p);
+      for (const [tela, ir] of telas) {
+        if (ir) await ir();
+        await esperarVista(p, (v) => v.screen === tela, 8000);
+        await p.waitForTimeout(150);
+        assert.equal(await p.evaluate(() => document.documentElement.scrollWidth > innerWidth), false, `${nome}: sideways scroll on ${tela}`);
+        if (tela === 'card') assert.deepEqual(await textoCortado(p), [], `${nome}: the card's text is cut`);
+        assert.deepEqual(await inalcancaveis(p), [], `${nome}: out of reach on ${tela}`);
+      }
+    }, { partilha: 'texto' });
+  }
+});
+
+test('with less motion the card fades in without moving, its buttons coming when the clock says; high contrast keeps every control outlined', async () => {
+  await contexto({ ...TELEFONE, reducedMotion: 'reduce' }, async (p) => {
+    await tocar(p, 'tema_aleatorio');
+    await esperarVista(p, (v) => v.screen === 'box');
+    const t0 = Date.now();
+    await tocar(p, 'caixinha');
+    const movimento = await p.locator('#cartao').evaluate((c) => c.getAnimations().flatMap((a) => a.effect.getKeyframes())
+      .filter((k) => k.transform && k.transform !== 'none').length);
+    assert.equal(movimento, 0, 'the reveal moves nothing');
+    await esperarVista(p, (v) => v.controls.includes('btnSalvar'), 5000);
+    const ms = Date.now() - t0;
+    assert.ok(ms >= 900 && ms < 2500, `the buttons came after ${ms} ms`);
+    await p.locator('#cartao').evaluate((c) => Promise.all(c.getAnimations().map((a) => a.finished)));
+    assert.equal(await p.locator('#cartao').evaluate((c) => getComputedStyle(c).opacity), '1');
+  });
+  await contexto({ ...TELEFONE, forcedColors: 'active' }, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFundos');
+    await esperarVista(p, (v) => v.screen === 'backgrounds');
+    await p.locator('[data-objeto="fundo"][data-indice="3"]').click();
+    await esperarVista(p, (v) => v.card.background.choice === 3);
+    const r = await p.evaluate(() => {
+      const borda = (e) => { const c = getComputedStyle(e); return c.borderTopStyle === 'solid' && parseFloat(c.borderTopWidth) >= 1 ? c.borderTopColor : null; };
+      const shown = [...document.querySelectorAll('button')].filter((b) => b.getClientRects().length > 0 && b.id !== 'caixinha');
+      const escolhas = shown.filter((b) => b.matches('.escolha'));
+      const usada = escolhas.find((b) => b.getAttribute('aria-pressed') === 'true');
+      return { semBorda: shown.filter((b) => !borda(b)).map((b) => b.dataset.objeto || b.id),
+        usada: borda(usada), outras: [...new Set(escolhas.filter((b) => b !== usada).map(borda))] };
+    });
+    assert.deepEqual(r.semBorda, [], 'every control has an outline of its own');
+    assert.equal(r.outras.length, 1);
+    assert.notEqual(r.usada, r.outras[0], 'the choice in use is marked apart');
+    await p.keyboard.press('Tab');
+    const anel = await p.evaluate(() => { const c = getComputedStyle(document.activeElement); return [c.outlineStyle, parseFloat(c.outlineWidth)]; });
+    assert.deepEqual(anel, ['solid', 3], 'the focus ring shows');
+  });
+});
+
+test("with a notch's insets every fixed part stays inside the safe area, upright and on its side", async () => {
+  const casos = [
+    [{ width: 390, height: 844 }, { top: 47, bottom: 34, left: 0, right: 0 }],
+    [{ width: 844, height: 390 }, { top: 0, bottom: 21, left: 47, right: 47 }],
+  ];
+  for (const [viewport, insets] of casos) {
+    await contexto({ ...TELEFONE, viewport }, async (p, ctx) => {
+      await (await ctx.newCDPSession(p)).send('Emulation.setSafeAreaInsetsOverride', { insets });
+      const tamanho = `${viewport.width}x${viewport.height}`;
+      // The parts of `sel` shown that cross into an inset.
+      const invadem = (sel) => p.evaluate(([sel, i]) => [...document.querySelectorAll(sel)].filter((e) => e.getClientRects().length > 0).filter((e) => {
+        const r = e.getBoundingClientRect();
+        return r.top < i.top - 0.5 || r.left < i.left - 0.5 || r.right > innerWidth - i.right + 0.5 || r.bottom > innerHeight - i.bottom + 0.5;
+      }).map((e) => e.dataset.objeto || e.id || e.className), [sel, insets]);
+      assert.deepEqual(await invadem('.topo, .selo'), [], `menu at ${tamanho}`);
+      await sortear(p, 'tema_amorDeus');
+      assert.deepEqual(await invadem('[data-objeto="btnVoltar"], .cartao'), [], `card at ${tamanho}`);
+      await tocar(p, 'btnPersonalizarFundos');
+      await esperarVista(p, (v) => v.screen === 'backgrounds');
+      assert.deepEqual(await invadem('#personalizar-fechar, #personalizar-titulo'), [], `sheet at ${tamanho}`);
+      await p.locator('#personalizar').evaluate((f) => { f.scrollTop = f.scrollHeight; });
+      assert.deepEqual(await invadem('#lista-fundos .escolha:last-child'), [], `the last picture at ${tamanho}`);
+      await p.keyboard.press('Escape');
+      await esperarVista(p, (v) => v.screen === 'card');
+      await tocar(p, 'btnVoltar');
+      await tocar(p, 'btnSobre');
+      await esperarVista(p, (v) => v.screen === 'about');
+      assert.deepEqual(await invadem('#tela-sobre .caixa-dialogo'), [], `Sobre at ${tamanho}`);
+    });
+  }
+});
+
+test('a tap on Salvar far down the page leaves the page where it is and hands the focus on', async () => {
+  await contexto({ ...TELEFONE, viewport: { width: 360, height: 400 } }, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    const salvar = botao(p, 'btnSalvar');
+    // The page scrolled down to Salvar, above the banner (where the tap goes straight to it), and with
+    // room left to scroll once Salvar has gone and the buttons take a row less.
+    await p.evaluate(() => window.scrollTo(0, 100));
+    const rolagem = await p.evaluate(() => scrollY);
+    assert.equal(rolagem, 100, 'the page is scrolled');
+    assert.ok(await salvar.evaluate((b) => b.getBoundingClientRect().bottom < document.getElementById('banner').getBoundingClientRect().top),
+      'Salvar is in view');
+    await salvar.tap();
+    await esperarVista(p, (v) => v.notice.text === 'Promessa salva' && !v.controls.includes('btnSalvar'));
+    await p.waitForTimeout(200);
+    assert.equal(await p.evaluate(() => scrollY), rolagem, 'the page did not move');
+    assert.equal(await p.evaluate(() => document.activeElement.dataset.objeto), 'btnLista');
   });
 });

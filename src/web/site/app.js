@@ -133,6 +133,10 @@
     caixa.style.fontSize = lo + 'px';
   }
 
+  const tamanhoTexto = () => (parseFloat(getComputedStyle(document.documentElement).fontSize) || 16) / 16;
+  // A card whose size changes (the phone turned, the side sheet opened beside it) fits its text again.
+  const ajustados = new Map();
+  const redimensionar = new ResizeObserver((es) => { for (const e of es) ajustados.get(e.target)?.(); });
   function pintarCartao(el, c) {
     const bg = c.background || {};
     el.style.backgroundColor = rgba(bg.color);
@@ -144,7 +148,10 @@
     r.style.color = rgba(c.referenceColor);
     const texto = $('.texto-cartao', el);
     texto.style.fontFamily = pilhaFonte(c.fontIndex, c.font);
-    const ajustar = () => ajustarTexto(texto, 26);
+    // 26 px at the browser's usual text size, more where the user has asked for larger text.
+    const ajustar = () => ajustarTexto(texto, 26 * tamanhoTexto());
+    ajustados.set(el, ajustar);
+    redimensionar.observe(el);
     ajustar();
     carregarFonte(c.fontIndex).then((ok) => {
       ajustar();
@@ -451,6 +458,10 @@
     const escolhas = $$(tela === 'fonts' ? '#lista-fontes button' : '.solidos button, #lista-fundos button').filter((b) => !b.hidden);
     const atual = escolhas.find((b) => b.getAttribute('aria-pressed') === 'true');
     const folha = $('#personalizar');
+    // The card being styled comes into sight (beside a side sheet the page may have been scrolled
+    // down to the buttons that opened it).
+    const cartao = $('#cartao');
+    if (!cartao.hidden) cartao.scrollIntoView({ block: 'nearest' });
     folha.scrollTop = 0;
     if (atual) {
       const r = atual.getBoundingClientRect(), f = folha.getBoundingClientRect();
@@ -712,6 +723,18 @@
     if (!app) { esperando.push(el); el.classList.add('aguardando'); window.promessasAvisarEspera?.(); return; }
     acionar(el);
   });
+  // A tap outside the pictures' and fonts' sheet, or beside the share sheet's box, closes it, as in
+  // the window: the tap goes to no control under it.
+  document.addEventListener('click', (ev) => {
+    if (!app) return;
+    const escolhas = estado.screen === 'backgrounds' || estado.screen === 'fonts';
+    const fora = escolhas ? !ev.target.closest('#personalizar') : estado.screen === 'sheet' && ev.target === $('#folha');
+    if (!fora) return;
+    ev.preventDefault();
+    ev.stopPropagation();
+    if (escolhas) app.voltar(); else app.fecharFolha();
+    aplicar(app.mudancas());
+  }, true);
   document.addEventListener('keydown', (ev) => {
     if (ev.key === 'Escape' && app && estado.screen !== 'menu') { ev.preventDefault(); app.voltar(); aplicar(app.mudancas()); }
   });
