@@ -176,30 +176,157 @@
     }
   }
 
-  function construirLinhas() {
-    const ul = $('#linhas');
-    ul.replaceChildren();
-    for (const r of estado.rows || []) {
-      const li = document.createElement('li');
-      li.className = 'linha'; li.dataset.objeto = 'linha'; li.dataset.indice = r.index;
-      // The row's look from the module, the window's: muted group colours, readable texts.
-      const a = r.look;
-      li.style.background = rgba(a.fill);
-      li.style.borderLeftColor = rgba(a.edge);
-      const p = document.createElement('p'); p.className = 'passagem'; p.dataset.objeto = 'linha_passagem'; textoPassagem(p, r.passage);
-      p.style.color = rgba(a.passage);
-      const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_referencia'; ref.textContent = r.reference;
-      ref.style.color = rgba(a.reference);
-      const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(a.date);
-      const bs = document.createElement('div'); bs.className = 'botoes';
-      const c = document.createElement('button'); c.type = 'button'; c.className = 'botao'; c.dataset.objeto = 'compartilharLinha';
-      c.textContent = 'Compartilhar'; c.setAttribute('aria-label', 'Compartilhar ' + r.reference);
-      const x = document.createElement('button'); x.type = 'button'; x.className = 'botao'; x.dataset.objeto = 'removerLinha';
-      x.textContent = 'Remover'; x.setAttribute('aria-label', 'Remover ' + r.reference);
-      bs.append(c, x); li.append(p, ref, d, bs); ul.appendChild(li);
+  // ---- the saved list: only the rows in view and a screen or so around it are in the page ----
+  // Each row's height is kept once it has been shown (until the list's width changes), the
+  // others' taken as the mean of the first ones shown; the list's padding stands for the rows not
+  // built, so the page scrolls as if all were there. A short list is built whole.
+  const LINHAS_TODAS = 60, TELAS_EM_VOLTA = 1.5, VAO = 8;  // VAO: the rows' gap (estilo.css .linhas)
+  const lista = { n: 0, alturas: new Float64Array(0), medida: new Uint8Array(0), arvore: new Float64Array(1),
+    estimativa: 150, estimada: false, largura: -1, feitas: new Map(), dados: new Map(), pedida: false };
+  // A Fenwick tree over the rows' heights (each with the gap after it): the top of row i and the
+  // row at a given height, in log n steps however long the list.
+  function arvoreSomar(i, d) { for (i++; i < lista.arvore.length; i += i & -i) lista.arvore[i] += d; }
+  function topoDa(i) { let s = 0; for (; i > 0; i -= i & -i) s += lista.arvore[i]; return s; }
+  function linhaEm(y) {
+    // The last row whose top is at or above y.
+    let i = 0, resto = y;
+    for (let passo = 1 << Math.floor(Math.log2(Math.max(1, lista.n))); passo > 0; passo >>= 1) {
+      if (i + passo <= lista.n && lista.arvore[i + passo] <= resto) { i += passo; resto -= lista.arvore[i]; }
     }
-    $('#lista-vazia').hidden = (estado.rows || []).length > 0;
+    return Math.min(i, Math.max(0, lista.n - 1));
   }
+  function refazerArvore() {
+    const a = new Float64Array(lista.n + 1);
+    for (let i = 0; i < lista.n; i++) {
+      a[i + 1] += lista.alturas[i];
+      const j = i + 1 + ((i + 1) & -(i + 1));
+      if (j <= lista.n) a[j] += a[i + 1];
+    }
+    lista.arvore = a;
+  }
+  function desfazerLinhas() {
+    for (const li of lista.feitas.values()) li.remove();
+    lista.feitas.clear();
+    lista.dados.clear();
+  }
+  // The rows changed: `mudanca` says which stretch of the old ones was replaced. The rows kept
+  // keep their heights, those of the stretch are guessed from the old ones in their places (a
+  // removal shifts them by one), and the row at the top of the view stays there on the screen.
+  function mudarLinhas(n, mudanca) {
+    const velho = lista.n, ul = $('#linhas');
+    const cabe = mudanca && velho - mudanca.removed + mudanca.inserted === n && lista.alturas.length === velho;
+    if (cabe && !mudanca.removed && !mudanca.inserted) return;
+    const vista = -ul.getBoundingClientRect().top;
+    const ancora = !$('#tela-lista').hidden && velho > 0 && n > 0 && vista > 0 ? linhaEm(vista) : -1;
+    const desvio = ancora >= 0 ? vista - topoDa(ancora) : 0;
+    const alturas = new Float64Array(n).fill(lista.estimativa + VAO), medida = new Uint8Array(n);
+    alturas.set(lista.alturas.subarray(0, Math.min(n, velho)));
+    if (cabe) {
+      const { first, removed, inserted } = mudanca;
+      alturas.set(lista.alturas.subarray(first + removed), first + inserted);
+      medida.set(lista.medida.subarray(0, first));
+      medida.set(lista.medida.subarray(first + removed), first + inserted);
+    }
+    Object.assign(lista, { n, alturas, medida });
+    refazerArvore();
+    desfazerLinhas();
+    // The whole list stands as padding until pintarLista builds the rows in view.
+    ul.style.paddingTop = '0px';
+    ul.style.paddingBottom = topoDa(n) + 'px';
+    if (ancora >= 0) {
+      const depois = cabe && ancora >= mudanca.first + mudanca.removed ? ancora - mudanca.removed + mudanca.inserted : ancora;
+      window.scrollBy(0, topoDa(Math.min(depois, n - 1)) + desvio - vista);
+    }
+  }
+  function novaLinha(r) {
+    const li = document.createElement('li');
+    li.className = 'linha'; li.dataset.objeto = 'linha'; li.dataset.indice = r.index;
+    // The row's look from the module, the window's: muted group colours, readable texts.
+    const a = r.look;
+    li.style.background = rgba(a.fill);
+    li.style.borderLeftColor = rgba(a.edge);
+    const p = document.createElement('p'); p.className = 'passagem'; p.dataset.objeto = 'linha_passagem'; textoPassagem(p, r.passage);
+    p.style.color = rgba(a.passage);
+    const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_referencia'; ref.textContent = r.reference;
+    ref.style.color = rgba(a.reference);
+    const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(a.date);
+    const bs = document.createElement('div'); bs.className = 'botoes';
+    const c = document.createElement('button'); c.type = 'button'; c.className = 'botao'; c.dataset.objeto = 'compartilharLinha';
+    c.textContent = 'Compartilhar'; c.setAttribute('aria-label', 'Compartilhar ' + r.reference);
+    const x = document.createElement('button'); x.type = 'button'; x.className = 'botao'; x.dataset.objeto = 'removerLinha';
+    x.textContent = 'Remover'; x.setAttribute('aria-label', 'Remover ' + r.reference);
+    bs.append(c, x); li.append(p, ref, d, bs);
+    return li;
+  }
+  // Builds the rows around the view and drops the others; the row at the top of the view stays
+  // where it is on the screen when rows above it turn out taller or shorter than guessed.
+  function pintarLista() {
+    lista.pedida = false;
+    const ul = $('#linhas');
+    $('#lista-vazia').hidden = lista.n > 0;
+    if ($('#tela-lista').hidden) return;
+    ul.style.overflowAnchor = 'none';  // the page keeps its place itself (below)
+    if (ul.clientWidth !== lista.largura) {
+      lista.largura = ul.clientWidth;
+      lista.alturas.fill(lista.estimativa + VAO); lista.medida.fill(0);
+      refazerArvore();
+    }
+    for (let volta = 0; volta < 3; volta++) {
+      const vista = -ul.getBoundingClientRect().top, tela = innerHeight;
+      let de = 0, ate = lista.n;
+      if (lista.n > LINHAS_TODAS) {
+        de = linhaEm(vista - TELAS_EM_VOLTA * tela);
+        ate = Math.min(lista.n, linhaEm(vista + tela + TELAS_EM_VOLTA * tela) + 1);
+      }
+      const ancora = vista > 0 && lista.n ? linhaEm(vista) : -1, antes = ancora >= 0 ? topoDa(ancora) : 0;
+      for (const [i, li] of lista.feitas) if (i < de || i >= ate) { li.remove(); lista.feitas.delete(i); lista.dados.delete(i); }
+      // What is missing is read from the module in one stretch.
+      let falta = de;
+      while (falta < ate && lista.dados.has(falta)) falta++;
+      let ultima = ate;
+      while (ultima > falta && lista.dados.has(ultima - 1)) ultima--;
+      if (falta < ultima) JSON.parse(app.linhas(falta, ultima - falta)).forEach((r, k) => lista.dados.set(falta + k, r));
+      let seguinte = null;
+      for (let i = ate - 1; i >= de; i--) {
+        let li = lista.feitas.get(i);
+        if (!li) {
+          const r = lista.dados.get(i);
+          if (!r) continue;
+          li = novaLinha(r);
+          for (const b of li.querySelectorAll('button')) b.hidden = false;
+          ul.insertBefore(li, seguinte);
+          lista.feitas.set(i, li);
+        }
+        seguinte = li;
+      }
+      // Measured all at once, after every row is in.
+      let medidas = 0, soma = 0;
+      for (const [i, li] of lista.feitas) {
+        const h = li.offsetHeight + VAO;
+        if (!lista.medida[i]) { lista.medida[i] = 1; medidas++; soma += h - VAO; }
+        if (h !== lista.alturas[i]) { arvoreSomar(i, h - lista.alturas[i]); lista.alturas[i] = h; }
+      }
+      if (!lista.estimada && medidas) {
+        // The first rows shown give the guess for the others.
+        lista.estimada = true;
+        lista.estimativa = soma / medidas;
+        for (let i = 0; i < lista.n; i++) if (!lista.medida[i]) lista.alturas[i] = lista.estimativa + VAO;
+        refazerArvore();
+      }
+      ul.style.paddingTop = topoDa(de) + 'px';
+      ul.style.paddingBottom = (topoDa(lista.n) - topoDa(ate)) + 'px';
+      const desvio = ancora >= 0 ? topoDa(ancora) - antes : 0;
+      if (Math.abs(desvio) < 1) break;
+      window.scrollBy(0, desvio);
+    }
+  }
+  function pedirPintura() {
+    if (lista.pedida || $('#tela-lista').hidden) return;
+    lista.pedida = true;
+    requestAnimationFrame(pintarLista);
+  }
+  addEventListener('scroll', pedirPintura, { passive: true });
+  addEventListener('resize', pedirPintura);
 
   let observador = null;
   function construirEscolhas() {
@@ -246,7 +373,7 @@
   function mostrar(mudou) {
     const v = estado;
     if (mudou & CH.temas) construirMenu();
-    if (mudou & CH.linhas) construirLinhas();
+    if (mudou & CH.linhas) mudarLinhas(v.rowCount || 0, v.rowsChange);
     // The personalisation lists (257 buttons) are read and built when a choice screen shows them.
     if (mudou & CH.escolhas) escolhasVelhas = true;
     if (escolhasVelhas && (v.base === 'backgrounds' || v.base === 'fonts')) {
@@ -287,6 +414,8 @@
       // The page is made inert around the dialog first: an inert control takes no focus.
       if (tela !== telaAnterior) { historico(tela); modal(); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela; }
     }
+    // In the same task as the press, so the list shows with its rows.
+    if (mudou & (CH.tela | CH.controles | CH.linhas)) pintarLista();
     if (mudou & (CH.tela | CH.banner)) modal();
     if (mudou & (CH.tela | CH.temas) && base === 'menu') apertarTemas();
     if (mudou & (CH.cartao | CH.tela)) {
@@ -344,13 +473,13 @@
   let pressionado = null, origem = null;
   function notarPressionado(el) {
     const linha = el.closest('[data-objeto="linha"]');
-    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY } : null;
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: lista.n, rolagem: scrollY } : null;
   }
   function lembrarOrigem() { origem = pressionado; }
   function voltarOrigem() {
     const o = origem;
     origem = null;
-    if (!o || (o.indice !== undefined && o.linhas !== (estado.rows || []).length)) return false;
+    if (!o || (o.indice !== undefined && o.linhas !== lista.n)) return false;
     const sel = (o.indice !== undefined ? `[data-objeto="linha"][data-indice="${o.indice}"] ` : '') + `[data-objeto="${o.objeto}"]`;
     const el = $$(sel).find((e) => !e.hidden && e.getClientRects().length > 0);
     if (el) el.focus({ preventScroll: true });
@@ -384,7 +513,8 @@
       about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
     const el = alvo && $(alvo);
     if (el) { if (!el.hasAttribute('tabindex') && el.tagName === 'H1') el.tabIndex = -1; el.focus({ preventScroll: true }); }
-    if (tela !== 'backgrounds' && tela !== 'fonts') window.scrollTo(0, 0);
+    // The removal's dialog lies over the list: the list keeps its place under it and after it.
+    if (tela !== 'backgrounds' && tela !== 'fonts' && tela !== 'remove' && !(tela === 'list' && anterior === 'remove')) window.scrollTo(0, 0);
   }
 
   // A notice stays up about 65 ms a character (a refused import runs past a hundred), never less
@@ -640,6 +770,7 @@
     avancar(n) { this.m._promessas_avancar(this.a, n); }
     mudancas() { return this.m._promessas_mudancas(this.a) >>> 0; }
     vista(grupos) { return this.ler(this.m._promessas_vista(this.a, grupos)); }
+    linhas(de, n) { return this.ler(this.m._promessas_linhas(this.a, de, n)); }
     assinaturaMenu() { return this.ler(this.m._promessas_assinatura_menu(this.a)); }
     pressionar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_pressionar(this.a, p, n))); }
     tocar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_tocar(this.a, p, n))); }
