@@ -14,7 +14,7 @@ import { servir } from '../../src/web/servidor.mjs';
 
 const argumentos = process.argv.slice(2);
 const RUNS = Number(argumentos.find((a) => /^\d+$/.test(a)) || 3);
-const TAMANHOS = (argumentos.find((a) => a.includes(',')) || '1000,10000,100000').split(',').map(Number);
+const TAMANHOS = (argumentos.find((a) => a.includes(',')) || '1000,10000,100000').split(',').filter(Boolean).map(Number);
 const UM_BOTAO = '<!doctype html><html lang="pt-BR"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">' +
   '<title>Um botão</title></head><body><button type="button" id="b">Tocar</button><p id="s"></p>' +
   '<script>document.getElementById("b").addEventListener("click", () => { document.getElementById("s").textContent = "tocado"; });</script></body></html>';
@@ -38,7 +38,9 @@ async function tocarEMedir(p, sel, pronto, ms = 120000) {
     const antes = window.__longas.length, t0 = performance.now();
     el.click();
     while (!teste()) {
-      if (performance.now() - t0 > ms) throw new Error('never ready: ' + sel);
+      if (performance.now() - t0 > ms) {
+        throw new Error(`never ready: ${sel} on ${document.querySelector('main:not([hidden])')?.id}, saved ${document.getElementById('qtd').textContent}`);
+      }
       await new Promise((r) => setTimeout(r, 5));
     }
     await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
@@ -60,7 +62,10 @@ const navegador = await chromium.launch({ executablePath: CHROMIUM, args: ['--di
 const pasta = mkdtempSync(join(tmpdir(), 'promessas-escala-'));
 const medidas = {};  // step -> size -> [{tempo, longas}]
 const extras = {};   // size -> figures that are not taps
-const anotar = (passo, n, m) => { ((medidas[passo] ??= {})[n] ??= []).push(m); };
+const anotar = (passo, n, m) => {
+  ((medidas[passo] ??= {})[n] ??= []).push(m);
+  process.stderr.write(`${n} ${passo} ${m.tempo.toFixed(0)} ms\n`);
+};
 const carga = Number(loadavg()[0].toFixed(2));
 
 async function chao(n) {
@@ -81,19 +86,23 @@ async function rodada(n) {
   const erros = [];
   p.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
   p.on('pageerror', (e) => erros.push(e.message));
-  await p.goto(base);
-  await p.evaluate(() => window.promessas.pronto);
-  // Seeded as the journeys seed it: the file straight into the page's storage, then a reload.
+  // Seeded before the app first runs, from another page of the site, into the database as the
+  // app lays it out: the app's own first writes cannot land over it.
   const texto = arquivoSalvo(n);
+  await p.goto(base + 'manifest.webmanifest');
   await p.evaluate((texto) => new Promise((res, rej) => {
     const r = indexedDB.open('promessas', 1);
+    r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
     r.onsuccess = () => {
       const t = r.result.transaction('arquivos', 'readwrite');
       t.objectStore('arquivos').put(new TextEncoder().encode(texto), 'Promessas.txt');
       t.oncomplete = () => { r.result.close(); res(); };
       t.onerror = () => rej(t.error);
     };
+    r.onerror = () => rej(r.error);
   }), texto);
+  await p.goto(base);
+  await p.evaluate(() => window.promessas.pronto);
   const cdp = await ctx.newCDPSession(p);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const ex = (extras[n] ??= { heapListaAberta: [], linhasNaPagina: [], inicio: [] });

@@ -127,3 +127,17 @@ test('with 10,000 saved: reversed, the list shows the other end; a row removed n
     assert.deepEqual(p.erros, [], 'no console errors');
   });
 });
+
+test('with 100,000 saved, a promise saved just before the page is closed is there at the next start', async () => {
+  await comContexto(async (ctx) => {
+    const p = await comSalvas(ctx, 100000);
+    const v = await vista(p);
+    await tocar(p, 'btnSalvar');
+    await p.close();
+    const q = await novaPagina(ctx, nav.base);
+    const salvo = JSON.parse((await arquivosGuardados(q))['Promessas.txt']);
+    assert.equal(salvo.versiculo.length, 100001);
+    assert.equal(salvo.versiculo.at(-1), v.card.reference);
+    assert.deepEqual([...p.erros, ...q.erros], [], 'no console errors');
+  });
+});

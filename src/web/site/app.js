@@ -26,7 +26,11 @@
   // The page's head opened the database and read the stored files (window.promessasBanco,
   // window.promessasArquivos).
   const gravados = new Map();  // name -> "mtime:size" of what IndexedDB holds
-  let gravando = Promise.resolve();
+  // The database once open: a write then starts in the task of the change that made it, so a
+  // page closed right after a save has already handed it over (IndexedDB keeps the writes of
+  // one store in the order they started).
+  let banco = null;
+  window.promessasBanco.then((b) => { banco = b; }, () => {});
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
   // transaction, so a write lands whole or not at all.
   function sincronizar() {
@@ -45,14 +49,16 @@
     for (const n of remover) gravados.delete(n);
     // The start does not wait for the database to be open when it is new (see index.html). A write
     // that fails (or cannot start: a closed database throws) is told to the user and tried again
-    // with the next change; the chain goes on, so later writes are not lost behind it.
-    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res, rej) => {
-      const t = banco.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
-      for (const [n, b] of dados) s.put(b, n);
+    // with the next change; later writes do not wait for it.
+    const escrever = (b) => new Promise((res, rej) => {
+      const t = b.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
+      for (const [n, d] of dados) s.put(d, n);
       for (const n of remover) s.delete(n);
       t.oncomplete = () => res();
       t.onerror = t.onabort = () => rej(t.error);
-    })).catch((e) => {
+      t.commit?.();
+    });
+    (banco ? escrever(banco) : window.promessasBanco.then(escrever)).catch((e) => {
       console.warn('promessas: a write to the browser storage failed', e);
       for (const [n] of mudar) gravados.delete(n);
       for (const n of remover) gravados.set(n, '');
