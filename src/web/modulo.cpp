@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,6 +90,17 @@ Json escolhas(const std::vector<ChoiceView>& list) {
     return a;
 }
 
+// Rows [first, first + count) of the list on screen (clipped to it), as the page builds them.
+Json linhasParaPagina(const View& v, std::size_t first, std::size_t count) {
+    Json rows = Json::array();
+    for (std::size_t i = first; i < v.rows.size() && i - first < count; ++i) {
+        const RowView& r = v.rows[i];
+        rows.push_back(Json{{"index", r.index}, {"passage", r.passage}, {"reference", r.reference},
+                            {"date", r.date}, {"look", aparencia(r.color)}});
+    }
+    return rows;
+}
+
 // The groups of the view the page asked for (change flags), as one JSON object.
 Json vistaParaPagina(const View& v, Changes groups) {
     Json j = Json::object();
@@ -98,13 +111,9 @@ Json vistaParaPagina(const View& v, Changes groups) {
     }
     if (groups & kChangeCard) j["card"] = cartao(v.card);
     if (groups & kChangeTheme) j["theme"] = v.theme;
-    if (groups & kChangeRows) {
-        Json rows = Json::array();
-        for (auto& r : v.rows)
-            rows.push_back(Json{{"index", r.index}, {"passage", r.passage}, {"reference", r.reference},
-                                {"date", r.date}, {"look", aparencia(r.color)}});
-        j["rows"] = rows;
-    }
+    // The rows themselves are read a few at a time (linhasParaPagina): a long list is never
+    // copied whole for the page, which builds only the rows in view.
+    if (groups & kChangeRows) j["rowCount"] = v.rows.size();
     if (groups & kChangeCounter) {
         j["counter"] = v.counter;
         j["newestFirst"] = v.newestFirst;
@@ -143,8 +152,12 @@ public:
         // The driver's own view, so that its `vista` and the page see one state.
         driver_.onSceneBuilt = [this] {
             view_ = driver_.view();
-            view_->onChanged = [this](Changes c) { pendentes_ |= c; };
+            view_->onChanged = [this](Changes c) {
+                pendentes_ |= c;
+                if (c & kChangeRows) juntarLinhas(view_->rowsChange());
+            };
             pendentes_ = kChangeAll;
+            linhasMudadas_.reset();  // a new scene: the page's rows are all to be made again
         };
     }
 
@@ -183,7 +196,22 @@ public:
         r["message"] = res.message;
         return r.dump();
     }
-    std::string vista(Changes groups) const { return view_ ? vistaParaPagina(view_->view(), groups).dump() : "{}"; }
+    // The rows' change given is the one since the page last read the rows.
+    std::string vista(Changes groups) {
+        if (!view_) return "{}";
+        Json j = vistaParaPagina(view_->view(), groups);
+        if (groups & kChangeRows) {
+            if (linhasMudadas_)
+                j["rowsChange"] = Json{{"first", linhasMudadas_->first}, {"removed", linhasMudadas_->removed},
+                                       {"inserted", linhasMudadas_->inserted}};
+            linhasMudadas_ = RowsChange{};
+        }
+        return j.dump();
+    }
+    std::string linhas(int first, int count) const {
+        if (!view_ || first < 0 || count <= 0) return "[]";
+        return linhasParaPagina(view_->view(), static_cast<std::size_t>(first), static_cast<std::size_t>(count)).dump();
+    }
     // The signature of the menu's themes (web/assinatura_menu.h), to check the page's own menu by.
     std::string assinaturaMenu() const { return view_ ? menuSignature(view_->view().themes) : std::string(); }
 
@@ -247,6 +275,20 @@ public:
     }
 
 private:
+    // Adds the refresh's change of the rows to the one the page has not read yet: together they
+    // replaced one stretch of the rows the page last read (both given on the list before each).
+    void juntarLinhas(const RowsChange& b) {
+        if (!linhasMudadas_) return;  // the page makes all its rows anew anyway
+        RowsChange& a = *linhasMudadas_;
+        if (a.removed == 0 && a.inserted == 0) {
+            a = b;
+            return;
+        }
+        const int first = std::min(a.first, b.first);
+        const int end = std::max(a.first + a.inserted, b.first + b.removed);  // on the list between
+        a = RowsChange{first, end + a.removed - a.inserted - first, end + b.inserted - b.removed - first};
+    }
+
     static std::string resultado(InputResult r) {
         switch (r) {
             case InputResult::Done: return "";
@@ -288,6 +330,8 @@ private:
     Driver driver_;
     ViewModel* view_ = nullptr;
     Changes pendentes_ = 0;
+    // The rows replaced since the page last read them; none while the page has no rows of this scene.
+    std::optional<RowsChange> linhasMudadas_;
 };
 
 }  // namespace
@@ -312,6 +356,7 @@ EMSCRIPTEN_KEEPALIVE void promessas_iniciar(App* a, double seed) { a->iniciar(se
 EMSCRIPTEN_KEEPALIVE void promessas_avancar(App* a, int ticks) { a->avancar(ticks); }
 EMSCRIPTEN_KEEPALIVE Changes promessas_mudancas(App* a) { return a->mudancas(); }
 EMSCRIPTEN_KEEPALIVE const char* promessas_vista(App* a, Changes groups) { return devolver(a->vista(groups)); }
+EMSCRIPTEN_KEEPALIVE const char* promessas_linhas(App* a, int first, int count) { return devolver(a->linhas(first, count)); }
 EMSCRIPTEN_KEEPALIVE const char* promessas_assinatura_menu(App* a) { return devolver(a->assinaturaMenu()); }
 EMSCRIPTEN_KEEPALIVE const char* promessas_pressionar(App* a, const char* s, std::size_t n) {
     return devolver(a->pressionar(texto(s, n)));

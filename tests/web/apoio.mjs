@@ -122,6 +122,21 @@ export function guardarArquivo(p, nome, texto) {
   }), [nome, texto]);
 }
 
+// A save file shaped like real ones, in the desktop writer's layout (four spaces, one element a
+// line); `de` starts the numbering, so two files can hold different promises.
+export function arquivoSalvo(n, de = 0) {
+  const cores = ['Vermelho', 'Laranja', 'Verde', 'Roxo', 'Azul'];
+  const s = { passagem: [], versiculo: [], cor: [], data: [], path: '' };
+  for (let i = de; i < de + n; i++) {
+    s.passagem.push('Não temas, porque eu sou contigo; o <b>SENHOR</b> é a minha luz e a minha salvação; ' +
+      `a quem temerei? \nO <b>SENHOR</b> é a força da minha vida ${i}`);
+    s.versiculo.push(`(Salmos ${i % 150 + 1}:${Math.floor(i / 150) + 1})`);
+    s.cor.push(cores[i % 5]);
+    s.data.push('05/03/2024 - 14:07');
+  }
+  return JSON.stringify(s, null, 4);
+}
+
 // Width and height from a PNG's header.
 export function tamanhoPng(bytes) {
   const b = Buffer.from(bytes);

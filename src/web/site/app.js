@@ -26,7 +26,6 @@
   // The page's head opened the database and read the stored files (window.promessasBanco,
   // window.promessasArquivos).
   const gravados = new Map();  // name -> "mtime:size" of what IndexedDB holds
-  let gravando = Promise.resolve();
   // Storage the browser denies (or whose files could not be read: a write would put an empty list
   // over the stored one) is not written this session; the app runs on, and says its saves are not kept.
   // Likewise while the app is open in another tab: each tab holds the list it read at its start, and
@@ -40,6 +39,11 @@
     navigator.locks.request('promessas-dados', { ifAvailable: true }, (trava) => { res(!!trava); return trava ? new Promise(() => {}) : undefined; })
       .catch(() => res(true));
   });
+  // The database once open: a write then starts in the task of the change that made it, so a
+  // page closed right after a save has already handed it over (IndexedDB keeps the writes of
+  // one store in the order they started).
+  let banco = null;
+  window.promessasBanco.then((b) => { banco = b; }, () => {});
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
   // transaction, so a write lands whole or not at all.
   function sincronizar() {
@@ -64,14 +68,16 @@
     for (const n of remover) gravados.delete(n);
     // The start does not wait for the database to be open when it is new (see index.html). A write
     // that fails (or cannot start: a closed database throws) is told to the user and tried again
-    // with the next change; the chain goes on, so later writes are not lost behind it.
-    gravando = gravando.then(() => window.promessasBanco).then((banco) => new Promise((res, rej) => {
-      const t = banco.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
-      for (const [n, b] of dados) s.put(b, n);
+    // with the next change; later writes do not wait for it.
+    const escrever = (b) => new Promise((res, rej) => {
+      const t = b.transaction('arquivos', 'readwrite'), s = t.objectStore('arquivos');
+      for (const [n, d] of dados) s.put(d, n);
       for (const n of remover) s.delete(n);
       t.oncomplete = () => res();
       t.onerror = t.onabort = () => rej(t.error);
-    })).catch((e) => {
+      t.commit?.();
+    });
+    (banco ? escrever(banco) : window.promessasBanco.then(escrever)).catch((e) => {
       console.warn('promessas: a write to the browser storage failed', e);
       for (const [n] of mudar) gravados.delete(n);
       for (const n of remover) gravados.set(n, '');
@@ -211,30 +217,157 @@
     }
   }
 
-  function construirLinhas() {
-    const ul = $('#linhas');
-    ul.replaceChildren();
-    for (const r of estado.rows || []) {
-      const li = document.createElement('li');
-      li.className = 'linha'; li.dataset.objeto = 'linha'; li.dataset.indice = r.index;
-      // The row's look from the module, the window's: muted group colours, readable texts.
-      const a = r.look;
-      li.style.background = rgba(a.fill);
-      li.style.borderLeftColor = rgba(a.edge);
-      const p = document.createElement('p'); p.className = 'passagem'; p.dataset.objeto = 'linha_passagem'; textoPassagem(p, r.passage);
-      p.style.color = rgba(a.passage);
-      const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_referencia'; ref.textContent = r.reference;
-      ref.style.color = rgba(a.reference);
-      const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(a.date);
-      const bs = document.createElement('div'); bs.className = 'botoes';
-      const c = document.createElement('button'); c.type = 'button'; c.className = 'botao'; c.dataset.objeto = 'compartilharLinha';
-      c.textContent = 'Compartilhar'; c.setAttribute('aria-label', 'Compartilhar ' + r.reference);
-      const x = document.createElement('button'); x.type = 'button'; x.className = 'botao'; x.dataset.objeto = 'removerLinha';
-      x.textContent = 'Remover'; x.setAttribute('aria-label', 'Remover ' + r.reference);
-      bs.append(c, x); li.append(p, ref, d, bs); ul.appendChild(li);
+  // ---- the saved list: only the rows in view and a screen or so around it are in the page ----
+  // Each row's height is kept once it has been shown (until the list's width changes), the
+  // others' taken as the mean of the first ones shown; the list's padding stands for the rows not
+  // built, so the page scrolls as if all were there. A short list is built whole.
+  const LINHAS_TODAS = 60, TELAS_EM_VOLTA = 1.5, VAO = 8;  // VAO: the rows' gap (estilo.css .linhas)
+  const lista = { n: 0, alturas: new Float64Array(0), medida: new Uint8Array(0), arvore: new Float64Array(1),
+    estimativa: 150, estimada: false, largura: -1, feitas: new Map(), dados: new Map(), pedida: false };
+  // A Fenwick tree over the rows' heights (each with the gap after it): the top of row i and the
+  // row at a given height, in log n steps however long the list.
+  function arvoreSomar(i, d) { for (i++; i < lista.arvore.length; i += i & -i) lista.arvore[i] += d; }
+  function topoDa(i) { let s = 0; for (; i > 0; i -= i & -i) s += lista.arvore[i]; return s; }
+  function linhaEm(y) {
+    // The last row whose top is at or above y.
+    let i = 0, resto = y;
+    for (let passo = 1 << Math.floor(Math.log2(Math.max(1, lista.n))); passo > 0; passo >>= 1) {
+      if (i + passo <= lista.n && lista.arvore[i + passo] <= resto) { i += passo; resto -= lista.arvore[i]; }
     }
-    $('#lista-vazia').hidden = (estado.rows || []).length > 0;
+    return Math.min(i, Math.max(0, lista.n - 1));
   }
+  function refazerArvore() {
+    const a = new Float64Array(lista.n + 1);
+    for (let i = 0; i < lista.n; i++) {
+      a[i + 1] += lista.alturas[i];
+      const j = i + 1 + ((i + 1) & -(i + 1));
+      if (j <= lista.n) a[j] += a[i + 1];
+    }
+    lista.arvore = a;
+  }
+  function desfazerLinhas() {
+    for (const li of lista.feitas.values()) li.remove();
+    lista.feitas.clear();
+    lista.dados.clear();
+  }
+  // The rows changed: `mudanca` says which stretch of the old ones was replaced. The rows kept
+  // keep their heights, those of the stretch are guessed from the old ones in their places (a
+  // removal shifts them by one), and the row at the top of the view stays there on the screen.
+  function mudarLinhas(n, mudanca) {
+    const velho = lista.n, ul = $('#linhas');
+    const cabe = mudanca && velho - mudanca.removed + mudanca.inserted === n && lista.alturas.length === velho;
+    if (cabe && !mudanca.removed && !mudanca.inserted) return;
+    const vista = -ul.getBoundingClientRect().top;
+    const ancora = !$('#tela-lista').hidden && velho > 0 && n > 0 && vista > 0 ? linhaEm(vista) : -1;
+    const desvio = ancora >= 0 ? vista - topoDa(ancora) : 0;
+    const alturas = new Float64Array(n).fill(lista.estimativa + VAO), medida = new Uint8Array(n);
+    alturas.set(lista.alturas.subarray(0, Math.min(n, velho)));
+    if (cabe) {
+      const { first, removed, inserted } = mudanca;
+      alturas.set(lista.alturas.subarray(first + removed), first + inserted);
+      medida.set(lista.medida.subarray(0, first));
+      medida.set(lista.medida.subarray(first + removed), first + inserted);
+    }
+    Object.assign(lista, { n, alturas, medida });
+    refazerArvore();
+    desfazerLinhas();
+    // The whole list stands as padding until pintarLista builds the rows in view.
+    ul.style.paddingTop = '0px';
+    ul.style.paddingBottom = topoDa(n) + 'px';
+    if (ancora >= 0) {
+      const depois = cabe && ancora >= mudanca.first + mudanca.removed ? ancora - mudanca.removed + mudanca.inserted : ancora;
+      window.scrollBy(0, topoDa(Math.min(depois, n - 1)) + desvio - vista);
+    }
+  }
+  function novaLinha(r) {
+    const li = document.createElement('li');
+    li.className = 'linha'; li.dataset.objeto = 'linha'; li.dataset.indice = r.index;
+    // The row's look from the module, the window's: muted group colours, readable texts.
+    const a = r.look;
+    li.style.background = rgba(a.fill);
+    li.style.borderLeftColor = rgba(a.edge);
+    const p = document.createElement('p'); p.className = 'passagem'; p.dataset.objeto = 'linha_passagem'; textoPassagem(p, r.passage);
+    p.style.color = rgba(a.passage);
+    const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_referencia'; ref.textContent = r.reference;
+    ref.style.color = rgba(a.reference);
+    const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(a.date);
+    const bs = document.createElement('div'); bs.className = 'botoes';
+    const c = document.createElement('button'); c.type = 'button'; c.className = 'botao'; c.dataset.objeto = 'compartilharLinha';
+    c.textContent = 'Compartilhar'; c.setAttribute('aria-label', 'Compartilhar ' + r.reference);
+    const x = document.createElement('button'); x.type = 'button'; x.className = 'botao'; x.dataset.objeto = 'removerLinha';
+    x.textContent = 'Remover'; x.setAttribute('aria-label', 'Remover ' + r.reference);
+    bs.append(c, x); li.append(p, ref, d, bs);
+    return li;
+  }
+  // Builds the rows around the view and drops the others; the row at the top of the view stays
+  // where it is on the screen when rows above it turn out taller or shorter than guessed.
+  function pintarLista() {
+    lista.pedida = false;
+    const ul = $('#linhas');
+    $('#lista-vazia').hidden = lista.n > 0;
+    if ($('#tela-lista').hidden) return;
+    ul.style.overflowAnchor = 'none';  // the page keeps its place itself (below)
+    if (ul.clientWidth !== lista.largura) {
+      lista.largura = ul.clientWidth;
+      lista.alturas.fill(lista.estimativa + VAO); lista.medida.fill(0);
+      refazerArvore();
+    }
+    for (let volta = 0; volta < 3; volta++) {
+      const vista = -ul.getBoundingClientRect().top, tela = innerHeight;
+      let de = 0, ate = lista.n;
+      if (lista.n > LINHAS_TODAS) {
+        de = linhaEm(vista - TELAS_EM_VOLTA * tela);
+        ate = Math.min(lista.n, linhaEm(vista + tela + TELAS_EM_VOLTA * tela) + 1);
+      }
+      const ancora = vista > 0 && lista.n ? linhaEm(vista) : -1, antes = ancora >= 0 ? topoDa(ancora) : 0;
+      for (const [i, li] of lista.feitas) if (i < de || i >= ate) { li.remove(); lista.feitas.delete(i); lista.dados.delete(i); }
+      // What is missing is read from the module in one stretch.
+      let falta = de;
+      while (falta < ate && lista.dados.has(falta)) falta++;
+      let ultima = ate;
+      while (ultima > falta && lista.dados.has(ultima - 1)) ultima--;
+      if (falta < ultima) JSON.parse(app.linhas(falta, ultima - falta)).forEach((r, k) => lista.dados.set(falta + k, r));
+      let seguinte = null;
+      for (let i = ate - 1; i >= de; i--) {
+        let li = lista.feitas.get(i);
+        if (!li) {
+          const r = lista.dados.get(i);
+          if (!r) continue;
+          li = novaLinha(r);
+          for (const b of li.querySelectorAll('button')) b.hidden = false;
+          ul.insertBefore(li, seguinte);
+          lista.feitas.set(i, li);
+        }
+        seguinte = li;
+      }
+      // Measured all at once, after every row is in.
+      let medidas = 0, soma = 0;
+      for (const [i, li] of lista.feitas) {
+        const h = li.offsetHeight + VAO;
+        if (!lista.medida[i]) { lista.medida[i] = 1; medidas++; soma += h - VAO; }
+        if (h !== lista.alturas[i]) { arvoreSomar(i, h - lista.alturas[i]); lista.alturas[i] = h; }
+      }
+      if (!lista.estimada && medidas) {
+        // The first rows shown give the guess for the others.
+        lista.estimada = true;
+        lista.estimativa = soma / medidas;
+        for (let i = 0; i < lista.n; i++) if (!lista.medida[i]) lista.alturas[i] = lista.estimativa + VAO;
+        refazerArvore();
+      }
+      ul.style.paddingTop = topoDa(de) + 'px';
+      ul.style.paddingBottom = (topoDa(lista.n) - topoDa(ate)) + 'px';
+      const desvio = ancora >= 0 ? topoDa(ancora) - antes : 0;
+      if (Math.abs(desvio) < 1) break;
+      window.scrollBy(0, desvio);
+    }
+  }
+  function pedirPintura() {
+    if (lista.pedida || $('#tela-lista').hidden) return;
+    lista.pedida = true;
+    requestAnimationFrame(pintarLista);
+  }
+  addEventListener('scroll', pedirPintura, { passive: true });
+  addEventListener('resize', pedirPintura);
 
   let observador = null;
   function construirEscolhas() {
@@ -282,7 +415,7 @@
     const v = estado;
     const focado = document.activeElement;
     if (mudou & CH.temas) construirMenu();
-    if (mudou & CH.linhas) construirLinhas();
+    if (mudou & CH.linhas) mudarLinhas(v.rowCount || 0, v.rowsChange);
     // The personalisation lists (257 buttons) are read and built when a choice screen shows them.
     if (mudou & CH.escolhas) escolhasVelhas = true;
     if (escolhasVelhas && (v.base === 'backgrounds' || v.base === 'fonts')) {
@@ -324,6 +457,8 @@
       // The page is made inert around the dialog first: an inert control takes no focus.
       if (tela !== telaAnterior) { historico(tela); modal(); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela; }
     }
+    // In the same task as the press, so the list shows with its rows.
+    if (mudou & (CH.tela | CH.controles | CH.linhas)) pintarLista();
     if (mudou & (CH.tela | CH.banner)) modal();
     if (mudou & (CH.tela | CH.temas) && base === 'menu') apertarTemas();
     if (mudou & (CH.cartao | CH.tela)) {
@@ -400,20 +535,18 @@
   let pressionado = null, origem = null;
   function notarPressionado(el) {
     const linha = el.closest('[data-objeto="linha"]');
-    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: (estado.rows || []).length, rolagem: scrollY,
-      posicao: linha ? $$('[data-objeto="linha"]').indexOf(linha) : -1 } : null;
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: lista.n, rolagem: scrollY } : null;
   }
   function lembrarOrigem() { origem = pressionado; }
   function voltarOrigem() {
     const o = origem;
     origem = null;
     if (!o) return false;
-    if (o.indice !== undefined && o.linhas !== (estado.rows || []).length) {
+    if (o.indice !== undefined && o.linhas !== lista.n) {
       // The row is gone (removed): the same control of the row now in its place, or of the new last
       // one, so the user stays where they were in a long list.
-      const linhas = $$('[data-objeto="linha"]');
-      const linha = linhas[Math.min(o.posicao, linhas.length - 1)];
-      const el = o.linhas > linhas.length && o.posicao >= 0 && linha && $(`[data-objeto="${o.objeto}"]`, linha);
+      const i = Math.min(Number(o.indice), lista.n - 1);
+      const el = o.linhas > lista.n && i >= 0 && $(`[data-objeto="linha"][data-indice="${i}"] [data-objeto="${o.objeto}"]`);
       if (el) el.focus({ preventScroll: true });
       return !!el;
     }
@@ -450,8 +583,9 @@
       about: '#sobre-fechar', sheet: '#folha-fechar' }[tela];
     const el = alvo && $(alvo);
     if (el) { if (!el.hasAttribute('tabindex') && el.tagName === 'H1') el.tabIndex = -1; el.focus({ preventScroll: true }); }
-    // A screen opens at its top; a dialog over the page leaves the page where it was.
-    if (tela !== 'backgrounds' && tela !== 'fonts') { if (!SOBRE_OUTRA.has(tela)) window.scrollTo(0, 0); return; }
+    // A screen opens at its top; a dialog over the page leaves the page where it was, and the list
+    // keeps its place after a removal.
+    if (tela !== 'backgrounds' && tela !== 'fonts') { if (!SOBRE_OUTRA.has(tela) && !(tela === 'list' && anterior === 'remove')) window.scrollTo(0, 0); return; }
     // The pictures' and fonts' sheet covers the buttons that open it: the keys go to its choice in
     // use (else its first), where the keyboard user goes on from. The sheet opens at its top, or with
     // that choice in its middle; it does not keep where the other list was scrolled to.
@@ -647,7 +781,7 @@
 
   // ---- export and import of the saved list ----
   function exportar() {
-    if (!(estado.rows || []).length) { avisar('Nenhuma promessa salva para exportar.'); return; }
+    if (!lista.n) { avisar('Nenhuma promessa salva para exportar.'); return; }
     let bytes;
     try { bytes = modulo.FS.readFile(DADOS + '/Promessas.txt'); } catch { bytes = new Uint8Array(); }
     if (app.exportar) bytes = new TextEncoder().encode(app.exportar());
@@ -756,6 +890,7 @@
     avancar(n) { this.m._promessas_avancar(this.a, n); }
     mudancas() { return this.m._promessas_mudancas(this.a) >>> 0; }
     vista(grupos) { return this.ler(this.m._promessas_vista(this.a, grupos)); }
+    linhas(de, n) { return this.ler(this.m._promessas_linhas(this.a, de, n)); }
     assinaturaMenu() { return this.ler(this.m._promessas_assinatura_menu(this.a)); }
     pressionar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_pressionar(this.a, p, n))); }
     tocar(nome) { return this.com(nome, (p, n) => this.ler(this.m._promessas_tocar(this.a, p, n))); }
