@@ -102,6 +102,11 @@ struct Janela {
         vista()->tap();
         frames(90);
     }
+    // That card with the pictures' sheet open.
+    bool cartaoComFundos() {
+        cartao();
+        return vista()->press("btnPersonalizarFundos");
+    }
     // That card saved, and the saved list open with its two ways back.
     void listaComOCartao() {
         cartao();
@@ -777,9 +782,7 @@ TEST(CartaoNaJanela, TheShareSheetFitsAboveTheBannerAtEverySize) {
 TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
     Janela j;
     ASSERT_TRUE(j.w);
-    j.cartao();
-    ViewAdapter* v = j.vista();
-    ASSERT_TRUE(v->press("btnPersonalizarFundos"));
+    ASSERT_TRUE(j.cartaoComFundos());
     for (const QSize tamanho : {QSize(405, 720), QSize(1200, 900)}) {
         SCOPED_TRACE(tamanho.width());
         j.w->resize(tamanho);
@@ -876,9 +879,8 @@ TEST(Densidade, ButtonCornersAreDrawnInTheScreensPixels) {
 TEST(Densidade, ThePictureBackgroundKeepsTheCardsCorners) {
     Janela j;
     ASSERT_TRUE(j.w);
-    j.cartao();
+    ASSERT_TRUE(j.cartaoComFundos());
     ViewAdapter* v = j.vista();
-    ASSERT_TRUE(v->press("btnPersonalizarFundos"));
     esperar(300);
     ASSERT_TRUE(v->choose(true, 12));
     ASSERT_TRUE(v->back());
