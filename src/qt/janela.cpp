@@ -361,6 +361,9 @@ bool AppWindow::open() {
         return false;
     }
     screen_->setWindow(window_);
+    // Pictures drawn to order are drawn again for the pixel ratio of a screen the window moves to.
+    look_->setDensidade(window_->devicePixelRatio());
+    connect(window_, &QWindow::screenChanged, look_, [this] { look_->setDensidade(window_->devicePixelRatio()); });
 
     if (options_.exitWhenMenuShown) {
         connect(window_, &QQuickWindow::frameSwapped, this, [this] {

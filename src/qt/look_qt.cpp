@@ -1,6 +1,8 @@
 #include "qt/look_qt.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 
 #include "look/fonts.h"
@@ -14,6 +16,18 @@ QColor qc(look::Rgb c) { return QColor(c.r, c.g, c.b); }
 
 LookAdapter::LookAdapter(QObject* parent) : QObject(parent) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    // Until the window is there: the screen it opens on.
+    if (QScreen* s = QGuiApplication::primaryScreen()) densidade_ = s->devicePixelRatio();
+}
+
+void LookAdapter::setDensidade(qreal d) {
+    if (!(d > 0) || qFuzzyCompare(d, densidade_)) return;
+    densidade_ = d;
+    emit densidadeChanged();
+}
+
+QString LookAdapter::sufixoDensidade() const {
+    return qFuzzyCompare(densidade_, 1.0) ? QString() : QLatin1Char('/') + QString::number(densidade_);
 }
 
 bool LookAdapter::eventFilter(QObject* watched, QEvent* event) {

@@ -106,7 +106,7 @@ QImage renderSharePicture(const SharePictureLook& look, QSize size) {
 
 QImage RoundedPictureProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
-    const int radius = slash > 0 ? id.left(slash).toInt() : 0;
+    const double radius = slash > 0 ? id.left(slash).toDouble() : 0;
     const QUrl url(QUrl::fromPercentEncoding(id.mid(slash + 1).toUtf8()));
     // Only files of this machine: the address never fetches anything.
     const QImage source = url.isLocalFile() ? QImage(url.toLocalFile()) : QImage();
@@ -133,33 +133,39 @@ QImage RoundedPictureProvider::requestImage(const QString& id, QSize* size, cons
 }
 
 QImage CornerPictureProvider::requestImage(const QString& id, QSize* size, const QSize&) {
-    const qsizetype slash = id.indexOf(QLatin1Char('/'));
-    const QColor colour = QColor::fromString(QLatin1Char('#') + id.left(slash));
-    const int radius = slash > 0 ? id.mid(slash + 1).toInt() : 0;
-    if (!colour.isValid() || radius <= 0 || radius > 256) {
+    const QStringList parts = id.split(QLatin1Char('/'));
+    const QColor colour = QColor::fromString(QLatin1Char('#') + parts.value(0));
+    const int radius = parts.size() > 1 ? parts[1].toInt() : 0;
+    // A denser screen asks for its pixel ratio: the corners are drawn in its pixels.
+    const double density = parts.size() > 2 ? parts[2].toDouble() : 1.0;
+    if (!colour.isValid() || radius <= 0 || radius > 256 || !(density >= 1.0 && density <= 8.0)) {
         if (size) *size = {};
         return {};
     }
+    // Whole pixels per corner, so the quarters and the row between them stay on the pixel grid.
+    const int r = static_cast<int>(std::ceil(radius * density - 1e-6));
     // The corners, as the renderer makes a Rectangle's: one antialiased circle of the colour.
-    QImage corner(2 * radius, 2 * radius, QImage::Format_ARGB32_Premultiplied);
+    QImage corner(2 * r, 2 * r, QImage::Format_ARGB32_Premultiplied);
     corner.fill(Qt::transparent);
     QPainter c(&corner);
     c.setRenderHint(QPainter::Antialiasing);
     c.setCompositionMode(QPainter::CompositionMode_Source);
     c.setPen(Qt::NoPen);
     c.setBrush(colour);
-    c.drawRoundedRect(QRectF(0, 0, 2 * radius, 2 * radius), radius, radius);
+    c.drawRoundedRect(QRectF(0, 0, 2 * r, 2 * r), r, r);
     c.end();
     // Its quarters at the corners, and one row and one column of the colour between them, which
     // the BorderImage stretches into the edges and the middle.
-    QImage out(2 * radius + 1, 2 * radius + 1, QImage::Format_ARGB32_Premultiplied);
+    QImage out(2 * r + 1, 2 * r + 1, QImage::Format_ARGB32_Premultiplied);
     out.fill(colour);
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const int qx : {0, 1})
         for (const int qy : {0, 1})
-            p.drawImage(QPoint(qx * (radius + 1), qy * (radius + 1)), corner, QRect(qx * radius, qy * radius, radius, radius));
+            p.drawImage(QPoint(qx * (r + 1), qy * (r + 1)), corner, QRect(qx * r, qy * r, r, r));
     p.end();
+    // The BorderImage's borders stay in the window's units (R): R of them span the r pixels.
+    if (r != radius) out.setDevicePixelRatio(static_cast<double>(r) / radius);
     if (size) *size = out.size();
     return out;
 }

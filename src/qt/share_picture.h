@@ -25,7 +25,7 @@ struct SharePictureLook {
 QImage renderSharePicture(const SharePictureLook& look, QSize size = kSharePictureSize);
 
 // "image://arredondado/R/URL": a local picture cropped to fill the requested size, with corners
-// rounded to R pixels, so picture backgrounds keep the card's shape (the software renderer the
+// rounded to R pixels of that size (R is the shown radius times the screen's pixel ratio), so picture backgrounds keep the card's shape (the software renderer the
 // window may use cannot mask an image).
 class RoundedPictureProvider : public QQuickImageProvider {
 public:
@@ -34,7 +34,8 @@ public:
 };
 
 // "RRGGBB/R" or "AARRGGBB/R": a rounded rectangle of that colour, 2R+1 pixels square, drawn as the
-// software scene graph draws a Rectangle's corners. As a BorderImage it is one picture shared by
+// software scene graph draws a Rectangle's corners. "RRGGBB/R/D" draws it for a screen of pixel
+// ratio D: corners of R×D pixels (rounded up), marked as that ratio so R units still cover them. As a BorderImage it is one picture shared by
 // every control of that colour and radius, where each Rectangle would keep a corner picture and
 // a painter of its own.
 class CornerPictureProvider : public QQuickImageProvider {

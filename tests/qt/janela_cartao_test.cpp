@@ -102,6 +102,11 @@ struct Janela {
         vista()->tap();
         frames(90);
     }
+    // That card with the pictures' sheet open.
+    bool cartaoComFundos() {
+        cartao();
+        return vista()->press("btnPersonalizarFundos");
+    }
     // That card saved, and the saved list open with its two ways back.
     void listaComOCartao() {
         cartao();
@@ -789,14 +794,13 @@ TEST(CartaoNaJanela, TheShareSheetFitsAboveTheBannerAtEverySize) {
     }
 }
 
-// The pictures' grid decodes each thumbnail it builds at least at the size it is shown (the
-// pictures are cropped to their cell), so a large window shows them sharp, and never past 480 px.
+// The pictures' grid decodes each thumbnail it builds at least at the size it is shown in the
+// screen's pixels (the pictures are cropped to their cell), so a large window or a dense screen
+// shows them sharp, and never much larger nor past 480 px. Run on a doubled screen too.
 TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
     Janela j;
     ASSERT_TRUE(j.w);
-    j.cartao();
-    ViewAdapter* v = j.vista();
-    ASSERT_TRUE(v->press("btnPersonalizarFundos"));
+    ASSERT_TRUE(j.cartaoComFundos());
     for (const QSize tamanho : {QSize(405, 720), QSize(1200, 900)}) {
         SCOPED_TRACE(tamanho.width());
         j.w->resize(tamanho);
@@ -823,14 +827,126 @@ TEST(CartaoNaJanela, BackgroundThumbnailsAreDecodedAtTheSizeTheyAreShown) {
         ASSERT_TRUE(prontas());
         for (QQuickItem* m : miniaturas) {
             const qreal dpr = j.w->devicePixelRatio();
-            const qreal largura = m->implicitWidth(), altura = m->implicitHeight();
+            // The decoded pixels: Qt Quick gives an image's implicit size in the window's units.
+            const qreal largura = m->implicitWidth() * dpr, altura = m->implicitHeight() * dpr;
             ASSERT_GT(altura, 0);
-            // The decoded picture, scaled to cover the shown box, needs no enlarging.
-            const qreal escala = std::max(m->width() / largura, m->height() / altura) * dpr;
+            // The decoded picture, scaled to cover the shown box, needs no enlarging...
+            const qreal cobrir = std::max(m->width() * dpr, m->height() * dpr * 16 / 9);
+            const qreal escala = std::max(m->width() * dpr / largura, m->height() * dpr / altura);
             EXPECT_LE(escala, 1.0) << "decoded " << largura << "x" << altura << " for " << m->width() << "x" << m->height();
+            // ...and is no more than a step of 80 pixels larger than it needs to be.
+            EXPECT_LE(largura, std::max(160.0, cobrir + 80)) << "for " << m->width() << "x" << m->height() << " at " << dpr;
             EXPECT_LE(largura, 480);
         }
     }
+}
+
+namespace {
+// The first visible item that passes `f`, in the window's walk order.
+QQuickItem* primeiroVisivel(QQuickWindow* w, const std::function<bool(QQuickItem*)>& f) {
+    QQuickItem* achado = nullptr;
+    cadaVisivel(w->contentItem(), [&](QQuickItem* i) {
+        if (!achado && f(i)) achado = i;
+    });
+    return achado;
+}
+
+// The colour distance between two pixels of a grab.
+int distancia(const QImage& img, QPoint a, QPoint b) {
+    const QColor x = img.pixelColor(a), y = img.pixelColor(b);
+    return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
+}
+}  // namespace
+
+// On a doubled screen a button's rounded corners are drawn in the screen's pixels: their edge
+// steps one pixel at a time, not in 2x2 blocks of a picture drawn for a plain screen and enlarged.
+TEST(Densidade, ButtonCornersAreDrawnInTheScreensPixels) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    const qreal dpr = j.w->devicePixelRatio();
+    if (dpr < 2) GTEST_SKIP() << "run on a doubled screen (QT_SCALE_FACTOR=2)";
+    QQuickItem* fundo = primeiroVisivel(j.w, [](QQuickItem* i) {
+        return i->inherits("QQuickBorderImage") && i->property("source").toString().startsWith("image://cantos/") &&
+               i->width() > 60 && i->height() > 40;
+    });
+    ASSERT_TRUE(fundo);
+    const QImage tela = j.w->grabWindow();
+    ASSERT_EQ(tela.width(), qRound(j.w->width() * dpr));
+    const QPoint o = (fundo->mapToScene(QPointF(0, 0)) * dpr).toPoint();
+    // The top left corner's 28x28 pixels: blocks of 2x2 pixels that are not all of one colour,
+    // however the blocks are laid (the button may start between two pixels).
+    int mistos = 1 << 30;
+    for (const QPoint deslocado : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+        int n = 0;
+        for (int by = 0; by < 14; ++by)
+            for (int bx = 0; bx < 14; ++bx) {
+                const QPoint p = o - deslocado + QPoint(2 * bx, 2 * by);
+                if (distancia(tela, p, p + QPoint(1, 0)) + distancia(tela, p, p + QPoint(0, 1)) +
+                        distancia(tela, p, p + QPoint(1, 1)) > 0)
+                    ++n;
+            }
+        mistos = std::min(mistos, n);
+    }
+    // A 14 pixel corner enlarged leaves five or so (where its colours round apart); drawn for
+    // the screen, its curve crosses some thirty.
+    EXPECT_GE(mistos, 15) << "the corner's edge moves in steps of two pixels";
+}
+
+// A picture background keeps the card's rounded corners on a dense screen: the picture's own
+// rounding is in the screen's pixels, so it does not show in the corner past the card's edge.
+TEST(Densidade, ThePictureBackgroundKeepsTheCardsCorners) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    ASSERT_TRUE(j.cartaoComFundos());
+    ViewAdapter* v = j.vista();
+    esperar(300);
+    ASSERT_TRUE(v->choose(true, 12));
+    ASSERT_TRUE(v->back());
+    j.frames(60);
+    esperar(300);
+    QQuickItem* figura = primeiroVisivel(j.w, [](QQuickItem* i) {
+        return i->inherits("QQuickImage") && i->property("source").toString().startsWith("image://arredondado/") &&
+               i->property("status").toInt() == 1;
+    });
+    ASSERT_TRUE(figura);
+    const qreal dpr = j.w->devicePixelRatio();
+    // Decoded at the card's size in the screen's pixels.
+    EXPECT_NEAR(figura->implicitWidth() * dpr, std::ceil(figura->width()) * dpr, 1.0);
+    if (dpr < 2) return;  // the pixel below is inside the corner's curve on a plainer screen
+    const QImage tela = j.w->grabWindow();
+    const QPoint o = (figura->mapToScene(QPointF(0, 0)) * dpr).toPoint();
+    // Three pixels in from the corner of the card's box, the window's background shows, as it
+    // does just outside the box; a picture rounded to 8 pixels instead of 16 covers that pixel.
+    const int d = 3;
+    EXPECT_LE(distancia(tela, o + QPoint(d, d), o + QPoint(-d, d)), 40) << "the picture shows past the card's corner";
+    EXPECT_GT(distancia(tela, o + QPoint(d, d), o + QPoint(qRound(40 * dpr), qRound(40 * dpr))), 40)
+        << "the point inside the card is the picture's colour";
+}
+
+// The share sheet's preview is decoded at the size it is shown in the screen's pixels, not kept
+// as the whole 1920x1080 picture; the picture itself stays 1920x1080 whatever the screen.
+TEST(Densidade, TheSharePreviewIsDecodedAtItsShownSize) {
+    Janela j;
+    ASSERT_TRUE(j.w);
+    j.cartao();
+    j.vista()->press("btnCompartilhar");
+    j.frames(250);
+    esperar(600);
+    ASSERT_EQ(tela(j), "sheet");
+    EXPECT_EQ(j.app->shareSheet().image().size(), QSize(1920, 1080));
+    QQuickItem* previa = primeiroVisivel(j.w, [](QQuickItem* i) {
+        return i->inherits("QQuickImage") && i->property("source").toString().startsWith("image://partilha/");
+    });
+    ASSERT_TRUE(previa);
+    for (int i = 0; i < 100 && previa->property("status").toInt() != 1; ++i) esperar(20);
+    const qreal dpr = j.w->devicePixelRatio();
+    const QSizeF pixels = QSizeF(previa->implicitWidth(), previa->implicitHeight()) * dpr;
+    const QSizeF caixa = QSizeF(previa->width(), previa->height()) * dpr;
+    // Fitted: as wide as its box or as tall, and within it (a pixel either way for rounding).
+    EXPECT_TRUE(std::abs(pixels.width() - caixa.width()) <= 2 || std::abs(pixels.height() - caixa.height()) <= 2)
+        << pixels.width() << "x" << pixels.height() << " for a box of " << caixa.width() << "x" << caixa.height();
+    EXPECT_LE(pixels.width(), caixa.width() + 2);
+    EXPECT_LE(pixels.height(), caixa.height() + 2);
 }
 
 // The window's icon is the app's picture: whole at its own size, and scaled to a smaller size

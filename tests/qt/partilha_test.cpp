@@ -226,6 +226,32 @@ TEST(CantosArredondados, ThePictureIsTheColoursCornersAroundASolidCross) {
     const QImage veil = provider.requestImage(QStringLiteral("40000000/11"), &size, QSize());
     ASSERT_EQ(size, QSize(23, 23));
     EXPECT_EQ(veil.pixelColor(11, 11).alpha(), 0x40);
-    for (const char* other : {"", "a8161b", "a8161b/0", "a8161b/x", "verde/14", "a8161b/9999"})
+    for (const char* other : {"", "a8161b", "a8161b/0", "a8161b/x", "verde/14", "a8161b/9999", "a8161b/14/0",
+                              "a8161b/14/x", "a8161b/14/-2", "a8161b/14/1000"})
         EXPECT_TRUE(provider.requestImage(QString::fromLatin1(other), &size, QSize()).isNull()) << other;
+}
+
+// For a denser screen the corners are drawn in its pixels (rounded up to whole ones) and the
+// picture says how many it has to a unit, so a BorderImage's borders of R units span them.
+TEST(CantosArredondados, ADenserScreenGetsTheCornersInItsPixels) {
+    CornerPictureProvider provider;
+    const struct { const char* id; int lado; double razao; } casos[] = {
+        {"a8161b/14/1", 29, 1.0}, {"a8161b/14/2", 57, 2.0}, {"a8161b/14/1.5", 43, 1.5}, {"40000000/11/1.5", 35, 17.0 / 11}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.id);
+        QSize size;
+        const QImage out = provider.requestImage(QString::fromLatin1(c.id), &size, QSize());
+        ASSERT_EQ(size, QSize(c.lado, c.lado));
+        EXPECT_DOUBLE_EQ(out.devicePixelRatio(), c.razao);
+        const int meio = c.lado / 2;
+        EXPECT_EQ(qAlpha(out.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(out.pixel(c.lado - 1, c.lado - 1)), 0);
+        // The middle row and column are the colour, and so is the curve's inside next to them.
+        for (const QPoint p : {QPoint(meio, 0), QPoint(0, meio), QPoint(meio, meio), QPoint(meio - 2, 2)})
+            EXPECT_EQ(out.pixelColor(p).alpha(), out.pixelColor(meio, meio).alpha()) << p.x() << "," << p.y();
+    }
+    // At a ratio of 1 the picture is the plain screen's, pixel for pixel.
+    QSize size;
+    EXPECT_EQ(provider.requestImage(QStringLiteral("a8161b/14/1"), &size, QSize()),
+              provider.requestImage(QStringLiteral("a8161b/14"), &size, QSize()));
 }

@@ -20,7 +20,8 @@ BorderImage {
     // The whole pixels a Rectangle of the button's size would cover.
     width: Math.ceil(botao.width)
     height: Math.ceil(botao.height)
-    source: vivo ? "" : "image://cantos/" + String(cor).substring(1) + "/" + Tema.raio
+    // Drawn in the screen's pixels, so a denser screen shows smooth corners, not doubled steps.
+    source: vivo ? "" : "image://cantos/" + String(cor).substring(1) + "/" + Tema.raio + Aparencia.sufixoDensidade
     border.left: Tema.raio
     border.right: Tema.raio
     border.top: Tema.raio

@@ -122,11 +122,12 @@ FocusScope {
             clip: true
             border.color: "#40ffffff"
             border.width: 1
-            // Cropped and rounded in C++, so a picture keeps the card's corners.
+            // Cropped and rounded in C++, so a picture keeps the card's corners. Qt asks for the
+            // sourceSize times the screen's pixel ratio: the radius is given in those pixels.
             Image {
                 anchors.fill: parent
                 readonly property string arquivo: painel.cartao.picture !== undefined ? painel.cartao.picture.toString() : ""
-                source: arquivo !== "" ? "image://arredondado/" + face.radius + "/" + encodeURIComponent(arquivo) : ""
+                source: arquivo !== "" ? "image://arredondado/" + face.radius * Aparencia.densidade + "/" + encodeURIComponent(arquivo) : ""
                 sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
                 asynchronous: false
                 cache: false

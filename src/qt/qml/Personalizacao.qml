@@ -123,10 +123,11 @@ FocusScope {
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         // Decoded at the size shown on this screen, in steps so a resize does not
-                        // decode them all again at each pixel, never under 160 px wide nor over
-                        // 480 (the pictures are 16:9, cropped to the cell's 4:3).
-                        readonly property real cobrir: Math.max(width, height * 16 / 9) * Screen.devicePixelRatio
-                        sourceSize.width: Math.min(480, Math.max(160, Math.ceil(cobrir / 80) * 80))
+                        // decode them all again at each pixel, never under 160 pixels wide nor over
+                        // 480 (the pictures are 16:9, cropped to the cell's 4:3). Qt multiplies the
+                        // sourceSize by the screen's pixel ratio itself: the pixels are divided by it.
+                        readonly property real cobrir: Math.max(width, height * 16 / 9) * Aparencia.densidade
+                        sourceSize.width: Math.min(480, Math.max(160, Math.ceil(cobrir / 80) * 80)) / Aparencia.densidade
                     }
                 }
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: grade.count === 0; text: "Carregando fundos…"; color: "#6b6658" }

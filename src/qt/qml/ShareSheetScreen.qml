@@ -37,6 +37,9 @@ FocusScope {
                 height: Math.max(0, Math.min(width * 9 / 16, tela.height * 0.28, tela.height - anuncio.bannerHeight - 24 - 36 - resto))
                 fillMode: Image.PreserveAspectFit
                 source: ShareSheet.imageUrl
+                // The preview is scaled down from the 1920x1080 picture to the box it is shown in
+                // (times the screen's pixel ratio, which Qt adds), instead of keeping it whole.
+                sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
                 cache: false
                 asynchronous: true
             }

@@ -206,7 +206,7 @@ Item {
                             width: Math.max(26, n.implicitWidth + 10)
                             height: 22
                             // The count's badge, "#40000000" with round ends, shared as above.
-                            source: "image://cantos/40000000/11"
+                            source: "image://cantos/40000000/11" + Aparencia.sufixoDensidade
                             border.left: 11
                             border.right: 11
                             border.top: 11

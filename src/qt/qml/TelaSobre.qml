@@ -64,7 +64,15 @@ FocusScope {
             y: 20
             width: parent.width
             spacing: 16
-            Image { source: Sobre.icon; visible: source != ""; width: 96; height: 96; sourceSize: Qt.size(192, 192); anchors.horizontalCenter: parent.horizontalCenter }
+            Image {
+                source: Sobre.icon; visible: source != ""; width: 96; height: 96
+                anchors.horizontalCenter: parent.horizontalCenter
+                // Qt multiplies the sourceSize by the screen's pixel ratio: 192 pixels on a plain
+                // screen as before, and the icon's own pixels (96 times the ratio) on a denser one,
+                // instead of 192 times the ratio (384 on a doubled screen, from a 256 px file).
+                readonly property int icone: Math.max(96, Math.ceil(192 / Aparencia.densidade))
+                sourceSize: Qt.size(icone, icone)
+            }
             Text { text: "Promessas"; textFormat: Text.PlainText; color: "white"; font.family: Tema.fonteTitulo; font.pixelSize: 30; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
             Text { text: "Versão " + Sobre.version; textFormat: Text.PlainText; color: Tema.textoSuave; font.pixelSize: 14; anchors.horizontalCenter: parent.horizontalCenter }
             Text {
