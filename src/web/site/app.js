@@ -455,9 +455,15 @@
       $('#dica-caixinha').hidden = base !== 'box';
       // The first screen keeps the focus and scroll the page has (the menu was there before the app ran).
       // The page is made inert around the dialog first: an inert control takes no focus.
-      if (tela !== telaAnterior) { historico(tela); modal(); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela; }
+      if (tela !== telaAnterior) {
+        // The rows are built first: the focus may go back to a row (the one now in a removed
+        // row's place).
+        if (mudou & (CH.tela | CH.controles | CH.linhas)) pintarLista();
+        historico(tela); modal(); if (telaAnterior !== null) focar(tela, telaAnterior); telaAnterior = tela;
+      }
     }
-    // In the same task as the press, so the list shows with its rows.
+    // In the same task as the press, so the list shows with its rows (again where the screen's
+    // focus moved the page).
     if (mudou & (CH.tela | CH.controles | CH.linhas)) pintarLista();
     if (mudou & (CH.tela | CH.banner)) modal();
     if (mudou & (CH.tela | CH.temas) && base === 'menu') apertarTemas();
@@ -535,7 +541,10 @@
   let pressionado = null, origem = null;
   function notarPressionado(el) {
     const linha = el.closest('[data-objeto="linha"]');
-    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: lista.n, rolagem: scrollY } : null;
+    // A row's place in the list as shown (its index is the entry's, which need not be its place).
+    let posicao = -1;
+    if (linha) for (const [i, li] of lista.feitas) if (li === linha) posicao = i;
+    pressionado = el.dataset.objeto ? { objeto: el.dataset.objeto, indice: linha?.dataset.indice, linhas: lista.n, rolagem: scrollY, posicao } : null;
   }
   function lembrarOrigem() { origem = pressionado; }
   function voltarOrigem() {
@@ -545,8 +554,8 @@
     if (o.indice !== undefined && o.linhas !== lista.n) {
       // The row is gone (removed): the same control of the row now in its place, or of the new last
       // one, so the user stays where they were in a long list.
-      const i = Math.min(Number(o.indice), lista.n - 1);
-      const el = o.linhas > lista.n && i >= 0 && $(`[data-objeto="linha"][data-indice="${i}"] [data-objeto="${o.objeto}"]`);
+      const linha = o.posicao >= 0 && lista.feitas.get(Math.min(o.posicao, lista.n - 1));
+      const el = o.linhas > lista.n && linha && $(`[data-objeto="${o.objeto}"]`, linha);
       if (el) el.focus({ preventScroll: true });
       return !!el;
     }
