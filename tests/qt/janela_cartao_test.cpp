@@ -421,9 +421,11 @@ TEST(Avisos, ALongNoticeWrapsInsideTheWindowAndStaysUpLongEnoughToRead) {
         const QRectF linhas = texto->mapRectToItem(aviso, QRectF(0, 0, texto->width(), texto->height()));
         EXPECT_TRUE(QRectF(0, 0, aviso->width(), aviso->height()).contains(linhas)) << "the text runs out of its box";
         EXPECT_EQ(texto->property("lineCount").toInt() == 1, c.umaLinha);
+        // A pill on one line, a box with small corners once it wraps.
         if (c.umaLinha) {
             EXPECT_EQ(aviso->height(), 40);
         }
+        EXPECT_EQ(aviso->property("radius").toDouble(), c.umaLinha ? 20 : 12);
         QObject* apagar = nullptr;
         for (QObject* o : aviso->children())
             if (o->inherits("QQmlTimer")) apagar = o;

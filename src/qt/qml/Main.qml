@@ -222,7 +222,9 @@ Window {
             y: parent.height * 0.12
             width: avisoTexto.width + 36
             height: Math.max(40, avisoTexto.height + 20)
-            radius: 20
+            // A pill on one line; a wrapped notice is a box with the list note's corners, as round
+            // ends on a box two or more lines tall look wrong.
+            radius: height > 40 ? 12 : 20
             color: "#e6222222"
             opacity: 0
             // Never over the share card: the capture takes what is on screen.
