@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <utility>
 #include <iostream>
 
 #include "ads/admob.h"
@@ -627,14 +628,21 @@ TEST(CartaoNaJanela, ThePicturesStayThumbnailsOnAWideWindow) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.largura);
         j.w->resize(c.largura, 720);
-        esperar(500);
-        std::map<int, int> linhas;  // row's top: pictures in it
+        // The grid lays itself out again after a resize, in more than one pass on a slow build
+        // (the sanitizers): the rows are read once two readings a moment apart agree.
+        std::map<int, int> linhas, antes;  // row's top: pictures in it
         qreal maior = 0;
-        cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
-            if (!i->inherits("QQuickImage") || !i->property("source").toString().contains("/fundos/") || !naTela(i, j.w)) return;
-            ++linhas[int(std::lround(i->mapToScene(QPointF(0, 0)).y()))];
-            maior = std::max(maior, i->width());
-        });
+        for (int volta = 0; volta < 50; ++volta) {
+            esperar(volta == 0 ? 500 : 100);
+            antes = std::exchange(linhas, {});
+            maior = 0;
+            cadaVisivel(j.w->contentItem(), [&](QQuickItem* i) {
+                if (!i->inherits("QQuickImage") || !i->property("source").toString().contains("/fundos/") || !naTela(i, j.w)) return;
+                ++linhas[int(std::lround(i->mapToScene(QPointF(0, 0)).y()))];
+                maior = std::max(maior, i->width());
+            });
+            if (!linhas.empty() && linhas == antes) break;
+        }
         ASSERT_FALSE(linhas.empty());
         EXPECT_EQ(linhas.begin()->second, c.porLinha);
         EXPECT_LE(maior, 130) << "thumbnails as wide as " << maior;
