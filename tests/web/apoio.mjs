@@ -65,6 +65,11 @@ export async function novaPagina(ctx, base, { partilha = 'arquivos' } = {}) {
   return pagina;
 }
 
+// The least, middle and greatest of a series of figures, as the measuring scripts print them.
+export function faixa(xs) {
+  const o = [...xs].sort((a, b) => a - b);
+  return { min: o[0], mediana: o[Math.floor(o.length / 2)], max: o[o.length - 1] };
+}
 export const vista = async (p) => JSON.parse(await p.evaluate(() => window.promessas.comando('vista')));
 export const eventos = async (p) => JSON.parse(await p.evaluate(() => window.promessas.comando('events')));
 export const botao = (p, nome) => p.locator(`[data-objeto="${nome}"]`);

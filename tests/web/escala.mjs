@@ -9,7 +9,7 @@ import { chromium } from 'playwright-core';
 import { writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir, loadavg } from 'node:os';
 import { join } from 'node:path';
-import { SITE, CHROMIUM, TELEFONE, arquivoSalvo } from './apoio.mjs';
+import { SITE, CHROMIUM, TELEFONE, arquivoSalvo, faixa } from './apoio.mjs';
 import { servir } from '../../src/web/servidor.mjs';
 
 const argumentos = process.argv.slice(2);
@@ -211,10 +211,7 @@ async function rodada(n) {
   await ctx.close();
 }
 
-const resumo = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length ? { min: +s[0].toFixed(1), mediana: +s[Math.floor(s.length / 2)].toFixed(1), max: +s[s.length - 1].toFixed(1) } : null;
-};
+const resumo = (xs) => (xs.length ? Object.fromEntries(Object.entries(faixa(xs)).map(([k, v]) => [k, +v.toFixed(1)])) : null);
 try {
   for (const n of TAMANHOS) {
     for (let r = 0; r < RUNS; r++) {

@@ -11,7 +11,7 @@ import { promisify } from 'node:util';
 import { tmpdir, loadavg, cpus } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { SITE, CHROMIUM, TELEFONE } from './apoio.mjs';
+import { SITE, CHROMIUM, TELEFONE, faixa } from './apoio.mjs';
 import { servir } from '../../src/web/servidor.mjs';
 
 const argumentos = process.argv.slice(2);
@@ -144,9 +144,7 @@ try {
       await ctxBotao.close();
     }
   }
-  const ordenar = (a) => [...a].sort((x, y) => x - y);
-  const mediana = (a) => ordenar(a)[Math.floor(a.length / 2)];
-  const faixa = (a) => { const o = ordenar(a); return { min: o[0], mediana: mediana(a), max: o[o.length - 1] }; };
+  const mediana = (a) => faixa(a).mediana;
   const ms = (a) => Object.fromEntries(Object.entries(faixa(a)).map(([k, v]) => [k, Math.round(v)]));
   const dec = (x) => Number(x.toFixed(2));
   const resumo = (s) => {
