@@ -20,11 +20,18 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
+#if !defined(__EMSCRIPTEN__)
+#include <mutex>
+#include <thread>
+#endif
 
 #include "saved/leitura_em_partes.h"
 
@@ -149,9 +156,10 @@ void escreverTexto(Escritor& w, rapidjson::StringBuffer& buf, std::string_view s
 
 constexpr std::size_t kPedaco = 256 * 1024;  // what the buffer holds before it is written out
 
-// Writes the whole store; `escoar` takes what the buffer holds whenever it grows past a chunk.
-template <class Escoar>
-void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
+// Writes the whole store. `elementos(k, lista)` writes list k's elements; `escoar` takes what the
+// buffer holds.
+template <class Elementos>
+void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Elementos&& elementos) {
     Escritor w(buf);
     buf.Put('{');
     auto chave = [&](std::string_view k, bool primeira) {
@@ -164,11 +172,7 @@ void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) 
         chave(kChaves[k], k == 0);
         const Textos& lista = s.*kCampos[k];
         buf.Put('[');
-        for (std::size_t i = 0; i < lista.size(); ++i) {
-            poe(buf, i == 0 ? "\n        " : ",\n        ");
-            escreverTexto(w, buf, lista[i]);
-            if (buf.GetSize() >= kPedaco) escoar();
-        }
+        elementos(k, lista);
         if (!lista.empty()) poe(buf, "\n    ");
         buf.Put(']');
     }
@@ -179,6 +183,175 @@ void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) 
         poe(buf, valor);
     }
     poe(buf, "\n}\n");
+}
+
+// One thread's way: the elements a chunk at a time, the buffer emptied by `escoar` whenever it
+// has grown past a chunk.
+template <class Escoar>
+void escreverNumaThread(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
+    escrever(s, buf, [&](std::size_t, const Textos& lista) {
+        Escritor w(buf);
+        for (std::size_t i = 0; i < lista.size(); ++i) {
+            poe(buf, i == 0 ? "\n        " : ",\n        ");
+            escreverTexto(w, buf, lista[i]);
+            if (buf.GetSize() >= kPedaco) escoar();
+        }
+    });
+}
+
+#if !defined(__EMSCRIPTEN__)
+// Elements [de, ate) of a list, each after its separator, at the end of `buf`.
+void escreverElementos(const Textos& lista, std::size_t de, std::size_t ate, rapidjson::StringBuffer& buf) {
+    Escritor w(buf);
+    for (std::size_t i = de; i < ate; ++i) {
+        poe(buf, i == 0 ? "\n        " : ",\n        ");
+        escreverTexto(w, buf, lista[i]);
+    }
+}
+
+// A long store's elements are escaped on several threads, a run of them each, while the calling
+// thread writes the runs out in order. A run's bytes wait in one of a few places until they are
+// written, and a thread takes a run only once its place is free, so only those places are ever
+// held however long the lists are.
+class EscritaEmPartes {
+public:
+    static constexpr std::size_t kCorrida = 256 * 1024;  // the bytes of texts in a run, about
+
+    EscritaEmPartes(const SaveLoad& s, unsigned threads) : threads_(threads), vagas_(2 * threads) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            const Textos& lista = s.*kCampos[k];
+            primeira_[k] = corridas_.size();
+            std::size_t de = 0, bytes = 0;
+            for (std::size_t i = 0; i < lista.size(); ++i) {
+                bytes += lista[i].size() + 16;
+                if (bytes >= kCorrida || i + 1 == lista.size()) {
+                    corridas_.push_back({&lista, de, i + 1});
+                    de = i + 1;
+                    bytes = 0;
+                }
+            }
+        }
+        primeira_[4] = corridas_.size();
+    }
+
+    // Starts the threads; false when none could be started (the caller writes on its own).
+    bool iniciar() {
+        for (unsigned i = 0; i < threads_; ++i) {
+            try {
+                fios_.emplace_back([this] { trabalhar(); });
+            } catch (const std::exception&) {  // no thread to be had: the others take its runs
+                break;
+            }
+        }
+        return !fios_.empty();
+    }
+
+    // Writes list k's runs through `saida(bytes, n)`, in order.
+    template <class Saida>
+    void escrever(std::size_t k, Saida&& saida) {
+        for (std::size_t t = primeira_[k]; t < primeira_[k + 1]; ++t) {
+            Vaga& v = vagas_[t % vagas_.size()];
+            while (v.pronta.load(std::memory_order_acquire) == 0) v.pronta.wait(0, std::memory_order_acquire);
+            saida(v.buf.GetString(), v.buf.GetSize());
+            v.buf.Clear();
+            v.pronta.store(0, std::memory_order_relaxed);
+            escritas_.fetch_add(1, std::memory_order_release);
+            escritas_.notify_all();
+        }
+    }
+
+    // Waits for the threads; a failure on one of them is thrown here.
+    void terminar() {
+        for (std::thread& f : fios_) f.join();
+        fios_.clear();
+        if (falha_) std::rethrow_exception(falha_);
+    }
+    ~EscritaEmPartes() {
+        // Only left early by a throw on the writing side: the threads are let run out.
+        if (fios_.empty()) return;
+        escritas_.store(corridas_.size() + vagas_.size(), std::memory_order_release);
+        escritas_.notify_all();
+        for (std::thread& f : fios_) f.join();
+    }
+
+private:
+    struct Corrida {
+        const Textos* lista;
+        std::size_t de, ate;
+    };
+    // A place of its own in the cache: the thread filling one moves its buffer's end at every byte.
+    struct alignas(64) Vaga {
+        rapidjson::StringBuffer buf{nullptr, kCorrida + kCorrida / 2};
+        std::atomic<std::uint32_t> pronta{0};
+    };
+
+    void trabalhar() {
+        for (std::size_t t; (t = proxima_.fetch_add(1, std::memory_order_relaxed)) < corridas_.size();) {
+            // Its place is free once the run that held it before has been written.
+            for (std::size_t e; (e = escritas_.load(std::memory_order_acquire)) + vagas_.size() <= t;)
+                escritas_.wait(e, std::memory_order_acquire);
+            Vaga& v = vagas_[t % vagas_.size()];
+            if (!falhou_.load(std::memory_order_relaxed)) {
+                try {
+                    escreverElementos(*corridas_[t].lista, corridas_[t].de, corridas_[t].ate, v.buf);
+                } catch (...) {
+                    std::lock_guard<std::mutex> trava(trava_);
+                    if (!falha_) falha_ = std::current_exception();
+                    falhou_.store(true, std::memory_order_relaxed);
+                }
+            }
+            v.pronta.store(1, std::memory_order_release);
+            v.pronta.notify_one();
+        }
+    }
+
+    unsigned threads_;
+    std::vector<Corrida> corridas_;
+    std::size_t primeira_[5] = {};
+    std::vector<Vaga> vagas_;
+    std::vector<std::thread> fios_;
+    std::atomic<std::size_t> proxima_{0};
+    std::atomic<std::size_t> escritas_{0};
+    std::atomic<bool> falhou_{false};
+    std::mutex trava_;
+    std::exception_ptr falha_;
+};
+#endif
+
+// The store's text through `saida(bytes, n)`, a chunk at a time: on `threads` threads when more
+// than one (0: as many as its length is worth), the bytes the same either way.
+template <class Saida>
+void produzir(const SaveLoad& s, unsigned threads, Saida&& saida) {
+    rapidjson::StringBuffer buf(nullptr, kPedaco + 64 * 1024);
+    auto escoar = [&] {
+        saida(buf.GetString(), buf.GetSize());
+        buf.Clear();
+    };
+#if !defined(__EMSCRIPTEN__)
+    if (threads == 0) {
+        std::size_t bytes = 0;
+        for (const Textos* l : {&s.passagem, &s.versiculo, &s.cor, &s.data})
+            for (const SharedText& e : *l) bytes += e.size() + 16;
+        // Past a few threads the one writing the runs out is what they wait for.
+        threads = std::min(quantasThreads(bytes), 4u);
+    }
+    if (threads > 1) {
+        EscritaEmPartes partes(s, threads);
+        if (partes.iniciar()) {
+            escrever(s, buf, [&](std::size_t k, const Textos&) {
+                escoar();
+                partes.escrever(k, saida);
+            });
+            partes.terminar();
+            escoar();
+            return;
+        }
+    }
+#else
+    (void)threads;
+#endif
+    escreverNumaThread(s, buf, escoar);
+    escoar();
 }
 
 bool espacoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -406,8 +579,14 @@ std::string SaveLoad::Texto() const {
     for (const auto* l : {&passagem, &versiculo, &cor, &data})
         for (const SharedText& e : *l) tamanho += e.size() + 16;
     rapidjson::StringBuffer buf(nullptr, tamanho + tamanho / 16);
-    escrever(*this, buf, [] {});
+    escreverNumaThread(*this, buf, [] {});
     return std::string(buf.GetString(), buf.GetSize());
+}
+
+std::string SaveLoad::TextoEmPartes(unsigned threads) const {
+    std::string texto;
+    produzir(*this, std::max(1u, threads), [&](const char* p, std::size_t n) { texto.append(p, n); });
+    return texto;
 }
 
 namespace {
@@ -720,13 +899,7 @@ WriteResult SaveLoad::Save() const {
         return WriteResult{EPERM, "refused", writeRefusal};
     }
     return writeFileAtomically(path, [&](FileSink& out) {
-        rapidjson::StringBuffer buf(nullptr, kPedaco + 64 * 1024);
-        auto escoar = [&] {
-            out.Write(buf.GetString(), buf.GetSize());
-            buf.Clear();
-        };
-        escrever(*this, buf, escoar);
-        escoar();
+        produzir(*this, 0, [&](const char* p, std::size_t n) { out.Write(p, n); });
     });
 }
 

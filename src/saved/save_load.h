@@ -88,6 +88,10 @@ struct SaveLoad {
 
     // The file's text: pretty-printed, four spaces, keys in field order, no byte-order mark.
     std::string Texto() const;
+    // The same text made as Save makes a long store's: its lists' elements escaped a run at a
+    // time on `threads` threads (one where there are no threads), written out in order. For the
+    // tests and the fuzzer, which hold it to Texto.
+    std::string TextoEmPartes(unsigned threads) const;
     // Takes the four lists (and unknown members) from a save file's text; `path` is left as it
     // is. On Corrompido the lists are left empty. Never throws.
     static LeituraSalva Ler(std::string_view texto, SaveLoad& destino);

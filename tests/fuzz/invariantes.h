@@ -39,6 +39,8 @@ inline std::string conferirLeitura(std::string_view bytes) {
     if (de_novo.passagem != s.passagem || de_novo.versiculo != s.versiculo || de_novo.cor != s.cor || de_novo.data != s.data)
         return "a write and a read changed the entries";
     if (de_novo.Texto() != texto) return "writing is not stable";
+    // Made a run at a time on threads, as a long store is saved, the text is the same.
+    if (s.TextoEmPartes(3) != texto) return "the text made in runs differs from the text made whole";
     return {};
 }
 

@@ -296,7 +296,7 @@ struct LongoEditado {
     std::function<void(std::string&)> editar;
 };
 
-std::string longo() {
+SaveLoad lojaLonga() {
     SaveLoad s;
     static const char* cores[5] = {"Vermelho", "Laranja", "Verde", "Roxo", "Azul"};
     for (int i = 0; i < 9000; ++i) {
@@ -307,8 +307,10 @@ std::string longo() {
         s.data.push_back(std::to_string(i % 28 + 1) + "/03/2024 - 14:07");
     }
     s.path = "/pasta/Promessas.txt";
-    return s.Texto();
+    return s;
 }
+
+std::string longo() { return lojaLonga().Texto(); }
 
 // Replaces the first `de` from the fraction `onde` of the text on with `por`.
 void trocar(std::string& t, double onde, const std::string& de, const std::string& por) {
@@ -450,6 +452,82 @@ TEST(SaveLoadEmPartes, AFileOfAnotherLengthThanExpectedIsNotReadInParts) {
             EXPECT_FALSE(escapesU);
         }
     }
+}
+#endif
+
+// A long store's elements are escaped a run at a time on several threads and written out in
+// order: the bytes are the same as made whole, wherever the runs' ends fall.
+TEST(SaveLoadEscritaEmPartes, TheTextMadeInRunsIsTheTextMadeWhole) {
+    const struct {
+        const char* caso;
+        std::function<void(SaveLoad&)> montar;
+    } casos[] = {
+        {"a long store", [](SaveLoad& s) { s = lojaLonga(); }},
+        {"escapes and broken UTF-8 wherever they fall",
+         [](SaveLoad& s) {
+             for (int vez = 0; vez < 6; ++vez)
+                 for (const auto& t : sequenciasEmTextoAcentuado())
+                     s.passagem.push_back(t), s.versiculo.push_back(t), s.cor.push_back("Azul"), s.data.push_back(t);
+         }},
+        {"lists of other lengths, one of them empty",
+         [](SaveLoad& s) {
+             s = lojaLonga();
+             s.cor.clear();
+             s.data.resize(17);
+             s.versiculo.resize(4000);
+         }},
+        {"empty lists", [](SaveLoad&) {}},
+        {"members the app does not know",
+         [](SaveLoad& s) {
+             s = lojaLonga();
+             s.otherMembers = {{"extra", "[1, 2]"}, {"nota", "\"x\""}};
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        SaveLoad s;
+        c.montar(s);
+        s.path = "/pasta/Promessas.txt";
+        const std::string inteiro = s.Texto();
+        for (unsigned threads : {1u, 2u, 3u, 8u}) {
+            SCOPED_TRACE(threads);
+            EXPECT_TRUE(s.TextoEmPartes(threads) == inteiro);
+        }
+    }
+}
+
+// Save takes that way for a long store: the file holds the text made whole.
+TEST(SaveLoadEscritaEmPartes, ALongStoreIsSavedAsItsText) {
+    DataFolder p;
+    SaveLoad s = lojaLonga();
+    s.path = p.saveFile().string();
+    ASSERT_TRUE(s.Save());
+    EXPECT_TRUE(readFile(p.saveFile()) == s.Texto());
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(__EMSCRIPTEN__)
+// Where the system gives no more threads, a long store is still saved whole, by the calling thread.
+TEST(SaveLoadEscritaEmPartes, ALongStoreIsSavedWhenNoMoreThreadsCanBeMade) {
+    DataFolder p;
+    SaveLoad s = lojaLonga();
+    s.path = p.saveFile().string();
+    const std::string esperado = s.Texto();
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        std::size_t kb = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string linha; std::getline(status, linha);)
+            if (linha.rfind("VmSize:", 0) == 0) kb = std::stoul(linha.substr(7));
+        const rlimit limite{(kb << 10) + (12u << 20), RLIM_INFINITY};
+        if (kb == 0 || ::setrlimit(RLIMIT_AS, &limite) != 0) ::_exit(3);
+        ::_exit(s.Save() ? 0 : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(filho, &st, 0), filho);
+    ASSERT_TRUE(WIFEXITED(st)) << "the save ended by signal " << WTERMSIG(st);
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_TRUE(readFile(p.saveFile()) == esperado);
 }
 #endif
 
