@@ -251,7 +251,10 @@ public:
     void escrever(std::size_t k, Saida&& saida) {
         for (std::size_t t = primeira_[k]; t < primeira_[k + 1]; ++t) {
             Vaga& v = vagas_[t % vagas_.size()];
-            while (v.pronta.load(std::memory_order_acquire) == 0) v.pronta.wait(0, std::memory_order_acquire);
+            // While it is not ready, this thread makes the next run that has a free place itself
+            // (the first ones, before the threads are at work).
+            while (v.pronta.load(std::memory_order_acquire) == 0)
+                if (!ajudar()) v.pronta.wait(0, std::memory_order_acquire);
             saida(v.buf.GetString(), v.buf.GetSize());
             v.buf.Clear();
             v.pronta.store(0, std::memory_order_relaxed);
@@ -267,8 +270,9 @@ public:
         if (falha_) std::rethrow_exception(falha_);
     }
     ~EscritaEmPartes() {
-        // Only left early by a throw on the writing side: the threads are let run out.
+        // Only left early by a throw on the writing side: the threads are let run out, making nothing.
         if (fios_.empty()) return;
+        falhou_.store(true, std::memory_order_relaxed);
         escritas_.store(corridas_.size() + vagas_.size(), std::memory_order_release);
         escritas_.notify_all();
         for (std::thread& f : fios_) f.join();
@@ -290,19 +294,35 @@ private:
             // Its place is free once the run that held it before has been written.
             for (std::size_t e; (e = escritas_.load(std::memory_order_acquire)) + vagas_.size() <= t;)
                 escritas_.wait(e, std::memory_order_acquire);
-            Vaga& v = vagas_[t % vagas_.size()];
-            if (!falhou_.load(std::memory_order_relaxed)) {
-                try {
-                    escreverElementos(*corridas_[t].lista, corridas_[t].de, corridas_[t].ate, v.buf);
-                } catch (...) {
-                    std::lock_guard<std::mutex> trava(trava_);
-                    if (!falha_) falha_ = std::current_exception();
-                    falhou_.store(true, std::memory_order_relaxed);
-                }
-            }
-            v.pronta.store(1, std::memory_order_release);
-            v.pronta.notify_one();
+            fazer(t);
         }
+    }
+
+    // The writing thread takes the next run only where its place is free now (it is the one that
+    // frees places, so it must never wait for one).
+    bool ajudar() {
+        const std::size_t limite = std::min(corridas_.size(), escritas_.load(std::memory_order_relaxed) + vagas_.size());
+        std::size_t t = proxima_.load(std::memory_order_relaxed);
+        do {
+            if (t >= limite) return false;
+        } while (!proxima_.compare_exchange_weak(t, t + 1, std::memory_order_relaxed));
+        fazer(t);
+        return true;
+    }
+
+    void fazer(std::size_t t) {
+        Vaga& v = vagas_[t % vagas_.size()];
+        if (!falhou_.load(std::memory_order_relaxed)) {
+            try {
+                escreverElementos(*corridas_[t].lista, corridas_[t].de, corridas_[t].ate, v.buf);
+            } catch (...) {
+                std::lock_guard<std::mutex> trava(trava_);
+                if (!falha_) falha_ = std::current_exception();
+                falhou_.store(true, std::memory_order_relaxed);
+            }
+        }
+        v.pronta.store(1, std::memory_order_release);
+        v.pronta.notify_one();
     }
 
     unsigned threads_;
