@@ -250,11 +250,15 @@ bool Driver::ReadLine(std::istream& in, std::string& line, std::string* error) {
     }
 }
 
+void Driver::DropByteOrderMark(std::string& firstLine) {
+    if (firstLine.starts_with("\xEF\xBB\xBF")) firstLine.erase(0, 3);
+}
+
 int Driver::Run(std::istream& in) {
     int bad = 0, n = 0;
     std::string line, readError;
     while (ReadLine(in, line, &readError)) {
-        ++n;
+        if (++n == 1) DropByteOrderMark(line);
         try {
             if (!Execute(line, n)) ++bad;
         } catch (const std::exception& e) {

@@ -40,6 +40,9 @@ public:
     // and when reading fails: then the stream is bad, the line read so far is dropped (half a
     // command must not run) and `error`, when given, says why.
     static bool ReadLine(std::istream& in, std::string& line, std::string* error = nullptr);
+    // Takes one UTF-8 byte-order mark off the start of a script's first line: editors that
+    // write one would otherwise turn the first command into an unknown one.
+    static void DropByteOrderMark(std::string& firstLine);
 
     Scene* scene() { return scene_.get(); }
     Services* services() { return services_.get(); }
