@@ -27,6 +27,9 @@ public:
     Driver(std::function<Services()> makeServices, DriverOutput out, DriverOutput err);
     ~Driver();
 
+    // A script line without its comment and the blanks around it: the command Execute runs
+    // with its argument, empty for a line that runs nothing.
+    static std::string Uncommented(const std::string& line);
     // One script line; returns false for a bad line (reported on `err`).
     bool Execute(const std::string& line, int lineNumber);
     // Runs a whole stream; returns the number of bad lines. A stream that cannot be read to its

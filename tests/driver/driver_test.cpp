@@ -92,6 +92,24 @@ TEST(LerLinha, KeepsAtMostOneByteOverTheCap) {
     EXPECT_EQ(n, 2);
 }
 
+// The part of a line that runs: without its comment and the blanks around it. The web page
+// answers a line that leaves nothing with nothing, as a script skips it.
+TEST(LinhaSemComentario, KeepsTheCommandAndIndexStepsAndDropsTheComment) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"", ""},
+        {" \t\r", ""},
+        {"# só um comentário", ""},
+        {"  \t# recuado", ""},
+        {"settings # os ajustes", "settings"},
+        {"\tdump caixinha\r", "dump caixinha"},
+        {"dump listaAdicionada/#0/#3/#1", "dump listaAdicionada/#0/#3/#1"},
+        {"dump #3", "dump #3"},
+        {"dump a #b", "dump a"},
+        {"dump a#b", "dump a#b"},
+    };
+    for (const auto& [linha, esperado] : casos) EXPECT_EQ(Driver::Uncommented(linha), esperado) << "'" << linha << "'";
+}
+
 class Roteiro : public ::testing::Test {
 protected:
     void SetUp() override {

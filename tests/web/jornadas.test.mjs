@@ -573,6 +573,10 @@ test('read-only driver commands on the live scene; a bad line throws the driver 
     for (const linha of ['settings\n', 'settings\r\n', ' settings # os ajustes']) {
       assert.equal(await p.evaluate((l) => window.promessas.comando(l), linha), JSON.stringify(ajustes), JSON.stringify(linha));
     }
+    // What a script skips (a blank or comment-only line) prints nothing and is no error.
+    for (const linha of ['', '   ', '\n', '# só um comentário', '  \t# recuado']) {
+      assert.equal(await p.evaluate((l) => window.promessas.comando(l), linha), '', JSON.stringify(linha));
+    }
     const casos = [['dump naoExiste', /no object named 'naoExiste'/], ['click caixinha', /not one of the read-only/],
       ['fields Nada', /no component of type 'Nada'/], ['settings x', /takes no argument/],
       ['dump caixinha\nclick caixinha', /no object named/]];
