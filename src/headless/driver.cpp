@@ -107,9 +107,7 @@ std::string trim(const std::string& s) {
 }
 }  // namespace
 
-bool Driver::Execute(const std::string& rawLine, int n) {
-    if (rawLine.size() > kMaxLineBytes)
-        return fail(n, "the line is longer than 1 MiB (" + std::to_string(kMaxLineBytes) + " bytes); skipped");
+std::string Driver::Uncommented(const std::string& rawLine) {
     // A comment starts with '#' at the start of a word; `#3` after a space is an index step.
     std::string line = rawLine;
     for (std::size_t pos = 0; (pos = line.find('#', pos)) != std::string::npos; ++pos) {
@@ -120,7 +118,13 @@ bool Driver::Execute(const std::string& rawLine, int n) {
             break;
         }
     }
-    line = trim(line);
+    return trim(line);
+}
+
+bool Driver::Execute(const std::string& rawLine, int n) {
+    if (rawLine.size() > kMaxLineBytes)
+        return fail(n, "the line is longer than 1 MiB (" + std::to_string(kMaxLineBytes) + " bytes); skipped");
+    const std::string line = Uncommented(rawLine);
     if (line.empty()) return true;
     std::string command = line, argument;
     if (auto sp = line.find_first_of(" \t"); sp != std::string::npos) {
@@ -250,11 +254,15 @@ bool Driver::ReadLine(std::istream& in, std::string& line, std::string* error) {
     }
 }
 
+void Driver::DropByteOrderMark(std::string& firstLine) {
+    if (firstLine.starts_with("\xEF\xBB\xBF")) firstLine.erase(0, 3);
+}
+
 int Driver::Run(std::istream& in) {
     int bad = 0, n = 0;
     std::string line, readError;
     while (ReadLine(in, line, &readError)) {
-        ++n;
+        if (++n == 1) DropByteOrderMark(line);
         try {
             if (!Execute(line, n)) ++bad;
         } catch (const std::exception& e) {

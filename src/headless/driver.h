@@ -27,6 +27,9 @@ public:
     Driver(std::function<Services()> makeServices, DriverOutput out, DriverOutput err);
     ~Driver();
 
+    // A script line without its comment and the blanks around it: the command Execute runs
+    // with its argument, empty for a line that runs nothing.
+    static std::string Uncommented(const std::string& line);
     // One script line; returns false for a bad line (reported on `err`).
     bool Execute(const std::string& line, int lineNumber);
     // Runs a whole stream; returns the number of bad lines. A stream that cannot be read to its
@@ -40,6 +43,9 @@ public:
     // and when reading fails: then the stream is bad, the line read so far is dropped (half a
     // command must not run) and `error`, when given, says why.
     static bool ReadLine(std::istream& in, std::string& line, std::string* error = nullptr);
+    // Takes one UTF-8 byte-order mark off the start of a script's first line: editors that
+    // write one would otherwise turn the first command into an unknown one.
+    static void DropByteOrderMark(std::string& firstLine);
 
     Scene* scene() { return scene_.get(); }
     Services* services() { return services_.get(); }

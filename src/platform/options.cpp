@@ -1,13 +1,22 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace promessas {
 
 std::string applySharedOption(HeadlessOptions& options, std::string_view name, const std::string& value) {
     if (name == "data-dir") {
         if (value.empty()) return "--data-dir needs a folder";
-        options.dataDir = value;
+        // Taken against the folder the program starts in, once: the paths the save file and the
+        // share calls hold then name the same files wherever the app is started from later.
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
+        if (ec) return "--data-dir: cannot tell where the folder '" + value + "' is (" + ec.message() + ")";
+        options.dataDir.clear();
+        for (const auto& part : absolute)
+            if (part != ".") options.dataDir /= part;
         return {};
     }
     if (name == "seed") {

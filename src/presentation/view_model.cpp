@@ -27,6 +27,15 @@ const char* const kControlNames[] = {
 
 bool shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
 
+// What a user can press: shown, and not drawn at zero size (the saved list shrinks to nothing
+// while a row's share runs, its rows still active under it).
+bool reachable(const SceneObject* o) {
+    if (!shown(o)) return false;
+    for (; o; o = o->parent())
+        if (o->scale().x == 0 || o->scale().y == 0) return false;
+    return true;
+}
+
 const TextLabel* labelOf(const SceneObject* o, std::size_t child) {
     const SceneObject* c = o ? o->child(child) : nullptr;
     return c ? c->Get<TextLabel>() : nullptr;
@@ -540,7 +549,7 @@ void ViewModel::afterInput(std::string_view pressed) {
 InputResult ViewModel::press(std::string_view name) {
     SceneObject* o = scene_.Find(name);
     if (!o) return InputResult::NoObject;
-    if (!o->activeInHierarchy()) return InputResult::NotShown;
+    if (!reachable(o)) return InputResult::NotShown;
     auto* b = o->Get<Button>();
     if (!b) return InputResult::NotButton;
     // A press behind an overlay dismisses it first, as a tap outside a sheet does.
@@ -566,7 +575,7 @@ InputResult ViewModel::press(std::string_view name) {
 InputResult ViewModel::tap(std::string_view name) {
     SceneObject* o = scene_.Find(name);
     if (!o) return InputResult::NoObject;
-    if (!o->activeInHierarchy()) return InputResult::NotShown;
+    if (!reachable(o)) return InputResult::NotShown;
     auto* t = o->Get<TapArea>();
     if (!t) return InputResult::NotButton;
     about_ = false;

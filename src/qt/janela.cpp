@@ -271,6 +271,7 @@ bool AppWindow::open() {
         }
         std::string why;
         for (std::string line; Driver::ReadLine(in, line, &why);) lines_.push_back(line);
+        if (!lines_.empty()) Driver::DropByteOrderMark(lines_.front());
         if (in.bad()) {
             std::cerr << "promessas: cannot read the script " << options_.script << (why.empty() ? "" : ": " + why) << '\n';
             return false;

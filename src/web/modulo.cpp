@@ -246,11 +246,17 @@ public:
     std::string comando(std::string line) {
         // A line may come with its end of line, as a script holds it; the driver reads it without.
         if (!line.empty() && line.back() == '\n') line.pop_back();
-        constexpr const char* kSpace = " \t\n\v\f\r";
-        const std::size_t b = line.find_first_not_of(kSpace);
-        const std::string first = b == std::string::npos ? std::string() : line.substr(b, line.find_first_of(kSpace, b) - b);
+        const std::string command = Driver::Uncommented(line);
+        const std::string first = command.substr(0, command.find_first_of(" \t"));
         Json r = Json::object();
-        if (first == "dump" || first == "fields" || first == "settings" || first == "events" || first == "vista") {
+        // Over the driver's length cap the line is refused as a script's would be, blank or not.
+        const bool tooLong = line.size() > Driver::kMaxLineBytes;
+        if (first.empty() && !tooLong) {
+            // A blank or comment-only line, which a script skips: it prints nothing.
+            r["ok"] = true;
+            r["out"] = "";
+        } else if (tooLong || first == "dump" || first == "fields" || first == "settings" || first == "events" ||
+                   first == "vista") {
             out_.clear();
             err_.clear();
             const bool ok = driver_.Execute(line, 1);
@@ -267,9 +273,8 @@ public:
             if (view_) view_->refresh();
         } else {
             r["ok"] = false;
-            r["error"] = first.empty() ? "promessas-headless: line 1: an empty command"
-                                       : "promessas-headless: line 1: '" + first +
-                                             "' is not one of the read-only commands (dump, fields, settings, events, vista)";
+            r["error"] = "promessas-headless: line 1: '" + first +
+                         "' is not one of the read-only commands (dump, fields, settings, events, vista)";
         }
         return r.dump();
     }

@@ -707,6 +707,24 @@ TEST(Headless, SharedOptionsAcceptAndRefuseTheSameValuesForEveryFrontEnd) {
     // A refused value leaves what was there.
     EXPECT_NE(applySharedOption(o, "seed", "x"), "");
     EXPECT_EQ(o.seed, 42u);
+
+    // The data folder is made absolute against the current folder, without its "." steps; ".."
+    // stays, since it follows a link where the lexical form would not.
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::pair<std::string, std::filesystem::path> folders[] = {
+        {"dados", here / "dados"},
+        {"./dados/", here / "dados/"},
+        {"a/./b/.", here / "a/b"},
+        {"../dados", here / "../dados"},
+        {"/tmp/./x", "/tmp/x"},
+        {"/", "/"},
+    };
+    for (const auto& [given, expected] : folders) {
+        HeadlessOptions d;
+        ASSERT_EQ(applySharedOption(d, "data-dir", given), "") << given;
+        EXPECT_EQ(d.dataDir, expected) << given;
+        EXPECT_TRUE(d.dataDir.is_absolute()) << given;
+    }
 }
 
 TEST(Headless, RandomRangeIsHalfOpenAndSeeded) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "headless/driver.h"
+#include "platform/options.h"
 
 namespace fs = std::filesystem;
 using namespace promessas;
@@ -87,6 +90,24 @@ TEST(LerLinha, KeepsAtMostOneByteOverTheCap) {
     int n = 0;
     while (Driver::ReadLine(linhasVazias, line)) ++n;
     EXPECT_EQ(n, 2);
+}
+
+// The part of a line that runs: without its comment and the blanks around it. The web page
+// answers a line that leaves nothing with nothing, as a script skips it.
+TEST(LinhaSemComentario, KeepsTheCommandAndIndexStepsAndDropsTheComment) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"", ""},
+        {" \t\r", ""},
+        {"# só um comentário", ""},
+        {"  \t# recuado", ""},
+        {"settings # os ajustes", "settings"},
+        {"\tdump caixinha\r", "dump caixinha"},
+        {"dump listaAdicionada/#0/#3/#1", "dump listaAdicionada/#0/#3/#1"},
+        {"dump #3", "dump #3"},
+        {"dump a #b", "dump a"},
+        {"dump a#b", "dump a#b"},
+    };
+    for (const auto& [linha, esperado] : casos) EXPECT_EQ(Driver::Uncommented(linha), esperado) << "'" << linha << "'";
 }
 
 class Roteiro : public ::testing::Test {
@@ -213,6 +234,68 @@ TEST_F(Roteiro, EventsAfterARestartStillHoldTheEndedRunsCalls) {
                                                "ads banner-show",     "ads banner-load"};
     EXPECT_EQ(calls, expected) << second;
     EXPECT_EQ(third, "[]");
+}
+
+// Editors may start a file with a UTF-8 byte-order mark: one at the start of the script is
+// skipped; anywhere else it is part of the line, as any other bytes are.
+TEST_F(Roteiro, OneByteOrderMarkAtTheStartOfTheScriptIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Caso {
+        const char* nome;
+        std::string script;
+        int ruins;
+        std::size_t linhas;  // lines on standard output
+    };
+    const Caso casos[] = {
+        {"before a command", bom + "start\nsettings\n", 0, 1},
+        {"before a comment", bom + "# exit 2\nstart\nsettings\n", 0, 1},
+        {"alone on the first line", bom + "\nstart\nsettings\n", 0, 1},
+        {"two of them", bom + bom + "start\nsettings\n", 2, 0},
+        {"on the second line", "start\n" + bom + "settings\n", 1, 0},
+    };
+    for (const auto& c : casos) {
+        out_.str("");
+        err_.str("");
+        std::stringbuf script(c.script);
+        EXPECT_EQ(run(&script), c.ruins) << c.nome << ": " << err_.str();
+        const std::string out = out_.str();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')), c.linhas) << c.nome << ": " << out;
+    }
+}
+
+// A relative --data-dir is taken against the folder the run starts in, once: the save file's
+// "path" and the share calls name the files by their absolute path, whatever folder is current
+// by the time they are written.
+TEST_F(Roteiro, ARelativeDataFolderIsMadeAbsoluteAtStart) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    HeadlessOptions options;
+    const std::string why = applySharedOption(options, "data-dir", "./relativa/dados");
+    fs::create_directories(dir_ / "outra");
+    fs::current_path(dir_ / "outra");
+    ASSERT_EQ(why, "");
+    const fs::path folder = dir_ / "relativa" / "dados";
+    EXPECT_EQ(options.dataDir, folder);
+    Driver d([options] { return makeHeadlessServices(options); }, out_, err_);
+    std::stringbuf script(
+        "start\nclick tema_amorDeus\ntap caixinha\nwait 1\nclick btnSalvar\nevents\nclick btnCompartilhar\nwait 5\nevents\n");
+    std::istream in(&script);
+    const int ruins = d.Run(in);
+    fs::current_path(before);
+    ASSERT_EQ(ruins, 0) << err_.str();
+    std::istringstream lines(out_.str());
+    std::string startUp, share;
+    std::getline(lines, startUp);
+    std::getline(lines, share);
+    std::vector<std::string> paths;
+    for (const auto& e : Json::parse(share))
+        if (e.contains("path")) paths.push_back(e["path"].get<std::string>());
+    const std::vector<std::string> expected(3, (folder / "Screenshot.png").string());  // request, loaded, share
+    EXPECT_EQ(paths, expected) << share;
+    std::ifstream saved(folder / "Promessas.txt");
+    ASSERT_TRUE(saved) << "no save file in " << folder;
+    const Json file = Json::parse(std::string(std::istreambuf_iterator<char>(saved), {}));
+    EXPECT_EQ(file["path"], (folder / "Promessas.txt").string()) << file.dump();
 }
 
 }  // namespace

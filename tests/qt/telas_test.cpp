@@ -31,7 +31,8 @@ struct Execucao {
 };
 
 // Runs the window on a script in fresh folders (or on the data folder given).
-Execucao runWindow(const QString& script, QTemporaryDir& tmp, const QString& data = QString()) {
+// `from` is the folder it starts in (the test's own when empty).
+Execucao runWindow(const QString& script, QTemporaryDir& tmp, const QString& data = QString(), const QString& from = QString()) {
     Execucao r;
     r.shots = tmp.path() + "/shots";
     r.data = data.isEmpty() ? tmp.path() + "/data" : data;
@@ -46,6 +47,7 @@ Execucao runWindow(const QString& script, QTemporaryDir& tmp, const QString& dat
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", tmp.path());
     p.setProcessEnvironment(env);
+    if (!from.isEmpty()) p.setWorkingDirectory(from);
     p.start(PROMESSAS_BIN, {"--data-dir", r.data, "--seed", "1", "--now", "2024-03-05 14:07", "--script", file,
                             "--screenshot-dir", r.shots});
     EXPECT_TRUE(p.waitForFinished(90000)) << "the window did not finish the script";
@@ -284,6 +286,20 @@ TEST(Janela, BadScriptLinesAreReportedAndTheRunEndsWithStatusTwo) {
     EXPECT_TRUE(r.err.contains("line 3")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(tmp.path() + "/fora.png"));
     EXPECT_FALSE(r.shot("ok").isNull());
+}
+
+// A script an editor saved with a byte-order mark runs from its first line, and a relative data
+// folder is taken against the folder the window starts in: the save file names itself by its
+// absolute path.
+TEST(Janela, AScriptWithAByteOrderMarkRunsAndARelativeDataFolderIsSavedByItsAbsolutePath) {
+    QTemporaryDir tmp;
+    const std::string script = "\xEF\xBB\xBFstart\nclick tema_" + stemOfGroup(2) + "\ntap caixinha\nwait 1.2\nclick btnSalvar\n";
+    Execucao r = runWindow(QString::fromStdString(script), tmp, QStringLiteral("relativa/dados"), tmp.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile saved(tmp.path() + "/relativa/dados/Promessas.txt");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "no save file in the folder the window started in";
+    const Json file = Json::parse(saved.readAll().toStdString());
+    EXPECT_EQ(file["path"], (tmp.path() + "/relativa/dados/Promessas.txt").toStdString()) << file.dump();
 }
 
 // Two windows on one data folder would overwrite each other's saves: the second start says so,

@@ -72,7 +72,8 @@ export function faixa(xs) {
 }
 export const vista = async (p) => JSON.parse(await p.evaluate(() => window.promessas.comando('vista')));
 export const eventos = async (p) => JSON.parse(await p.evaluate(() => window.promessas.comando('events')));
-export const botao = (p, nome) => p.locator(`[data-objeto="${nome}"]`);
+// A control by its scene object's name, or a page-only control by its own name.
+export const botao = (p, nome) => p.locator(`[data-objeto="${nome}"], [data-controle="${nome}"]`);
 
 // Presses a control as a user would and waits until the scene has taken it.
 export async function tocar(p, nome) {

@@ -152,7 +152,7 @@ async function rodada(n) {
     return { tempo: performance.now() - t0, longas: window.__longas.slice(antes).map((l) => l[1]) };
   }, paraBaixo);
   anotar('rolarAteOFim', n, await rolar(true));
-  ex.ultimaNaPagina = await p.evaluate((ref) => [...document.querySelectorAll('[data-objeto="linha_referencia"]')]
+  ex.ultimaNaPagina = await p.evaluate((ref) => [...document.querySelectorAll('[data-objeto="linha_versiculo"]')]
     .some((e) => e.textContent === ref), JSON.parse(texto).versiculo[0]);
   anotar('rolarDeVolta', n, await rolar(false));
   const ordem = await p.evaluate(() => document.getElementById('ordem-texto').textContent);
@@ -183,7 +183,7 @@ async function rodada(n) {
   await p.waitForFunction(() => !document.getElementById('tela-lista').hidden, null, { timeout: 60000 });
   // Export, then import the same file (all there already) and a file of 10,000 new ones.
   const [download, exportar] = await Promise.all([p.waitForEvent('download', { timeout: 120000 }),
-    tocarEMedir(p, '[data-objeto="btnExportar"]', () => document.getElementById('aviso').classList.contains('visivel'))]);
+    tocarEMedir(p, '[data-controle="btnExportar"]', () => document.getElementById('aviso').classList.contains('visivel'))]);
   anotar('exportar', n, exportar);
   const exportado = join(pasta, `exportado-${n}.txt`);
   await download.saveAs(exportado);

@@ -573,6 +573,10 @@ test('read-only driver commands on the live scene; a bad line throws the driver 
     for (const linha of ['settings\n', 'settings\r\n', ' settings # os ajustes']) {
       assert.equal(await p.evaluate((l) => window.promessas.comando(l), linha), JSON.stringify(ajustes), JSON.stringify(linha));
     }
+    // What a script skips (a blank or comment-only line) prints nothing and is no error.
+    for (const linha of ['', '   ', '\n', '# só um comentário', '  \t# recuado']) {
+      assert.equal(await p.evaluate((l) => window.promessas.comando(l), linha), '', JSON.stringify(linha));
+    }
     const casos = [['dump naoExiste', /no object named 'naoExiste'/], ['click caixinha', /not one of the read-only/],
       ['fields Nada', /no component of type 'Nada'/], ['settings x', /takes no argument/],
       ['dump caixinha\nclick caixinha', /no object named/]];
@@ -580,6 +584,28 @@ test('read-only driver commands on the live scene; a bad line throws the driver 
       const erro = await p.evaluate((l) => { try { window.promessas.comando(l); return null; } catch (e) { return e instanceof Error ? e.message : 'not an Error'; } }, linha);
       assert.match(erro ?? '', msg, linha);
     }
+  });
+});
+
+test('every data-objeto on the page names a scene object the driver knows, but the page-level names', async () => {
+  await contexto(COMPUTADOR, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnSalvar');
+    await tocar(p, 'btnPersonalizarFundos');
+    await esperarVista(p, (v) => v.screen === 'backgrounds');
+    await tocar(p, 'personalizarFechar');
+    await tocar(p, 'btnLista');
+    await esperarVista(p, (v) => v.screen === 'list');
+    // A row, its two buttons and the personalisation choices stand for copies reached by index.
+    const daPagina = new Set(['linha', 'compartilharLinha', 'removerLinha', 'fundo', 'fonte', 'btnSobre']);
+    const nomes = await p.evaluate(() => [...new Set([...document.querySelectorAll('[data-objeto]')].map((e) => e.dataset.objeto))]);
+    for (const n of ['linha', 'linha_versiculo', 'fundo', 'btnVoltarListaSalvar']) assert.ok(nomes.includes(n), `${n} in ${nomes}`);
+    const desconhecidos = [];
+    for (const n of nomes.filter((x) => !daPagina.has(x))) {
+      const ok = await p.evaluate((l) => { try { window.promessas.comando(l); return true; } catch { return false; } }, `dump ${n}`);
+      if (!ok) desconhecidos.push(n);
+    }
+    assert.deepEqual(desconhecidos, []);
   });
 });
 
@@ -899,7 +925,7 @@ test('a dialog keeps the keyboard inside it, and closing it gives the focus back
 
 test('a control that goes while it has the focus hands it to the next one on its screen', async () => {
   await contexto(COMPUTADOR, async (p) => {
-    const focado = () => p.evaluate(() => document.activeElement.dataset.objeto || document.activeElement.tagName);
+    const focado = () => p.evaluate(() => document.activeElement.dataset.objeto || document.activeElement.dataset.controle || document.activeElement.tagName);
     // A damaged save file, so that the list shows its note with Entendi.
     await guardarArquivo(p, 'Promessas.txt', '{"passagem": ["cortado');
     await p.reload();
@@ -914,7 +940,7 @@ test('a control that goes while it has the focus hands it to the next one on its
       if (nome === 'notaListaEntendi') { await tocar(p, 'btnLista'); await esperarVista(p, (v) => v.screen === 'list'); }
       await botao(p, nome).focus();
       await p.keyboard.press('Enter');
-      await p.waitForFunction((n) => !document.querySelector(`[data-objeto="${n}"]`).getClientRects().length, nome);
+      await p.waitForFunction((n) => !document.querySelector(`[data-objeto="${n}"], [data-controle="${n}"]`).getClientRects().length, nome);
       assert.equal(await focado(), depois, `after ${nome}`);
     }
   });
@@ -1059,7 +1085,7 @@ test('a start that fails says so and offers to try again, which starts the app',
     await p.goto(nav.base);
     await p.locator('#tentar-de-novo').waitFor({ state: 'visible' });
     assert.equal(await p.locator('#carregando-texto').innerText(), 'Não foi possível iniciar o app.');
-    assert.equal(await p.getByRole('button', { name: 'Tentar de novo' }).getAttribute('data-objeto'), 'tentarDeNovo');
+    assert.equal(await p.getByRole('button', { name: 'Tentar de novo' }).getAttribute('data-controle'), 'tentarDeNovo');
     recusar = false;
     await Promise.all([p.waitForEvent('load'), p.getByRole('button', { name: 'Tentar de novo' }).click()]);
     await p.evaluate(() => window.promessas.pronto);

@@ -38,9 +38,9 @@ const naPagina = (p) => p.evaluate(() => {
   const linhas = [...document.querySelectorAll('[data-objeto="linha"]')];
   const meio = innerHeight / 2;
   return {
-    referencias: linhas.map((l) => l.querySelector('[data-objeto="linha_referencia"]').textContent),
+    referencias: linhas.map((l) => l.querySelector('[data-objeto="linha_versiculo"]').textContent),
     naTela: linhas.filter((l) => { const r = l.getBoundingClientRect(); return r.bottom > 0 && r.top < innerHeight; })
-      .map((l) => l.querySelector('[data-objeto="linha_referencia"]').textContent),
+      .map((l) => l.querySelector('[data-objeto="linha_versiculo"]').textContent),
     cobreOMeio: linhas.some((l) => { const r = l.getBoundingClientRect(); return r.top <= meio + 8 && r.bottom >= meio - 8; }),
     ultimaEmBaixo: linhas.length > 0 && Math.abs(linhas.at(-1).getBoundingClientRect().bottom -
       document.getElementById('linhas').getBoundingClientRect().bottom) < 1,

@@ -288,7 +288,7 @@
     li.style.borderLeftColor = rgba(a.edge);
     const p = document.createElement('p'); p.className = 'passagem'; p.dataset.objeto = 'linha_passagem'; textoPassagem(p, r.passage);
     p.style.color = rgba(a.passage);
-    const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_referencia'; ref.textContent = r.reference;
+    const ref = document.createElement('p'); ref.className = 'referencia'; ref.dataset.objeto = 'linha_versiculo'; ref.textContent = r.reference;
     ref.style.color = rgba(a.reference);
     const d = document.createElement('p'); d.className = 'data'; d.textContent = r.date; d.style.color = rgba(a.date);
     const bs = document.createElement('div'); bs.className = 'botoes';
@@ -429,7 +429,7 @@
       const naLista = base === 'list' || base === 'remove';
       for (const el of $$('[data-objeto]')) {
         const n = el.dataset.objeto;
-        if (/^(tema_|btn|caixinha|corSolida)/.test(n) && n !== 'btnSobre' && n !== 'btnExportar' && n !== 'btnImportar') {
+        if (/^(tema_|btn|caixinha|corSolida)/.test(n) && n !== 'btnSobre') {
           el.hidden = n.startsWith('tema_') && n !== 'tema_aleatorio' ? !(base === 'menu' && ativos.has('tema_aleatorio'))
             : !ativos.has(n);
         }
@@ -839,8 +839,8 @@
     else if (el.id === 'intersticial-fechar' || el.id === 'personalizar-fechar') { app.voltar(); }
     else if (el.id === 'nota-lista-entendi') { app.dispensarNota(); }
     else if (n === 'btnSobre') { app.sobre(true); }
-    else if (n === 'btnExportar') { exportar(); return; }
-    else if (n === 'btnImportar') { $('#arquivo-importar').click(); return; }
+    else if (el.id === 'btnExportar') { exportar(); return; }
+    else if (el.id === 'btnImportar') { $('#arquivo-importar').click(); return; }
     else if (n === 'caixinha') { app.tocar('caixinha'); }
     else if (n === 'compartilharLinha' || n === 'removerLinha') {
       app.linha(Number(el.closest('[data-objeto="linha"]').dataset.indice), n === 'removerLinha');
