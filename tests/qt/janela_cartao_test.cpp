@@ -814,7 +814,7 @@ TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
     ViewAdapter* v = j.vista();
     const QRegularExpression ingles(
         QStringLiteral("\\b(AD|Ads?|Advert|Share|Save|Saved|Close|Back|Cancel|Open|Copy|Remove|Delete|Loading|Error|"
-                       "Fonts?|Backgrounds?|Settings|About|Done|Sort|Newest|Oldest|List)\\b"),
+                       "Fonts?|Backgrounds?|Settings|About|Done|Sort|Newest|Oldest|List|Filter|File)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const struct {
         const char* tela;
@@ -827,7 +827,21 @@ TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
         {"sheet", [&] { v->back(); esperar(300); v->press("btnCompartilhar"); j.frames(250); esperar(500); }},
         {"list", [&] { v->back(); esperar(300); v->press("btnSalvar"); v->press("btnLista"); esperar(800); }},
         {"remove", [&] { v->pressRow(0, false); esperar(400); }},
-        {"about", [&] { v->back(); esperar(300); v->openAbout(); esperar(400); }},
+        // Qt's own file dialog, its words from Qt's translations and the few they lack.
+        {"list", [&] {
+             v->back();
+             esperar(300);
+             QQuickItem* escolha = porNome(j.w, QStringLiteral("escolherArquivo")).at(0);
+             QMetaObject::invokeMethod(escolha, "abrir");
+             for (int i = 0; i < 1000 && !escolha->property("item").value<QObject*>(); ++i) esperar();
+             esperar(500);
+         }},
+        {"about", [&] {
+             QMetaObject::invokeMethod(porNome(j.w, QStringLiteral("escolherArquivo")).at(0)->property("item").value<QObject*>(), "close");
+             esperar(300);
+             v->openAbout();
+             esperar(400);
+         }},
     };
     int textos = 0;
     for (const auto& p : passos) {
