@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Promessas
 import "Rolagem.js" as Rolagem
 
@@ -22,6 +23,18 @@ Item {
     // Its lower edge, in this screen's coordinates:
     property real faixaDoAviso: 0
     readonly property real baseDoAviso: height - 10
+    // The control with the keys stays in sight as the sections give up that band (Convidar,
+    // at the menu's end, was hidden under its own notice): looked at once the sections' new
+    // height is laid out, as this runs before their anchor follows.
+    onFaixaDoAvisoChanged: Qt.callLater(mostrarFoco)
+    function mostrarFoco() {
+        var f = Window.activeFocusItem
+        for (var i = f; i !== null; i = i.parent)
+            if (i === flick.contentItem) {
+                mostrar(f)
+                return
+            }
+    }
 
     // Keeps the focused control in view while Tab walks the menu.
     function mostrar(item) { Rolagem.mostrar(flick, item, 8) }
