@@ -118,6 +118,18 @@ struct Teclado : ::testing::Test {
         f.close();
         return app->savedFiles().importar(QUrl::fromLocalFile(f.fileName()));
     }
+    // n rows imported, the list opened from a card, and Tab on until the keys are on the rows:
+    // their list view, or null if Tab never got there.
+    QQuickItem* keysOnSavedRows(int n) {
+        ViewAdapter& v = app->vista();
+        if (!importRows(n) || !v.press("tema_amorDeus") || !v.tap()) return nullptr;
+        app->bridge().frame(90);
+        if (!v.press("btnLista")) return nullptr;
+        if (!waitFor([&] { return v.rows()->count() == n && w->activeFocusItem() && w->activeFocusItem()->isVisible(); })) return nullptr;
+        pump(200);
+        for (int i = 0; i < 12 && !viewOf(w->activeFocusItem()); ++i) key(w, Qt::Key_Tab);
+        return viewOf(w->activeFocusItem());
+    }
     // A keyboard user (Tab pressed once) with a theme's card out of its box.
     void keyboardUserWithACard() {
         key(w, Qt::Key_Tab);
@@ -437,16 +449,8 @@ TEST_F(Teclado, TheImportDialogKeepsTheKeys) {
 // focused control always in sight: the list follows the focus.
 TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
     ViewAdapter& v = app->vista();
-    ASSERT_TRUE(importRows(30));
     auto wait = [](const std::function<bool()>& done) { return waitFor(done); };
-    ASSERT_TRUE(v.press("tema_amorDeus"));
-    ASSERT_TRUE(v.tap());
-    app->bridge().frame(90);
-    ASSERT_TRUE(v.press("btnLista"));
-    ASSERT_TRUE(wait([&] { return v.rows()->count() == 30 && w->activeFocusItem() && w->activeFocusItem()->isVisible(); }));
-    pump(200);
-    for (int i = 0; i < 12 && !viewOf(w->activeFocusItem()); ++i) key(w, Qt::Key_Tab);
-    QQuickItem* list = viewOf(w->activeFocusItem());
+    QQuickItem* list = keysOnSavedRows(30);
     ASSERT_TRUE(list) << "Tab never reached the saved rows";
     for (int i = 0; i < 12; ++i) key(w, Qt::Key_Down);
     pump(400);
@@ -485,7 +489,6 @@ TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
 // keyboard user is on stays in sight with its ring: Convidar, at the menu's end, pressed by
 // Enter, and the button of a saved row at the list's lower edge.
 TEST_F(Teclado, ANoticeLeavesTheFocusedControlInSight) {
-    ViewAdapter& v = app->vista();
     QQuickItem* aviso = nullptr;
     std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
         if (i->objectName() == QStringLiteral("aviso")) aviso = i;
@@ -510,16 +513,8 @@ TEST_F(Teclado, ANoticeLeavesTheFocusedControlInSight) {
     clear(w->activeFocusItem());
     pump(1600);
 
-    ASSERT_TRUE(importRows(8));
-    ASSERT_TRUE(v.press("tema_amorDeus"));
-    ASSERT_TRUE(v.tap());
-    app->bridge().frame(90);
-    ASSERT_TRUE(v.press("btnLista"));
-    ASSERT_TRUE(waitFor([&] { return v.rows()->count() == 8 && w->activeFocusItem() && w->activeFocusItem()->isVisible(); }));
-    pump(200);
-    for (int i = 0; i < 12 && !viewOf(w->activeFocusItem()); ++i) key(w, Qt::Key_Tab);
-    QQuickItem* list = viewOf(w->activeFocusItem());
-    ASSERT_TRUE(list);
+    QQuickItem* list = keysOnSavedRows(8);
+    ASSERT_TRUE(list) << "Tab never reached the saved rows";
     // Down until the list scrolls and the current row sits on its lower edge, then onto its Compartilhar.
     for (int i = 0; i < 8; ++i) {
         key(w, Qt::Key_Down);
