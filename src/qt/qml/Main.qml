@@ -221,7 +221,7 @@ Window {
             anchors.horizontalCenter: parent.horizontalCenter
             // Where the screen on top has room, following it when the screen changes: at the
             // foot of the menu or the saved list, whose rows end above it while it is up; below
-            // the card's title; over a sheet, a dialog or Sobre an eighth of the way down.
+            // the card's title; over a sheet, a dialog or Sobre 12% of the way down.
             readonly property Item rodape: Vista.screen === "menu" ? menuCarregado.item
                                          : Vista.screen === "list" || Vista.screen === "remove" ? telaLista.item : null
             y: rodape !== null ? rodape.baseDoAviso - height
