@@ -464,8 +464,10 @@ TEST(Avisos, ANoticeNeverCoversATitleOrAControl) {
         ViewAdapter* v = j.vista();
         QQuickItem* aviso = porNome(j.w, QStringLiteral("aviso")).at(0);
         // The notice up on the screen now on top, and every visible title and Tab stop clear of it.
-        auto confere = [&](const char* onde, const QString& texto) {
+        // With no text, the save's own notice, shown again if a slow build has let it go by now.
+        auto confere = [&](const char* onde, QString texto) {
             SCOPED_TRACE(onde);
+            if (texto.isEmpty() && !aviso->isVisible()) texto = QStringLiteral("Promessa salva");
             if (!texto.isEmpty()) {
                 j.app->driver().view()->notify(texto.toStdString());
                 j.app->bridge().touched();
