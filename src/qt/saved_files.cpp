@@ -22,6 +22,22 @@ namespace promessas {
 namespace {
 // Larger than any list a person keeps; a bigger file is not read into memory at all.
 constexpr qint64 kMaxImportBytes = 32 * 1024 * 1024;
+
+// The few words of Qt Quick's own file dialog that Qt's translations leave in English (its
+// "Filter" beside the list of file types); every other word is left to those translations.
+class DialogWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+        (void)disambiguation;
+        (void)n;
+        if (qstrcmp(context, "FileDialog") != 0) return {};
+        if (qstrcmp(source, "Filter") == 0) return QStringLiteral("Tipo");
+        if (qstrcmp(source, "File name") == 0) return QStringLiteral("Nome do arquivo");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 }  // namespace
 
 SavedFiles::SavedFiles(std::function<Scene*()> scene, std::function<ViewModel*()> view, QObject* parent)
@@ -48,6 +64,12 @@ QUrl SavedFiles::prepararDialogo() {
         return t;
     }();
     (void)qtWords;
+    static QTranslator* dialogWords = [] {
+        auto* t = new DialogWords(QCoreApplication::instance());
+        QCoreApplication::installTranslator(t);
+        return t;
+    }();
+    (void)dialogWords;
     for (const QString& dir : {exportFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()})
         if (!dir.isEmpty() && QFileInfo(dir).isDir()) return QUrl::fromLocalFile(dir);
     return {};

@@ -21,8 +21,9 @@ public:
     // Merges the saved list in `file` into the list on screen.
     Q_INVOKABLE bool importar(const QUrl& file);
     // Before the import's file dialog is first made: Qt's own words in it (Abrir, Cancelar, …)
-    // in Portuguese when the system has Qt's translations, and the folder it opens on, where
-    // exports are written (or the documents folder, or home, while there is none).
+    // in Portuguese when the system has Qt's translations (and the few words they lack in any
+    // case), and the folder it opens on, where exports are written (or the documents folder, or
+    // home, while there is none).
     Q_INVOKABLE QUrl prepararDialogo();
 
 signals:

@@ -436,6 +436,83 @@ TEST(Avisos, ALongNoticeWrapsInsideTheWindowAndStaysUpLongEnoughToRead) {
     }
 }
 
+// What the user sees of an item: its box in the window, cut by every clipping parent; nothing
+// when it or a parent is faded out.
+QRectF aVista(QQuickItem* item) {
+    QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    qreal opacidade = 1;
+    for (QQuickItem* p = item; p; p = p->parentItem()) {
+        opacidade *= p->opacity();
+        if (p != item && p->clip()) r &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+    }
+    return opacidade > 0.01 ? r : QRectF();
+}
+
+// A notice never lies over a screen's title or a control: not over the card's title, nor, on
+// the saved list opened right after a save, over the list's title and its Importar (where it
+// used to sit), nor over the menu's random button or themes. It follows the user to the new
+// screen's free place, a wrapped one too, at the default, the narrowest and a large window.
+TEST(Avisos, ANoticeNeverCoversATitleOrAControl) {
+    const QSize tamanhos[] = {{405, 720}, {300, 480}, {1280, 900}};
+    const QString longo = QStringLiteral("Lista exportada: /home/usuario/Documentos/Promessas/promessas-2024-03-05-140700.txt");
+    for (const QSize tamanho : tamanhos) {
+        SCOPED_TRACE(testing::Message() << tamanho.width() << "x" << tamanho.height());
+        Janela j;
+        ASSERT_TRUE(j.w);
+        j.w->resize(tamanho);
+        esperar(100);
+        ViewAdapter* v = j.vista();
+        QQuickItem* aviso = porNome(j.w, QStringLiteral("aviso")).at(0);
+        // The notice up on the screen now on top, and every visible title and Tab stop clear of it.
+        // With no text, the save's own notice, shown again if a slow build has let it go by now.
+        auto confere = [&](const char* onde, QString texto) {
+            SCOPED_TRACE(onde);
+            if (texto.isEmpty() && !aviso->isVisible()) texto = QStringLiteral("Promessa salva");
+            if (!texto.isEmpty()) {
+                j.app->driver().view()->notify(texto.toStdString());
+                j.app->bridge().touched();
+            }
+            esperar(300);
+            ASSERT_TRUE(aviso->isVisible());
+            const QRectF caixa = aVista(aviso);
+            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(tamanho)).contains(caixa)) << caixa.y();
+            int vistos = 0;
+            cadaVisivel(j.w->contentItem(), [&](QQuickItem* item) {
+                if (item == aviso || aviso->isAncestorOf(item)) return;
+                const bool titulo = item->objectName() == QStringLiteral("tituloDaTela");
+                if (!titulo && !item->activeFocusOnTab()) return;
+                const QRectF r = aVista(item);
+                if (r.isEmpty()) return;
+                ++vistos;
+                EXPECT_FALSE(r.intersects(caixa))
+                    << (titulo ? "title " : "control ") << item->property("nome").toString().toStdString() << " at "
+                    << r.y() << "-" << r.bottom() << ", notice at " << caixa.y() << "-" << caixa.bottom();
+            });
+            EXPECT_GE(vistos, 3) << "the screen's titles and controls were not found";
+        };
+        j.cartao();
+        ASSERT_TRUE(v->press("btnSalvar"));
+        confere("card, just saved", QString());
+        ASSERT_TRUE(v->press("btnLista"));
+        for (int i = 0; i < 1000 && porNome(j.w, QStringLiteral("caminhoDeVolta")).size() < 2; ++i) esperar();
+        confere("saved list opened at once", QString());
+        confere("saved list, a long notice", longo);
+        ASSERT_TRUE(v->press("btnVoltarListaSalvar"));
+        ASSERT_TRUE(v->press("btnPersonalizarFundos"));
+        confere("pictures' sheet", QStringLiteral("Promessa salva"));
+        v->back();
+        v->back();
+        for (int i = 0; i < 1000; ++i) {
+            QObject* menu = j.w->findChild<QObject*>("menuCarregado");
+            if (menu && menu->property("status").toInt() == 1) break;
+            esperar();
+        }
+        ASSERT_EQ(v->screen(), QStringLiteral("menu"));
+        confere("menu", QStringLiteral("Promessa salva"));
+        confere("menu, a long notice", longo);
+    }
+}
+
 // A share whose picture cannot be made opens no sheet; the user is told once the card is back,
 // and a share that works says nothing of the kind.
 TEST(Avisos, ASharePictureThatCannotBeMadeIsToldOnceTheCardIsBack) {
@@ -739,7 +816,7 @@ TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
     ViewAdapter* v = j.vista();
     const QRegularExpression ingles(
         QStringLiteral("\\b(AD|Ads?|Advert|Share|Save|Saved|Close|Back|Cancel|Open|Copy|Remove|Delete|Loading|Error|"
-                       "Fonts?|Backgrounds?|Settings|About|Done|Sort|Newest|Oldest|List)\\b"),
+                       "Fonts?|Backgrounds?|Settings|About|Done|Sort|Newest|Oldest|List|Filter|File)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const struct {
         const char* tela;
@@ -752,7 +829,21 @@ TEST(CartaoNaJanela, NoScreenShowsAnEnglishWord) {
         {"sheet", [&] { v->back(); esperar(300); v->press("btnCompartilhar"); j.frames(250); esperar(500); }},
         {"list", [&] { v->back(); esperar(300); v->press("btnSalvar"); v->press("btnLista"); esperar(800); }},
         {"remove", [&] { v->pressRow(0, false); esperar(400); }},
-        {"about", [&] { v->back(); esperar(300); v->openAbout(); esperar(400); }},
+        // Qt's own file dialog, its words from Qt's translations and the few they lack.
+        {"list", [&] {
+             v->back();
+             esperar(300);
+             QQuickItem* escolha = porNome(j.w, QStringLiteral("escolherArquivo")).at(0);
+             QMetaObject::invokeMethod(escolha, "abrir");
+             for (int i = 0; i < 1000 && !escolha->property("item").value<QObject*>(); ++i) esperar();
+             esperar(500);
+         }},
+        {"about", [&] {
+             QMetaObject::invokeMethod(porNome(j.w, QStringLiteral("escolherArquivo")).at(0)->property("item").value<QObject*>(), "close");
+             esperar(300);
+             v->openAbout();
+             esperar(400);
+         }},
     };
     int textos = 0;
     for (const auto& p : passos) {

@@ -87,6 +87,49 @@ struct Teclado : ::testing::Test {
             if (c->inherits("QQuickLoader") && c->property("status").toInt() == 1 && c->width() > f->width()) return c;
         return nullptr;
     }
+    // The list or grid an item lies in, if any.
+    static QQuickItem* viewOf(QQuickItem* i) {
+        for (; i; i = i->parentItem())
+            if (i->inherits("QQuickItemView")) return i;
+        return nullptr;
+    }
+    // The focused control lies wholly inside the visible part of its list, if it is in one.
+    static bool inSight(QQuickItem* f) {
+        QQuickItem* view = viewOf(f);
+        if (!view || view == f) return true;
+        const QRectF r = f->mapRectToItem(view, QRectF(0, 0, f->width(), f->height()));
+        return r.top() >= -1 && r.bottom() <= view->height() + 1 && r.left() >= -1 && r.right() <= view->width() + 1;
+    }
+    // A saved list of n rows imported, in two alternating groups.
+    bool importRows(int n) {
+        QTemporaryDir fora;
+        QString cols[4];
+        for (int i = 0; i < n; ++i) {
+            const QString sep = i ? QStringLiteral(",\n        ") : QStringLiteral("\n        ");
+            cols[0] += sep + "\"Promessa " + QString::number(i) + "\"";
+            cols[1] += sep + "\"(Salmos " + QString::number(i + 1) + ":1)\"";
+            cols[2] += sep + (i % 2 ? "\"Azul\"" : "\"Verde\"");
+            cols[3] += sep + "\"05/03/2024 - 14:07\"";
+        }
+        QFile f(fora.path() + "/lista.txt");
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(QStringLiteral("{\n    \"passagem\": [%1\n    ],\n    \"versiculo\": [%2\n    ],\n    \"cor\": [%3\n    ],\n    \"data\": [%4\n    ]\n}\n")
+                    .arg(cols[0], cols[1], cols[2], cols[3]).toUtf8());
+        f.close();
+        return app->savedFiles().importar(QUrl::fromLocalFile(f.fileName()));
+    }
+    // n rows imported, the list opened from a card, and Tab on until the keys are on the rows:
+    // their list view, or null if Tab never got there.
+    QQuickItem* keysOnSavedRows(int n) {
+        ViewAdapter& v = app->vista();
+        if (!importRows(n) || !v.press("tema_amorDeus") || !v.tap()) return nullptr;
+        app->bridge().frame(90);
+        if (!v.press("btnLista")) return nullptr;
+        if (!waitFor([&] { return v.rows()->count() == n && w->activeFocusItem() && w->activeFocusItem()->isVisible(); })) return nullptr;
+        pump(200);
+        for (int i = 0; i < 12 && !viewOf(w->activeFocusItem()); ++i) key(w, Qt::Key_Tab);
+        return viewOf(w->activeFocusItem());
+    }
     // A keyboard user (Tab pressed once) with a theme's card out of its box.
     void keyboardUserWithACard() {
         key(w, Qt::Key_Tab);
@@ -406,48 +449,8 @@ TEST_F(Teclado, TheImportDialogKeepsTheKeys) {
 // focused control always in sight: the list follows the focus.
 TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
     ViewAdapter& v = app->vista();
-    QTemporaryDir fora;
-    {
-        QString cols[4];
-        for (int i = 0; i < 30; ++i) {
-            const QString sep = i ? QStringLiteral(",\n        ") : QStringLiteral("\n        ");
-            cols[0] += sep + "\"Promessa " + QString::number(i) + "\"";
-            cols[1] += sep + "\"(Salmos " + QString::number(i + 1) + ":1)\"";
-            cols[2] += sep + (i % 2 ? "\"Azul\"" : "\"Verde\"");
-            cols[3] += sep + "\"05/03/2024 - 14:07\"";
-        }
-        QFile f(fora.path() + "/lista.txt");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("{\n    \"passagem\": [%1\n    ],\n    \"versiculo\": [%2\n    ],\n    \"cor\": [%3\n    ],\n    \"data\": [%4\n    ]\n}\n")
-                    .arg(cols[0], cols[1], cols[2], cols[3]).toUtf8());
-    }
-    ASSERT_TRUE(app->savedFiles().importar(QUrl::fromLocalFile(fora.path() + "/lista.txt")));
-    auto wait = [this](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 30000) pump(20);
-        return done();
-    };
-    auto viewOf = [](QQuickItem* i) -> QQuickItem* {
-        for (; i; i = i->parentItem())
-            if (i->inherits("QQuickItemView")) return i;
-        return nullptr;
-    };
-    // The focused control lies wholly inside the visible part of its list, if it is in one.
-    auto inSight = [&](QQuickItem* f) {
-        QQuickItem* view = viewOf(f);
-        if (!view || view == f) return true;
-        const QRectF r = f->mapRectToItem(view, QRectF(0, 0, f->width(), f->height()));
-        return r.top() >= -1 && r.bottom() <= view->height() + 1 && r.left() >= -1 && r.right() <= view->width() + 1;
-    };
-    ASSERT_TRUE(v.press("tema_amorDeus"));
-    ASSERT_TRUE(v.tap());
-    app->bridge().frame(90);
-    ASSERT_TRUE(v.press("btnLista"));
-    ASSERT_TRUE(wait([&] { return v.rows()->count() == 30 && w->activeFocusItem() && w->activeFocusItem()->isVisible(); }));
-    pump(200);
-    for (int i = 0; i < 12 && !viewOf(w->activeFocusItem()); ++i) key(w, Qt::Key_Tab);
-    QQuickItem* list = viewOf(w->activeFocusItem());
+    auto wait = [](const std::function<bool()>& done) { return waitFor(done); };
+    QQuickItem* list = keysOnSavedRows(30);
     ASSERT_TRUE(list) << "Tab never reached the saved rows";
     for (int i = 0; i < 12; ++i) key(w, Qt::Key_Down);
     pump(400);
@@ -480,6 +483,50 @@ TEST_F(Teclado, LongListsKeepTheKeyboardFocusInView) {
         }
         EXPECT_GT(inLists, 20);
     }
+}
+
+// A notice makes room for itself at the foot of the menu or the saved list; the control a
+// keyboard user is on stays in sight with its ring: Convidar, at the menu's end, pressed by
+// Enter, and the button of a saved row at the list's lower edge.
+TEST_F(Teclado, ANoticeLeavesTheFocusedControlInSight) {
+    QQuickItem* aviso = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
+        if (i->objectName() == QStringLiteral("aviso")) aviso = i;
+        for (QQuickItem* c : i->childItems()) find(c);
+    };
+    find(w->contentItem());
+    ASSERT_TRUE(aviso);
+    auto clear = [&](QQuickItem* f) {
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(waitFor([&] { return aviso->isVisible() && aviso->opacity() == 1; }));
+        pump(100);
+        EXPECT_TRUE(inSight(f)) << f->property("nome").toString().toStdString() << " out of sight at "
+                                << f->mapRectToItem(viewOf(f), QRectF(0, 0, f->width(), f->height())).bottom() << " in "
+                                << viewOf(f)->height();
+        EXPECT_TRUE(ringOf(f)) << "no focus ring";
+        const QRectF a = aviso->mapRectToScene(QRectF(0, 0, aviso->width(), aviso->height()));
+        EXPECT_FALSE(f->mapRectToScene(QRectF(0, 0, f->width(), f->height())).intersects(a));
+    };
+    for (int i = 0; i < 300 && focusedName() != "Convidar amigos"; ++i) key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Convidar amigos");
+    key(w, Qt::Key_Return);
+    clear(w->activeFocusItem());
+    pump(1600);
+
+    QQuickItem* list = keysOnSavedRows(8);
+    ASSERT_TRUE(list) << "Tab never reached the saved rows";
+    // Down until the list scrolls and the current row sits on its lower edge, then onto its Compartilhar.
+    for (int i = 0; i < 8; ++i) {
+        key(w, Qt::Key_Down);
+        pump(100);
+        QQuickItem* row = list->property("currentItem").value<QQuickItem*>();
+        if (row && row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height())).bottom() > list->height() - 2) break;
+    }
+    key(w, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "Compartilhar");
+    app->driver().view()->notify("Promessa salva");
+    app->bridge().touched();
+    clear(w->activeFocusItem());
 }
 
 // Records the addresses the app asks the desktop to open, instead of opening them.

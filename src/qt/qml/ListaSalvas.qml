@@ -8,6 +8,11 @@ FocusScope {
     enabled: Vista.screen === "list"  // under the remove dialog, the sheet or Sobre: no input
     onVisibleChanged: if (visible) voltarLista.forceActiveFocus()
     Component.onCompleted: if (visible) voltarLista.forceActiveFocus()
+    // A notice over the list sits at its foot, and the rows end above it while it is up (the
+    // window sets the band's height): it never lies over the header's title and buttons nor a
+    // row's. Its lower edge, in this screen's coordinates:
+    property real faixaDoAviso: 0
+    readonly property real baseDoAviso: height - 60
 
     Rectangle {
         anchors.fill: parent
@@ -28,7 +33,7 @@ FocusScope {
             // At the window's narrowest it gives up a little width and type size rather than run off the edge.
             BotaoCena { objectName: "caminhoDeVolta"; objeto: "btnVoltarListaSalvar"; icone: "‹"; width: Math.min(170, parent.width - 118); height: 42; cor: "#33ffffff"; tamanhoTexto: width < 170 ? 13 : 14 }
         }
-        Text { text: "Minhas promessas"; textFormat: Text.PlainText; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
+        Text { objectName: "tituloDaTela"; text: "Minhas promessas"; textFormat: Text.PlainText; color: Tema.texto; font.family: Tema.fonteTitulo; font.pixelSize: 24; font.bold: true }
         // The list as a file of the user's, and back: an import merges, never duplicates.
         Row {
             spacing: 8
@@ -106,7 +111,7 @@ FocusScope {
         anchors.top: topo.bottom
         anchors.topMargin: 10
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 60
+        anchors.bottomMargin: 60 + tela.faixaDoAviso
         x: topo.x
         width: topo.width
         clip: true

@@ -219,13 +219,23 @@ Window {
             property string texto: ""
             function mostrar(t) { texto = t; opacity = 1; apagar.restart() }
             anchors.horizontalCenter: parent.horizontalCenter
-            y: parent.height * 0.12
+            // Where the screen on top has room, following it when the screen changes: at the
+            // foot of the menu or the saved list, whose rows end above it while it is up; below
+            // the card's title; over a sheet, a dialog or Sobre 12% of the way down.
+            readonly property Item rodape: Vista.screen === "menu" ? menuCarregado.item
+                                         : Vista.screen === "list" || Vista.screen === "remove" ? telaLista.item : null
+            y: rodape !== null ? rodape.baseDoAviso - height
+             : janela.painelAberto && telaPainel.item !== null ? Math.max(parent.height * 0.12, telaPainel.item.topoDoAviso)
+             : parent.height * 0.12
             width: avisoTexto.width + 36
             height: Math.max(40, avisoTexto.height + 20)
             // A pill on one line; a wrapped notice is a box with the list note's corners, as round
             // ends on a box two or more lines tall look wrong.
             radius: height > 40 ? 12 : 20
             color: "#e6222222"
+            // Over the list's dark blue a thin light edge sets it apart, as the list's own note has.
+            border.width: rodape !== null && rodape === telaLista.item ? 1 : 0
+            border.color: "#6f82c4"
             opacity: 0
             // Never over the share card: the capture takes what is on screen.
             visible: opacity > 0 && Vista.base !== "composing"
@@ -244,6 +254,18 @@ Window {
                     color: "white"
                     font.pixelSize: 14
                 }
+            }
+            Binding {
+                target: menuCarregado.item
+                when: menuCarregado.item !== null
+                property: "faixaDoAviso"
+                value: aviso.visible && aviso.rodape === menuCarregado.item ? aviso.height + 20 : 0
+            }
+            Binding {
+                target: telaLista.item
+                when: telaLista.item !== null
+                property: "faixaDoAviso"
+                value: aviso.visible && aviso.rodape === telaLista.item ? aviso.height + 10 : 0
             }
             // Long enough to read, by the rule the web page follows too.
             Timer { id: apagar; interval: Vista.noticeTime(aviso.texto); onTriggered: aviso.opacity = 0 }

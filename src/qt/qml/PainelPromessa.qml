@@ -31,6 +31,8 @@ FocusScope {
     readonly property bool personalizando: Vista.base === "backgrounds" || Vista.base === "fonts"
     readonly property real alturaJanela: painel.height + anuncio.bannerHeight + 4
     readonly property real topoDaFolha: painel.height + 4 - Math.round(Math.min(alturaJanela * 0.44, alturaJanela - anuncio.bannerHeight - 220))
+    // A notice here starts below the theme's title (or Voltar, with no title), never over them.
+    readonly property real topoDoAviso: titulo.visible ? titulo.y + titulo.height + 2 : voltar.y + voltar.height + 2
     readonly property real escalaPrevia: personalizando ? Math.max(0.3, Math.min(1, (topoDaFolha - topoCartao - 10) / alturaCartao)) : 1
 
     BotaoCena {
@@ -59,6 +61,7 @@ FocusScope {
     // The drawn theme, in its group's colour.
     Text {
         id: titulo
+        objectName: "tituloDaTela"
         x: 16
         y: 60
         width: painel.width - 32

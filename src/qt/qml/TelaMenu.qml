@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Promessas
 import "Rolagem.js" as Rolagem
 
@@ -17,6 +18,23 @@ Item {
     property alias posicao: flick.contentY
     // The random button's count: the catalogue total.
     readonly property string total: Vista.firstThemeCount
+    // A notice over the menu sits at its foot, and the sections end above it while it is up
+    // (the window sets the band's height), so it never lies over a theme or the random button.
+    // Its lower edge, in this screen's coordinates:
+    property real faixaDoAviso: 0
+    readonly property real baseDoAviso: height - 10
+    // The control with the keys stays in sight as the sections give up that band (Convidar,
+    // at the menu's end, was hidden under its own notice): looked at once the sections' new
+    // height is laid out, as this runs before their anchor follows.
+    onFaixaDoAvisoChanged: Qt.callLater(mostrarFoco)
+    function mostrarFoco() {
+        var f = Window.activeFocusItem
+        for (var i = f; i !== null; i = i.parent)
+            if (i === flick.contentItem) {
+                mostrar(f)
+                return
+            }
+    }
 
     // Keeps the focused control in view while Tab walks the menu.
     function mostrar(item) { Rolagem.mostrar(flick, item, 8) }
@@ -28,6 +46,7 @@ Item {
         // A centred column; wide windows get a third column of themes instead of wider buttons.
         anchors.top: parent.top
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: tela.faixaDoAviso
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 32, 720)
         readonly property int colunas: width >= 600 ? 3 : 2
@@ -66,6 +85,7 @@ Item {
                 width: coluna.width
                 spacing: 2
                 Text {
+                    objectName: "tituloDaTela"
                     textFormat: Text.PlainText
                     text: "Promessas"
                     color: Tema.tinta
