@@ -1241,8 +1241,22 @@ function textoCortado(p) {
   });
 }
 
-test("on a landscape phone and a page zoomed to 200% the sheet is beside the card, which stays in sight with its text fitted", async () => {
-  for (const t of [{ ...TELEFONE, viewport: { width: 915, height: 412 } }, { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 }]) {
+// Where the card and the pictures' and fonts' sheet overlap, as their boxes show it (none is null).
+function cartaoSobFolha(p) {
+  return p.evaluate(() => {
+    const c = document.getElementById('cartao').getBoundingClientRect(), f = document.getElementById('personalizar').getBoundingClientRect();
+    const l = Math.max(c.left, f.left), r = Math.min(c.right, f.right), t = Math.max(c.top, f.top), b = Math.min(c.bottom, f.bottom);
+    return r > l + 0.5 && b > t + 0.5 ? { cartao: [c.top, c.bottom], folha: [f.top, f.bottom] } : null;
+  });
+}
+
+test("upright the card shrinks above the pictures' and fonts' sheet; on a landscape phone and a page zoomed to 200% the sheet is beside it: the card stays in sight with its text fitted", async () => {
+  const casos = [
+    { ...TELEFONE, viewport: { width: 412, height: 915 } }, { ...TELEFONE, viewport: { width: 360, height: 640 } },
+    { ...TELEFONE, viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 },
+    { ...TELEFONE, viewport: { width: 915, height: 412 } }, { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 },
+  ];
+  for (const t of casos) {
     const tamanho = `${t.viewport.width}x${t.viewport.height}`;
     await contexto(t, async (p) => {
       await sortear(p, 'tema_amorDeus');
@@ -1253,6 +1267,7 @@ test("on a landscape phone and a page zoomed to 200% the sheet is beside the car
         await esperarVista(p, (v) => (tela === 'fonts' ? v.card.fontIndex : v.card.background.choice) === 5);
         await p.waitForTimeout(300);
         assert.deepEqual(await cartaoAVista(p), [], `the card in sight beside the ${tela} sheet at ${tamanho}`);
+        assert.equal(await cartaoSobFolha(p), null, `the card clear of the ${tela} sheet at ${tamanho}`);
         assert.deepEqual(await textoCortado(p), [], `the card's text fitted at ${tamanho}`);
         assert.equal(await p.evaluate(() => document.documentElement.scrollWidth > innerWidth), false);
         await p.keyboard.press('Escape');
@@ -1343,6 +1358,35 @@ test('with less motion the card fades in without moving, its buttons coming when
     const anel = await p.evaluate(() => { const c = getComputedStyle(document.activeElement); return [c.outlineStyle, parseFloat(c.outlineWidth)]; });
     assert.deepEqual(anel, ['solid', 3], 'the focus ring shows');
   });
+});
+
+test("in high contrast the card's buttons keep their outlines and the places they have in normal colours, in two rows from 360 px", async () => {
+  // Each shown control's box on the card, Salvar still there and once it has gone.
+  const caixas = async (p) => p.evaluate(() => Object.fromEntries([...document.querySelectorAll('.menu-inferior .botao, [data-objeto="btnVoltar"]')]
+    .filter((b) => b.getClientRects().length > 0).map((b) => {
+      const r = b.getBoundingClientRect();
+      return [b.dataset.objeto, [r.left, r.top, r.width, r.height].map(Math.round).join(' ')];
+    })));
+  const linhas = (c) => new Set(Object.entries(c).filter(([n]) => n !== 'btnVoltar').map(([, q]) => q.split(' ')[1])).size;
+  for (const viewport of [{ width: 360, height: 640 }, { width: 412, height: 915 }]) {
+    const tamanho = `${viewport.width}x${viewport.height}`;
+    const medidas = {};
+    for (const cores of ['none', 'active']) {
+      await contexto({ ...TELEFONE, viewport, forcedColors: cores }, async (p) => {
+        await sortear(p, 'tema_amorDeus');
+        const antes = await caixas(p);
+        if (cores === 'active') {
+          const sem = await p.locator('.menu-inferior .botao:not([hidden])').evaluateAll((bs) => bs.filter((b) => getComputedStyle(b).borderTopStyle !== 'solid').length);
+          assert.equal(sem, 0, `every button outlined at ${tamanho}`);
+        }
+        await tocar(p, 'btnSalvar');
+        await esperarVista(p, (v) => !v.controls.includes('btnSalvar'));
+        medidas[cores] = [antes, await caixas(p)];
+      });
+    }
+    assert.deepEqual(medidas.active, medidas.none, `the same places in both colours at ${tamanho}`);
+    for (const c of medidas.active) assert.ok(linhas(c) <= 2, `${linhas(c)} rows of buttons at ${tamanho}: ${JSON.stringify(c)}`);
+  }
 });
 
 test("with a notch's insets every fixed part stays inside the safe area, upright and on its side", async () => {
