@@ -1278,6 +1278,32 @@ test("upright the card shrinks above the pictures' and fonts' sheet; on a landsc
   }
 });
 
+test("a card's text takes the largest size that fits, also in a font whose accents reach above its lines, not the least size", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (v) => v.screen === 'fonts');
+    // The default, and two fonts whose tall accents overflow their lines.
+    for (const [indice, nome] of [[111, null], [5, 'Charis SIL'], [60, 'Andika']]) {
+      await p.locator(`[data-objeto="fonte"][data-indice="${indice}"]`).click();
+      const v = await esperarVista(p, (x) => x.card.fontIndex === indice);
+      if (nome) assert.equal(v.card.font, nome);
+      await p.evaluate((i) => document.fonts.load(`16px pf${i}`), indice);
+      await p.waitForTimeout(300);
+      assert.deepEqual(await textoCortado(p), [], `${v.card.font}: the text is cut`);
+      // A pixel larger and the text would run past its box (else it is at the largest size).
+      const r = await p.locator('#cartao .texto-cartao').evaluate((t) => {
+        const tam = parseFloat(t.style.fontSize), cabe = () => t.lastElementChild.getBoundingClientRect().bottom <= t.getBoundingClientRect().bottom + 0.01;
+        t.style.fontSize = (tam + 1) + 'px';
+        const maior = cabe();
+        t.style.fontSize = tam + 'px';
+        return { tam, maior };
+      });
+      assert.ok(r.tam >= 25.5 || !r.maior, `${v.card.font}: fitted at ${r.tam} px where a larger size fits`);
+    }
+  });
+});
+
 // The controls shown that cannot be reached: scrolled into view (the page's or a sheet's scroll), a
 // control's middle is the control itself, not the banner or anything else over it. The sheet of
 // choices covers the page's buttons by design (a tap beside it closes it): only its own count then.

@@ -124,10 +124,13 @@
   const pilhaFonte = (i, nome) => `${i >= 0 ? familia(i) + ', ' : ''}"${String(nome || '').replace(/"/g, '')}", serif`;
 
   // Shrinks the text until it fits its box, as the window fits the card's labels. The box is as
-  // tall as the card lets it be (inside the card's padding, beside the share card's theme line)
-  // and hides what overflows, so the text fits when the box shows all of it.
+  // tall as its text up to the room the card leaves it (inside the card's padding, beside the share
+  // card's theme line) and hides what overflows, so the text fits when its last line ends inside
+  // the box. (Not by the box's scroll height: a font whose accents reach above its lines, and the
+  // rounding of a box of fractional height, made that a pixel or two over at every size, and the
+  // text shrank to the least size.)
   function ajustarTexto(caixa, maximo) {
-    const cabe = () => caixa.scrollHeight <= caixa.clientHeight;
+    const cabe = () => caixa.lastElementChild.getBoundingClientRect().bottom <= caixa.getBoundingClientRect().bottom + 0.01;
     let lo = 8, hi = maximo;
     caixa.style.fontSize = hi + 'px';
     if (cabe()) return;
