@@ -1241,13 +1241,14 @@ function textoCortado(p) {
   });
 }
 
-// Where the card and the pictures' and fonts' sheet overlap, as their boxes show it (none is null).
-function cartaoSobFolha(p) {
-  return p.evaluate(() => {
-    const c = document.getElementById('cartao').getBoundingClientRect(), f = document.getElementById('personalizar').getBoundingClientRect();
-    const l = Math.max(c.left, f.left), r = Math.min(c.right, f.right), t = Math.max(c.top, f.top), b = Math.min(c.bottom, f.bottom);
-    return r > l + 0.5 && b > t + 0.5 ? { cartao: [c.top, c.bottom], folha: [f.top, f.bottom] } : null;
-  });
+// Where two parts of the page overlap, as their boxes show it (none is null); the card and the
+// pictures' and fonts' sheet unless told.
+function sobrepostos(p, a = '#cartao', b = '#personalizar') {
+  return p.evaluate(([a, b]) => {
+    const c = document.querySelector(a).getBoundingClientRect(), f = document.querySelector(b).getBoundingClientRect();
+    const l = Math.max(c.left, f.left), r = Math.min(c.right, f.right), t = Math.max(c.top, f.top), d = Math.min(c.bottom, f.bottom);
+    return r > l + 0.5 && d > t + 0.5 ? { [a]: [c.top, c.bottom], [b]: [f.top, f.bottom] } : null;
+  }, [a, b]);
 }
 
 test("upright the card shrinks above the pictures' and fonts' sheet; on a landscape phone and a page zoomed to 200% the sheet is beside it: the card stays in sight with its text fitted", async () => {
@@ -1267,7 +1268,7 @@ test("upright the card shrinks above the pictures' and fonts' sheet; on a landsc
         await esperarVista(p, (v) => (tela === 'fonts' ? v.card.fontIndex : v.card.background.choice) === 5);
         await p.waitForTimeout(300);
         assert.deepEqual(await cartaoAVista(p), [], `the card in sight beside the ${tela} sheet at ${tamanho}`);
-        assert.equal(await cartaoSobFolha(p), null, `the card clear of the ${tela} sheet at ${tamanho}`);
+        assert.equal(await sobrepostos(p), null, `the card clear of the ${tela} sheet at ${tamanho}`);
         assert.deepEqual(await textoCortado(p), [], `the card's text fitted at ${tamanho}`);
         assert.equal(await p.evaluate(() => document.documentElement.scrollWidth > innerWidth), false);
         await p.keyboard.press('Escape');
@@ -1384,6 +1385,56 @@ test('with less motion the card fades in without moving, its buttons coming when
     const anel = await p.evaluate(() => { const c = getComputedStyle(document.activeElement); return [c.outlineStyle, parseFloat(c.outlineWidth)]; });
     assert.deepEqual(anel, ['solid', 3], 'the focus ring shows');
   });
+});
+
+// The controls a notice in view hides: those it lies over where nothing else (the banner, the sheet)
+// already covers them.
+function sobAviso(p) {
+  return p.evaluate(() => {
+    const a = document.getElementById('aviso'), q = a.getBoundingClientRect();
+    if (getComputedStyle(a).opacity === '0') return ['no notice'];
+    return [...document.querySelectorAll('button, a[href]')].filter((b) => b.getClientRects().length > 0 && !b.closest('[inert]')).filter((b) => {
+      const r = b.getBoundingClientRect();
+      const l = Math.max(r.left, q.left), d = Math.min(r.right, q.right), t = Math.max(r.top, q.top), f = Math.min(r.bottom, q.bottom);
+      if (d <= l || f <= t) return false;
+      const em = document.elementFromPoint((l + d) / 2, (t + f) / 2);
+      return em && b.contains(em);
+    }).map((b) => b.dataset.objeto || b.id);
+  });
+}
+
+test('a notice hides no control: on the card, above the pictures\' sheet, on the list, on small phones and in landscape', async () => {
+  for (const viewport of [{ width: 320, height: 568 }, { width: 412, height: 915 }, { width: 915, height: 412 }]) {
+    const tamanho = `${viewport.width}x${viewport.height}`;
+    await contexto({ ...TELEFONE, viewport, deviceScaleFactor: 2 }, async (p) => {
+      const aviso = (texto) => p.waitForFunction((t) => document.getElementById('aviso').textContent === t &&
+        getComputedStyle(document.getElementById('aviso')).opacity === '1', texto);
+      await sortear(p, 'tema_amorDeus');
+      await botao(p, 'btnSalvar').tap();
+      await aviso('Promessa salva');
+      assert.deepEqual(await sobAviso(p), [], `card at ${tamanho}`);
+      await botao(p, 'btnPersonalizarFundos').tap();
+      await esperarVista(p, (v) => v.screen === 'backgrounds');
+      await p.locator('[data-objeto="fundo"][data-indice="2"]').tap();
+      await aviso('Estilo aplicado');
+      assert.deepEqual(await sobAviso(p), [], `pictures' sheet at ${tamanho}`);
+      assert.equal(await sobrepostos(p, '#aviso', '#cartao'), null, `the card being styled clear of the notice at ${tamanho}`);
+      await p.keyboard.press('Escape');
+      await botao(p, 'btnLista').tap();
+      await esperarVista(p, (v) => v.screen === 'list');
+      await botao(p, 'btnExportar').tap();
+      await aviso('Lista exportada');
+      assert.deepEqual(await sobAviso(p), [], `list at ${tamanho}`);
+      // The share sheet's download, told while the sheet is up (on its side it reaches the screen's foot).
+      await botao(p, 'btnVoltarListaSalvar').tap();
+      await esperarVista(p, (v) => v.screen === 'card');
+      await botao(p, 'btnCompartilhar').tap();
+      await esperarVista(p, (v) => v.screen === 'sheet', 8000);
+      await Promise.all([p.waitForEvent('download'), p.locator('#folha-baixar').tap()]);
+      await aviso('Baixando a imagem Promessa.png');
+      assert.deepEqual(await sobAviso(p), [], `share sheet at ${tamanho}`);
+    }, { partilha: 'texto' });
+  }
 });
 
 test("in high contrast the card's buttons keep their outlines and the places they have in normal colours, in two rows from 360 px", async () => {
