@@ -832,6 +832,22 @@ function todasAsTelas(p) {
   ];
 }
 
+test('on a small phone every control shown on every screen, the links in a text too, is 44 px at least each way', async () => {
+  await contexto({ ...TELEFONE, viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 }, async (p) => {
+    for (const [tela, ir] of todasAsTelas(p)) {
+      if (ir) await ir();
+      await esperarVista(p, (v) => v.screen === tela, 8000);
+      await p.waitForTimeout(150);
+      // A link that wraps is one target over its lines.
+      const pequenos = await p.evaluate(() => [...document.querySelectorAll('button, a[href]')]
+        .filter((b) => b.getClientRects().length > 0 && !b.closest('[inert]')).map((b) => [b, b.getBoundingClientRect()])
+        .filter(([, r]) => r.width < 44 || r.height < 44)
+        .map(([b, r]) => `${b.dataset.objeto || b.id || b.textContent.slice(0, 30)} ${Math.round(r.width)}x${Math.round(r.height)}`));
+      assert.deepEqual(pequenos, [], tela);
+    }
+  }, { partilha: 'texto' });
+});
+
 test('every control is named by what it shows, no English word shows, every dialog is labelled, and notices speak in a live region', async () => {
   await contexto(TELEFONE, async (p) => {
     assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
