@@ -858,6 +858,22 @@ function todasAsTelas(p) {
   ];
 }
 
+test('on a small phone every control shown on every screen, the links in a text too, is 44 px at least each way', async () => {
+  await contexto({ ...TELEFONE, viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 }, async (p) => {
+    for (const [tela, ir] of todasAsTelas(p)) {
+      if (ir) await ir();
+      await esperarVista(p, (v) => v.screen === tela, 8000);
+      await p.waitForTimeout(150);
+      // A link that wraps is one target over its lines.
+      const pequenos = await p.evaluate(() => [...document.querySelectorAll('button, a[href]')]
+        .filter((b) => b.getClientRects().length > 0 && !b.closest('[inert]')).map((b) => [b, b.getBoundingClientRect()])
+        .filter(([, r]) => r.width < 44 || r.height < 44)
+        .map(([b, r]) => `${b.dataset.objeto || b.id || b.textContent.slice(0, 30)} ${Math.round(r.width)}x${Math.round(r.height)}`));
+      assert.deepEqual(pequenos, [], tela);
+    }
+  }, { partilha: 'texto' });
+});
+
 test('every control is named by what it shows, no English word shows, every dialog is labelled, and notices speak in a live region', async () => {
   await contexto(TELEFONE, async (p) => {
     assert.equal(await p.locator('#aviso').getAttribute('aria-live'), 'polite');
@@ -1267,8 +1283,23 @@ function textoCortado(p) {
   });
 }
 
-test("on a landscape phone and a page zoomed to 200% the sheet is beside the card, which stays in sight with its text fitted", async () => {
-  for (const t of [{ ...TELEFONE, viewport: { width: 915, height: 412 } }, { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 }]) {
+// Where two parts of the page overlap, as their boxes show it (none is null); the card and the
+// pictures' and fonts' sheet unless told.
+function sobrepostos(p, a = '#cartao', b = '#personalizar') {
+  return p.evaluate(([a, b]) => {
+    const c = document.querySelector(a).getBoundingClientRect(), f = document.querySelector(b).getBoundingClientRect();
+    const l = Math.max(c.left, f.left), r = Math.min(c.right, f.right), t = Math.max(c.top, f.top), d = Math.min(c.bottom, f.bottom);
+    return r > l + 0.5 && d > t + 0.5 ? { [a]: [c.top, c.bottom], [b]: [f.top, f.bottom] } : null;
+  }, [a, b]);
+}
+
+test("upright the card shrinks above the pictures' and fonts' sheet; on a landscape phone and a page zoomed to 200% the sheet is beside it: the card stays in sight with its text fitted", async () => {
+  const casos = [
+    { ...TELEFONE, viewport: { width: 412, height: 915 } }, { ...TELEFONE, viewport: { width: 360, height: 640 } },
+    { ...TELEFONE, viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 },
+    { ...TELEFONE, viewport: { width: 915, height: 412 } }, { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 },
+  ];
+  for (const t of casos) {
     const tamanho = `${t.viewport.width}x${t.viewport.height}`;
     await contexto(t, async (p) => {
       await sortear(p, 'tema_amorDeus');
@@ -1279,6 +1310,7 @@ test("on a landscape phone and a page zoomed to 200% the sheet is beside the car
         await esperarVista(p, (v) => (tela === 'fonts' ? v.card.fontIndex : v.card.background.choice) === 5);
         await p.waitForTimeout(300);
         assert.deepEqual(await cartaoAVista(p), [], `the card in sight beside the ${tela} sheet at ${tamanho}`);
+        assert.equal(await sobrepostos(p), null, `the card clear of the ${tela} sheet at ${tamanho}`);
         assert.deepEqual(await textoCortado(p), [], `the card's text fitted at ${tamanho}`);
         assert.equal(await p.evaluate(() => document.documentElement.scrollWidth > innerWidth), false);
         await p.keyboard.press('Escape');
@@ -1287,6 +1319,32 @@ test("on a landscape phone and a page zoomed to 200% the sheet is beside the car
       }
     });
   }
+});
+
+test("a card's text takes the largest size that fits, also in a font whose accents reach above its lines, not the least size", async () => {
+  await contexto(TELEFONE, async (p) => {
+    await sortear(p, 'tema_amorDeus');
+    await tocar(p, 'btnPersonalizarFontes');
+    await esperarVista(p, (v) => v.screen === 'fonts');
+    // The default, and two fonts whose tall accents overflow their lines.
+    for (const [indice, nome] of [[111, null], [5, 'Charis SIL'], [60, 'Andika']]) {
+      await p.locator(`[data-objeto="fonte"][data-indice="${indice}"]`).click();
+      const v = await esperarVista(p, (x) => x.card.fontIndex === indice);
+      if (nome) assert.equal(v.card.font, nome);
+      await p.evaluate((i) => document.fonts.load(`16px pf${i}`), indice);
+      await p.waitForTimeout(300);
+      assert.deepEqual(await textoCortado(p), [], `${v.card.font}: the text is cut`);
+      // A pixel larger and the text would run past its box (else it is at the largest size).
+      const r = await p.locator('#cartao .texto-cartao').evaluate((t) => {
+        const tam = parseFloat(t.style.fontSize), cabe = () => t.lastElementChild.getBoundingClientRect().bottom <= t.getBoundingClientRect().bottom + 0.01;
+        t.style.fontSize = (tam + 1) + 'px';
+        const maior = cabe();
+        t.style.fontSize = tam + 'px';
+        return { tam, maior };
+      });
+      assert.ok(r.tam >= 25.5 || !r.maior, `${v.card.font}: fitted at ${r.tam} px where a larger size fits`);
+    }
+  });
 });
 
 // The controls shown that cannot be reached: scrolled into view (the page's or a sheet's scroll), a
@@ -1369,6 +1427,85 @@ test('with less motion the card fades in without moving, its buttons coming when
     const anel = await p.evaluate(() => { const c = getComputedStyle(document.activeElement); return [c.outlineStyle, parseFloat(c.outlineWidth)]; });
     assert.deepEqual(anel, ['solid', 3], 'the focus ring shows');
   });
+});
+
+// The controls a notice in view hides: those it lies over where nothing else (the banner, the sheet)
+// already covers them.
+function sobAviso(p) {
+  return p.evaluate(() => {
+    const a = document.getElementById('aviso'), q = a.getBoundingClientRect();
+    if (getComputedStyle(a).opacity === '0') return ['no notice'];
+    return [...document.querySelectorAll('button, a[href]')].filter((b) => b.getClientRects().length > 0 && !b.closest('[inert]')).filter((b) => {
+      const r = b.getBoundingClientRect();
+      const l = Math.max(r.left, q.left), d = Math.min(r.right, q.right), t = Math.max(r.top, q.top), f = Math.min(r.bottom, q.bottom);
+      if (d <= l || f <= t) return false;
+      const em = document.elementFromPoint((l + d) / 2, (t + f) / 2);
+      return em && b.contains(em);
+    }).map((b) => b.dataset.objeto || b.id);
+  });
+}
+
+test('a notice hides no control: on the card, above the pictures\' sheet, on the list, on small phones and in landscape', async () => {
+  for (const viewport of [{ width: 320, height: 568 }, { width: 412, height: 915 }, { width: 915, height: 412 }]) {
+    const tamanho = `${viewport.width}x${viewport.height}`;
+    await contexto({ ...TELEFONE, viewport, deviceScaleFactor: 2 }, async (p) => {
+      const aviso = (texto) => p.waitForFunction((t) => document.getElementById('aviso').textContent === t &&
+        getComputedStyle(document.getElementById('aviso')).opacity === '1', texto);
+      await sortear(p, 'tema_amorDeus');
+      await botao(p, 'btnSalvar').tap();
+      await aviso('Promessa salva');
+      assert.deepEqual(await sobAviso(p), [], `card at ${tamanho}`);
+      await botao(p, 'btnPersonalizarFundos').tap();
+      await esperarVista(p, (v) => v.screen === 'backgrounds');
+      await p.locator('[data-objeto="fundo"][data-indice="2"]').tap();
+      await aviso('Estilo aplicado');
+      assert.deepEqual(await sobAviso(p), [], `pictures' sheet at ${tamanho}`);
+      assert.equal(await sobrepostos(p, '#aviso', '#cartao'), null, `the card being styled clear of the notice at ${tamanho}`);
+      await p.keyboard.press('Escape');
+      await botao(p, 'btnLista').tap();
+      await esperarVista(p, (v) => v.screen === 'list');
+      await botao(p, 'btnExportar').tap();
+      await aviso('Lista exportada');
+      assert.deepEqual(await sobAviso(p), [], `list at ${tamanho}`);
+      // The share sheet's download, told while the sheet is up (on its side it reaches the screen's foot).
+      await botao(p, 'btnVoltarListaSalvar').tap();
+      await esperarVista(p, (v) => v.screen === 'card');
+      await botao(p, 'btnCompartilhar').tap();
+      await esperarVista(p, (v) => v.screen === 'sheet', 8000);
+      await Promise.all([p.waitForEvent('download'), p.locator('#folha-baixar').tap()]);
+      await aviso('Baixando a imagem Promessa.png');
+      assert.deepEqual(await sobAviso(p), [], `share sheet at ${tamanho}`);
+    }, { partilha: 'texto' });
+  }
+});
+
+test("in high contrast the card's buttons keep their outlines and the places they have in normal colours, in two rows from 360 px", async () => {
+  // Each shown control's box on the card, Salvar still there and once it has gone.
+  const caixas = async (p) => p.evaluate(() => Object.fromEntries([...document.querySelectorAll('.menu-inferior .botao, [data-objeto="btnVoltar"]')]
+    .filter((b) => b.getClientRects().length > 0).map((b) => {
+      const r = b.getBoundingClientRect();
+      return [b.dataset.objeto, [r.left, r.top, r.width, r.height].map(Math.round).join(' ')];
+    })));
+  const linhas = (c) => new Set(Object.entries(c).filter(([n]) => n !== 'btnVoltar').map(([, q]) => q.split(' ')[1])).size;
+  for (const viewport of [{ width: 360, height: 640 }, { width: 412, height: 915 }]) {
+    const tamanho = `${viewport.width}x${viewport.height}`;
+    const medidas = {};
+    for (const cores of ['none', 'active']) {
+      await contexto({ ...TELEFONE, viewport, forcedColors: cores }, async (p) => {
+        await sortear(p, 'tema_amorDeus');
+        const antes = await caixas(p);
+        if (cores === 'active') {
+          const sem = await p.locator('.menu-inferior .botao:not([hidden])').evaluateAll((bs) => bs.filter((b) => getComputedStyle(b).borderTopStyle !== 'solid').length);
+          assert.equal(sem, 0, `every button outlined at ${tamanho}`);
+        }
+        await tocar(p, 'btnSalvar');
+        await esperarVista(p, (v) => !v.controls.includes('btnSalvar'));
+        medidas[cores] = [antes, await caixas(p)];
+      });
+    }
+    assert.deepEqual(medidas.active, medidas.none, `the same places in both colours at ${tamanho}`);
+    for (const c of medidas.active) assert.ok(linhas(c) <= 2, `${linhas(c)} rows of buttons at ${tamanho}: ${JSON.stringify(c)}`);
+  }
 });
 
 test("with a notch's insets every fixed part stays inside the safe area, upright and on its side", async () => {

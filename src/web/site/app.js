@@ -124,10 +124,13 @@
   const pilhaFonte = (i, nome) => `${i >= 0 ? familia(i) + ', ' : ''}"${String(nome || '').replace(/"/g, '')}", serif`;
 
   // Shrinks the text until it fits its box, as the window fits the card's labels. The box is as
-  // tall as the card lets it be (inside the card's padding, beside the share card's theme line)
-  // and hides what overflows, so the text fits when the box shows all of it.
+  // tall as its text up to the room the card leaves it (inside the card's padding, beside the share
+  // card's theme line) and hides what overflows, so the text fits when its last line ends inside
+  // the box. (Not by the box's scroll height: a font whose accents reach above its lines, and the
+  // rounding of a box of fractional height, made that a pixel or two over at every size, and the
+  // text shrank to the least size.)
   function ajustarTexto(caixa, maximo) {
-    const cabe = () => caixa.scrollHeight <= caixa.clientHeight;
+    const cabe = () => caixa.lastElementChild.getBoundingClientRect().bottom <= caixa.getBoundingClientRect().bottom + 0.01;
     let lo = 8, hi = maximo;
     caixa.style.fontSize = hi + 'px';
     if (cabe()) return;
@@ -507,6 +510,7 @@
       $('#intersticial').hidden = !v.banner.interstitial;
     }
     if (mudou & CH.aviso && v.notice && v.notice.text) avisar(v.notice.text);
+    else if (mudou & CH.tela && $('#aviso').classList.contains('visivel')) colocarAviso($('#aviso'));
     if (mudou & CH.notaLista) {
       $('#nota-lista-texto').textContent = v.listNote || '';
       $('#nota-lista').hidden = !v.listNote;
@@ -618,11 +622,28 @@
   // (a new version) stays up the short confirmations' 2.5 s.
   const duracaoAviso = (texto) => modulo ? comTexto(modulo, texto, (p, n) => modulo._promessas_tempo_aviso(p, n)) : 2500;
   let avisoTimer = 0;
+  // At the screen's foot (estilo.css), or while the pictures' and fonts' sheet is open over its
+  // heading, from the heading's left to its Fechar: there it hides neither a choice nor the card.
+  function colocarAviso(a) {
+    const naFolha = !$('#personalizar').hidden;
+    a.classList.toggle('na-folha', naFolha);
+    if (!naFolha) { a.style.left = a.style.top = a.style.bottom = a.style.maxWidth = a.style.minWidth = ''; return; }
+    // As wide as the heading at least, which it covers for a moment.
+    const t = $('#personalizar-titulo').getBoundingClientRect(), f = $('#personalizar-fechar').getBoundingClientRect();
+    const largura = Math.max(0, f.left - 8 - t.left);
+    a.style.left = t.left + 'px';
+    a.style.maxWidth = largura + 'px';
+    a.style.minWidth = Math.min(largura, t.width + 24) + 'px';
+    a.style.bottom = 'auto';
+    a.style.top = Math.max(0, t.top + t.height / 2 - a.offsetHeight / 2) + 'px';
+  }
+  addEventListener('resize', () => { const a = $('#aviso'); if (a.classList.contains('visivel')) colocarAviso(a); });
   function avisar(texto) {
     const a = $('#aviso');
     a.textContent = texto;
     // A pill while it holds one line; wrapped, a round-cornered box (the pill's ends look wrong on it).
     a.classList.remove('varias-linhas');
+    colocarAviso(a);
     const e = getComputedStyle(a);
     const alto = a.clientHeight - parseFloat(e.paddingTop) - parseFloat(e.paddingBottom);
     a.classList.toggle('varias-linhas', alto > 1.5 * parseFloat(e.lineHeight));
