@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/services.h"
 
@@ -264,6 +265,16 @@ fs::path resolveLinks(const fs::path& path, fs::file_status* status) {
     return {};
 }
 
+namespace {
+std::mutex guardMutex;
+std::string (*writeGuard)(const fs::path&) = nullptr;
+}  // namespace
+
+void setWriteGuard(std::string (*guard)(const fs::path& folder)) {
+    std::lock_guard<std::mutex> hold(guardMutex);
+    writeGuard = guard;
+}
+
 WriteResult writeFileAtomically(const fs::path& path, const std::function<void(FileSink&)>& produce) {
     auto failed = [&](int error, const char* step, const std::string& tmp) {
         if (!tmp.empty()) ::unlink(tmp.c_str());
@@ -288,6 +299,19 @@ WriteResult writeFileAtomically(const fs::path& path, const std::function<void(F
         fd = ::mkstemp(tmp.data());
     }
     if (fd < 0) return failed(errno, "create", {});
+    std::string (*guard)(const fs::path&) = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(guardMutex);
+        guard = writeGuard;
+    }
+    if (guard) {
+        if (std::string why = guard(target.parent_path()); !why.empty()) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            diagnostic("cannot write " + path.string() + " (lock): the data folder's lock is held by another running copy");
+            return WriteResult{EBUSY, "lock", why};
+        }
+    }
     FileSink sink(fd);
     produce(sink);
     sink.Flush();

@@ -257,6 +257,9 @@ private:
 // standard error. `produce` writes the content into the sink.
 WriteResult writeFileAtomically(const std::filesystem::path& path, const std::function<void(FileSink&)>& produce);
 WriteResult writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+// Asked by every atomic write, once its temporary file is made, with the folder written to: a
+// non-empty pt-BR reason refuses the write (step "lock"). The data folder's lock sets it.
+void setWriteGuard(std::string (*guard)(const std::filesystem::path& folder));
 
 // Removes the temporary files that writes of `path` left behind (a crash mid-write), except the
 // ones a live process is still writing.

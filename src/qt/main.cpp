@@ -58,7 +58,13 @@ int main(int argc, char** argv) {
     const QString channel = raiseChannelName(dir);
     long holder = 0;
     std::string why;
-    auto lock = promessas::DataFolderLock::Take(dir, &holder, &why);
+    bool inUse = false;
+    auto lock = promessas::DataFolderLock::Take(dir, &holder, &why, &inUse);
+    if (!lock && !inUse) {
+        // Not another copy: the lock could not be made at all (the system refused it).
+        std::cerr << "promessas: " << why << "\n";
+        return 3;
+    }
     if (!lock) {
         QLocalSocket first;
         first.connectToServer(channel);
