@@ -1,11 +1,14 @@
 #include "platform/headless.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <vector>
 #include <algorithm>
 
 namespace promessas {
@@ -100,9 +103,10 @@ int FileSettings::GetInt(const std::string& key) const {
 }
 
 void FileSettings::SetInt(const std::string& key, int value) {
-    // Start-up rewrites the catalogue total every time; skip the disk when nothing changed.
+    // Start-up rewrites the catalogue total every time; skip the disk when nothing changed,
+    // unless an earlier write failed: this one carries what that one could not.
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;
+    if (it != values_.end() && it->second == value && !unsaved_) return;
     values_[key] = value;
     save();
 }
@@ -115,6 +119,8 @@ void FileSettings::save() {
     Json j = Json::object();
     for (auto& [k, v] : values_) j[k] = v;
     WriteResult r = writeFileAtomically(file_, j.dump(4) + "\n");
+    unsaved_ = !r;
+    if (r) toldWriteFailed_ = false;  // a later failure is news again
     if (!r && !toldWriteFailed_ && notices_) {
         toldWriteFailed_ = true;  // once a run: every start writes the catalogue total
         notices_->Post(NoticeKind::SaveFailed, "Não foi possível salvar as configurações: " + r.motivo() + ".", file_.string());
@@ -166,6 +172,38 @@ std::optional<LocalDateTime> parseDateTime(const std::string& text) {
     return t;
 }
 
+namespace {
+
+// This user's home folder in the system's list of local users, when it is an absolute path.
+// Read from the list itself: the programs are linked statically, and the system's lookup
+// would load libraries of its own at run time.
+std::optional<std::filesystem::path> contaDoUsuario() {
+    const ReadResult lista = readRegularFile("/etc/passwd", 16u << 20);
+    if (!lista) return std::nullopt;
+    const std::string uid = std::to_string(::getuid());
+    std::string_view resto = lista.bytes;
+    while (!resto.empty()) {
+        const std::size_t fim = std::min(resto.find('\n'), resto.size());
+        std::string_view linha = resto.substr(0, fim);
+        resto.remove_prefix(std::min(fim + 1, resto.size()));
+        // name:password:uid:gid:comment:home:shell
+        std::string_view campos[7];
+        std::size_t n = 0;
+        for (; n < 7; ++n) {
+            const std::size_t dois = linha.find(':');
+            campos[n] = linha.substr(0, dois);
+            if (dois == std::string_view::npos) break;
+            linha.remove_prefix(dois + 1);
+        }
+        if (n < 5 || campos[2] != uid) continue;
+        if (campos[5].empty() || campos[5][0] != '/') return std::nullopt;
+        return std::filesystem::path(std::string(campos[5]));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::filesystem::path defaultDataDir() {
     // A relative folder would follow the folder the app is started from, and the list saved
     // from one would not be there from another: such a value is ignored, as the XDG rules say.
@@ -178,7 +216,11 @@ std::filesystem::path defaultDataDir() {
     };
     if (auto x = absoluta("XDG_DATA_HOME")) return *x / "promessas";
     if (auto h = absoluta("HOME")) return *h / ".local/share/promessas";
-    return std::filesystem::temp_directory_path() / "promessas";
+    // Without a usable HOME, the home folder the system has for this user: a folder in the
+    // shared temporary one would be emptied at the next boot, and any other user could make it
+    // first (or put a link there) and have this user's saves written where they chose.
+    if (auto h = contaDoUsuario()) return *h / ".local/share/promessas";
+    return std::filesystem::temp_directory_path() / ("promessas-" + std::to_string(::getuid()));
 }
 
 Services makeHeadlessServices(const HeadlessOptions& options) {

@@ -25,6 +25,7 @@ private:
     std::map<std::string, int> values_;
     std::string writeRefusal_;  // set when the file could not be read: never write over it
     bool toldWriteFailed_ = false;
+    bool unsaved_ = false;  // the last write failed: the file lacks what values_ holds
 };
 
 class FolderStorage : public Storage {

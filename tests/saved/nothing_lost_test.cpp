@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../support/app.h"
@@ -136,6 +137,93 @@ TEST(DoisProcessos, AFolderThatCannotBeWrittenIsTakenAndRunsInsteadOfBeingCalled
     EXPECT_FALSE(DataFolderLock::Take(p.dir)) << "a held lock in a read-only folder is still honoured";
     dono.reset();
     EXPECT_TRUE(DataFolderLock::Take(p.dir));
+}
+
+// Something other than a plain file in the lock file's name: the folder itself is locked, and
+// the process id is never written through a link into the file it leads to.
+TEST(DoisProcessos, ALinkOrFolderInTheLockFilesPlaceIsLockedWithoutWritingThroughIt) {
+    HOST_ONLY();
+    struct Caso {
+        const char* caso;
+        std::function<void(const fs::path&)> fazer;
+    };
+    const Caso casos[] = {
+        {"a link to the save file", [](const fs::path& trava) { fs::create_symlink("Promessas.txt", trava); }},
+        {"a link that leads nowhere", [](const fs::path& trava) { fs::create_symlink("nada", trava); }},
+        {"a folder", [](const fs::path& trava) { fs::create_directory(trava); }},
+        {"a FIFO", [](const fs::path& trava) { ASSERT_EQ(::mkfifo(trava.c_str(), 0600), 0); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Pasta p;
+        const std::string salvo = "{\"passagem\": [], \"versiculo\": [], \"cor\": [], \"data\": [], \"path\": \"\"}\n";
+        escrever(p.arquivo(), salvo);
+        c.fazer(p.dir / "promessas.lock");
+        CapturedDiagnostics reported;
+        auto trava = DataFolderLock::Take(p.dir);
+        ASSERT_TRUE(trava);
+        bool emUso = false;
+        EXPECT_FALSE(DataFolderLock::Take(p.dir, nullptr, nullptr, &emUso)) << "still one copy at a time";
+        EXPECT_TRUE(emUso);
+        reported.take();
+        EXPECT_EQ(ler(p.arquivo()), salvo);
+        EXPECT_FALSE(fs::exists(p.dir / "nada"));
+    }
+}
+
+// A folder deleted while the app runs takes the lock file with it. The next write makes the
+// folder again and takes the lock there, so a second copy started later is still turned away;
+// when a second copy got there first, the write is refused and said, not made over its files.
+TEST(DoisProcessos, AFolderDeletedWhileRunningIsLockedAgainBeforeItIsWrittenTo) {
+    HOST_ONLY();
+    Pasta p;
+    CapturedDiagnostics reported;
+    auto trava = DataFolderLock::Take(p.dir);
+    ASSERT_TRUE(trava);
+    testing::App app(1, p.dir);
+    auto salvar = [&] {
+        app.click("btnVoltar");
+        app.click("tema_amorDeus");
+        app.tap("caixinha");
+        app.wait(1.0);
+        app.click("btnSalvar");
+    };
+    app.click("tema_amorDeus");
+    app.tap("caixinha");
+    app.wait(1.0);
+    app.click("btnSalvar");
+    auto& lista = *app.scene->FindComponent<ListaSalva>();
+
+    fs::remove_all(p.dir);
+    salvar();
+    EXPECT_TRUE(lista.ultimaGravacao());
+    EXPECT_EQ(carregar(p.dir).passagem.size(), 2u) << "both saves are in the folder made again";
+    EXPECT_EQ(ler(p.dir / "promessas.lock"), std::to_string(::getpid()) + "\n");
+    bool emUso = false;
+    EXPECT_FALSE(DataFolderLock::Take(p.dir, nullptr, nullptr, &emUso));
+    EXPECT_TRUE(emUso);
+    std::string err;
+    EXPECT_EQ(rodarDriver(p.dir, err), 3) << err;
+
+    // Deleted again, and this time another copy starts on the new folder before the next save.
+    fs::remove_all(p.dir);
+    FILE* outra = ::popen(("bin/promessas-headless --data-dir '" + p.dir.string() + "' 2>/dev/null").c_str(), "w");
+    ASSERT_NE(outra, nullptr);
+    for (int i = 0; i < 1000 && ler(p.dir / "promessas.lock").empty(); ++i) ::usleep(10000);
+    ASSERT_FALSE(ler(p.dir / "promessas.lock").empty()) << "the other copy did not start";
+    fs::create_directories(p.dir);
+    escrever(p.arquivo(), "da outra cópia");
+    app.services.notices->Take();
+    salvar();
+    ::pclose(outra);
+    EXPECT_FALSE(lista.ultimaGravacao());
+    EXPECT_EQ(ler(p.arquivo()), "da outra cópia");
+    const auto avisos = app.services.notices->Take();
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].kind, NoticeKind::SaveFailed);
+    EXPECT_NE(avisos[0].text.find("outra cópia do Promessas"), std::string::npos) << avisos[0].text;
+    EXPECT_EQ(lista.saveLoad.passagem.size(), 3u) << "kept in memory";
+    reported.take();
 }
 
 TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
@@ -356,6 +444,43 @@ TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
     EXPECT_EQ(avisos->All()[0].kind, NoticeKind::SettingRefused);
     EXPECT_NE(avisos->All()[0].text.find("“Ordenar”"), std::string::npos) << avisos->All()[0].text;
     EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), original);
+}
+
+// A setting whose write failed is written by the next write, even one of a value that did not
+// change (start-up writes the catalogue total every time); a failure after a success is told again.
+TEST(Configuracoes, AFailedWriteIsCarriedByTheNextOne) {
+    HOST_ONLY();
+    Pasta p;
+    const fs::path arquivo = p.dir / "configuracoes.json";
+    auto avisos = std::make_shared<Notices>();
+    CapturedDiagnostics reported;
+    FileSettings s(arquivo, avisos);
+    s.SetInt("TotalPromessas", 989);
+    // The folder's place taken by a regular file: every write there fails, even for root.
+    auto quebrar = [&] {
+        fs::rename(p.dir, p.dir.string() + ".fora");
+        escrever(p.dir, "x");
+    };
+    auto consertar = [&] {
+        fs::remove(p.dir);
+        fs::rename(p.dir.string() + ".fora", p.dir);
+    };
+    quebrar();
+    s.SetInt("Ordenar", 1);
+    consertar();
+    EXPECT_FALSE(FileSettings(arquivo).HasKey("Ordenar"));
+    s.SetInt("TotalPromessas", 989);
+    EXPECT_EQ(FileSettings(arquivo).GetInt("Ordenar"), 1);
+    quebrar();
+    s.SetInt("Ordenar", 0);
+    consertar();
+    reported.take();
+    const auto todos = avisos->Take();
+    ASSERT_EQ(todos.size(), 2u);
+    for (const auto& a : todos) {
+        EXPECT_EQ(a.kind, NoticeKind::SaveFailed);
+        EXPECT_EQ(a.text.rfind("Não foi possível salvar as configurações: ", 0), 0u) << a.text;
+    }
 }
 
 TEST(Configuracoes, AnUnreadableFileIsLeftUntouchedAndNotWrittenOver) {
