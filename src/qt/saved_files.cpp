@@ -11,8 +11,10 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTranslator>
+#include <filesystem>
 
 #include "platform/scene.h"
+#include "platform/services.h"
 #include "presentation/view_model.h"
 #include "saved/export_import.h"
 #include "saved/lista_salva.h"
@@ -21,7 +23,7 @@ namespace promessas {
 
 namespace {
 // Larger than any list a person keeps; a bigger file is not read into memory at all.
-constexpr qint64 kMaxImportBytes = 32 * 1024 * 1024;
+constexpr std::size_t kMaxImportBytes = 32u << 20;
 }  // namespace
 
 SavedFiles::SavedFiles(std::function<Scene*()> scene, std::function<ViewModel*()> view, QObject* parent)
@@ -99,13 +101,22 @@ bool SavedFiles::importar(const QUrl& url) {
     Scene* s = scene_();
     ListaSalva* lista = s ? s->FindComponent<ListaSalva>() : nullptr;
     if (!lista) return false;
-    // Only a file of this machine, read whole up to a sane size.
-    QFile in(url.isLocalFile() ? url.toLocalFile() : QString());
-    if (!url.isLocalFile() || !in.open(QIODevice::ReadOnly) || in.size() > kMaxImportBytes) {
+    // Only a regular file of this machine, read whole up to a sane size. Not with QFile: its open
+    // of a FIFO waits for a writer, and its read of a device (/dev/zero) never ends.
+    if (!url.isLocalFile()) {
         notify(QStringLiteral("Não foi possível ler o arquivo escolhido."));
         return false;
     }
-    const QByteArray bytes = comoUtf8(in.readAll());
+    const ReadResult lido =
+        readRegularFile(std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString()), kMaxImportBytes);
+    if (!lido) {
+        const std::string motivo = lido.status == ReadResult::Status::TooLarge
+                                       ? "é grande demais para uma lista de promessas"
+                                       : lido.motivo();
+        notify(QStringLiteral("Não foi possível ler o arquivo escolhido: %1.").arg(QString::fromStdString(motivo)));
+        return false;
+    }
+    const QByteArray bytes = comoUtf8(QByteArray::fromRawData(lido.bytes.data(), static_cast<qsizetype>(lido.bytes.size())));
     const ImportResult r = importIntoList(*lista, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     emit listChanged();
     return r.status == ImportResult::Status::Imported;
