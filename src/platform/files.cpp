@@ -275,6 +275,15 @@ void setWriteGuard(std::string (*guard)(const fs::path& folder)) {
     writeGuard = guard;
 }
 
+std::string writeGuardRefusal(const fs::path& folder) {
+    std::string (*guard)(const fs::path&) = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(guardMutex);
+        guard = writeGuard;
+    }
+    return guard ? guard(folder) : std::string();
+}
+
 WriteResult writeFileAtomically(const fs::path& path, const std::function<void(FileSink&)>& produce) {
     auto failed = [&](int error, const char* step, const std::string& tmp) {
         if (!tmp.empty()) ::unlink(tmp.c_str());
@@ -299,18 +308,11 @@ WriteResult writeFileAtomically(const fs::path& path, const std::function<void(F
         fd = ::mkstemp(tmp.data());
     }
     if (fd < 0) return failed(errno, "create", {});
-    std::string (*guard)(const fs::path&) = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(guardMutex);
-        guard = writeGuard;
-    }
-    if (guard) {
-        if (std::string why = guard(target.parent_path()); !why.empty()) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            diagnostic("cannot write " + path.string() + " (lock): the data folder's lock is held by another running copy");
-            return WriteResult{EBUSY, "lock", why};
-        }
+    if (std::string why = writeGuardRefusal(target.parent_path()); !why.empty()) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        diagnostic("cannot write " + path.string() + " (lock): the data folder's lock is held by another running copy");
+        return WriteResult{EBUSY, "lock", why};
     }
     FileSink sink(fd);
     produce(sink);
@@ -393,7 +395,7 @@ void clearStaleTemporaries(const fs::path& path) {
     for (const auto& r : restos) fs::remove(r, ec);
 }
 
-std::string keepAside(const std::string& file, bool copy) {
+std::string keepAside(const std::string& file, bool copy, const char* suffix) {
     std::optional<std::string> bytes;
     if (copy) {
         auto r = readRegularFile(file);
@@ -401,7 +403,7 @@ std::string keepAside(const std::string& file, bool copy) {
         bytes = std::move(r.bytes);
     }
     for (int n = 0; n < 100000; ++n) {
-        std::string destino = file + ".corrompido" + (n == 0 ? std::string() : "." + std::to_string(n));
+        std::string destino = file + suffix + (n == 0 ? std::string() : "." + std::to_string(n));
         if (copy) {
             int fd = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd < 0) {

@@ -218,6 +218,7 @@ TEST(DoisProcessos, AFolderDeletedWhileRunningIsLockedAgainBeforeItIsWrittenTo) 
     ::pclose(outra);
     EXPECT_FALSE(lista.ultimaGravacao());
     EXPECT_EQ(ler(p.arquivo()), "da outra cópia");
+    EXPECT_FALSE(fs::exists(p.dir / "Promessas.txt.alterado")) << "nothing at all is written into the other copy's folder";
     const auto avisos = app.services.notices->Take();
     ASSERT_EQ(avisos.size(), 1u);
     EXPECT_EQ(avisos[0].kind, NoticeKind::SaveFailed);
@@ -272,6 +273,71 @@ TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
     fs::rename(p.dir.string() + ".fora", p.dir);
     ASSERT_TRUE(lista.Gravar("Não foi possível salvar a promessa"));
     EXPECT_EQ(carregar(p.dir).passagem, lista.saveLoad.passagem);
+}
+
+// The save file changed by another program while the app runs (a sync tool bringing back
+// another copy, an editor): the next save keeps that version aside before replacing it, once,
+// and says so. Nothing is kept of an emptied or deleted file; a version too large to copy is
+// not written over at all.
+TEST(AlteradoPorOutroPrograma, TheNextSaveKeepsThatVersionAsideFirst) {
+    HOST_ONLY();
+    const std::string outra = "{\"passagem\": [\"de outro aparelho\"], \"versiculo\": [\"(B 1:1)\"], \"cor\": [\"Roxo\"], "
+                              "\"data\": [\"d\"], \"path\": \"\"}\n";
+    struct Caso {
+        const char* caso;
+        std::function<void(const fs::path&)> mudar;
+        bool copia;   // a copy of the other version is kept
+        bool grava;   // the save goes ahead
+    };
+    const Caso casos[] = {
+        {"replaced by another file", [&](const fs::path& f) {
+             escrever(f.string() + ".novo", outra);
+             fs::rename(f.string() + ".novo", f);
+         }, true, true},
+        {"rewritten in place", [&](const fs::path& f) {
+             std::ofstream(f, std::ios::binary | std::ios::in | std::ios::out) << outra;
+         }, true, true},
+        {"emptied", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc); }, false, true},
+        {"deleted", [](const fs::path& f) { fs::remove(f); }, false, true},
+        {"grown past what can be read", [](const fs::path& f) { fs::resize_file(f, kReadLimit + 1); }, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Pasta p;
+        CapturedDiagnostics reported;
+        testing::App app(1, p.dir);
+        app.click("tema_amorDeus");
+        app.tap("caixinha");
+        app.wait(1.0);
+        app.click("btnSalvar");
+        auto& lista = *app.scene->FindComponent<ListaSalva>();
+        c.mudar(p.arquivo());
+        const std::uintmax_t tamanho = fs::exists(p.arquivo()) ? fs::file_size(p.arquivo()) : 0;
+        const std::string antes = tamanho <= 4096 && tamanho > 0 ? ler(p.arquivo()) : std::string();
+        app.services.notices->Take();
+        ASSERT_EQ(lista.Gravar("Não foi possível salvar a promessa"), c.grava);
+        const fs::path copia = p.dir / "Promessas.txt.alterado";
+        EXPECT_EQ(fs::exists(copia), c.copia);
+        const auto avisos = app.services.notices->Take();
+        ASSERT_EQ(avisos.size(), c.copia || !c.grava ? 1u : 0u);
+        if (c.copia) {
+            EXPECT_EQ(ler(copia), antes);
+            EXPECT_EQ(avisos[0].kind, NoticeKind::FileKeptAside);
+            EXPECT_NE(avisos[0].text.find("“Promessas.txt.alterado”"), std::string::npos) << avisos[0].text;
+        }
+        if (c.grava) {
+            EXPECT_EQ(carregar(p.dir).passagem, lista.saveLoad.passagem);
+            // Its own write is not taken for another program's.
+            ASSERT_TRUE(lista.Gravar("Não foi possível salvar a promessa"));
+            EXPECT_FALSE(fs::exists(p.dir / "Promessas.txt.alterado.1"));
+            EXPECT_TRUE(app.services.notices->Take().empty());
+        } else {
+            EXPECT_EQ(avisos[0].kind, NoticeKind::SaveFailed);
+            EXPECT_NE(avisos[0].text.find("alterado por outro programa"), std::string::npos) << avisos[0].text;
+            EXPECT_EQ(fs::file_size(p.arquivo()), tamanho) << "left as the other program made it";
+        }
+        reported.take();
+    }
 }
 
 TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
