@@ -40,9 +40,9 @@ Attempt lockFolder(const fs::path& dir) {
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
     if (fd < 0) {
         const int e = errno;
-        if (e == EACCES || e == EPERM || e == EROFS || e == ENOENT) {
-            // A folder this user cannot write to (or make): no copy run by this user can write
-            // its files, so none can overwrite another's saves. A lock file already there is
+        if (e == EACCES || e == EPERM || e == EROFS || e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG) {
+            // A folder this user cannot write to (or make, a file standing in its path): no copy
+            // run by this user can write its files, so none can overwrite another's saves. A lock file already there is
             // still honoured, read-only, for a copy run by someone who can write; without one
             // the app runs unlocked, and each write it tries fails with a notice instead of the
             // app not starting.

@@ -306,6 +306,9 @@ WriteResult writeFileAtomically(const fs::path& path, const std::function<void(F
         fs::create_directories(target.parent_path(), ec);
         tmp = pattern;
         fd = ::mkstemp(tmp.data());
+        // Told by why the folder could not be made (permission, a file in its path), which
+        // says more than that it is not there.
+        if (fd < 0 && errno == ENOENT && ec) return failed(ec.value(), "make folder", {});
     }
     if (fd < 0) return failed(errno, "create", {});
     if (std::string why = writeGuardRefusal(target.parent_path()); !why.empty()) {

@@ -127,6 +127,12 @@ TEST(DoisProcessos, AFolderThatCannotBeWrittenIsTakenAndRunsInsteadOfBeingCalled
     EXPECT_EQ(rodarDriver(semPasta, err, saida.dir / "driver.err"), 0) << err;
     EXPECT_EQ(err.find("in use"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    // Nor under a file standing in the folder's path, which made the run stop before.
+    escrever(saida.dir / "arquivo", "x");
+    const fs::path sobArquivo = saida.dir / "arquivo" / "dados";
+    EXPECT_TRUE(DataFolderLock::Take(sobArquivo));
+    EXPECT_EQ(rodarDriver(sobArquivo, err, saida.dir / "driver.err"), 0) << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
 
     if (::geteuid() == 0) return;  // permissions do not stop root: the rest needs another user
     Pasta p;
