@@ -172,12 +172,9 @@ std::optional<LocalDateTime> parseDateTime(const std::string& text) {
     return t;
 }
 
-namespace {
-
-// This user's home folder in the system's list of local users, when it is an absolute path.
-// Read from the list itself: the programs are linked statically, and the system's lookup
-// would load libraries of its own at run time.
-std::optional<std::filesystem::path> contaDoUsuario() {
+// Read from the list itself: the programs are linked statically, and the system's lookup would
+// load libraries of its own at run time.
+std::optional<std::filesystem::path> homeFromUserList() {
     const ReadResult lista = readRegularFile("/etc/passwd", 16u << 20);
     if (!lista) return std::nullopt;
     const std::string uid = std::to_string(::getuid());
@@ -202,8 +199,6 @@ std::optional<std::filesystem::path> contaDoUsuario() {
     return std::nullopt;
 }
 
-}  // namespace
-
 std::filesystem::path defaultDataDir() {
     // A relative folder would follow the folder the app is started from, and the list saved
     // from one would not be there from another: such a value is ignored, as the XDG rules say.
@@ -219,7 +214,7 @@ std::filesystem::path defaultDataDir() {
     // Without a usable HOME, the home folder the system has for this user: a folder in the
     // shared temporary one would be emptied at the next boot, and any other user could make it
     // first (or put a link there) and have this user's saves written where they chose.
-    if (auto h = contaDoUsuario()) return *h / ".local/share/promessas";
+    if (auto h = homeFromUserList()) return *h / ".local/share/promessas";
     return std::filesystem::temp_directory_path() / ("promessas-" + std::to_string(::getuid()));
 }
 
