@@ -69,6 +69,11 @@ TEST(PastaDeDados, OnlyAbsoluteFoldersFromTheEnvironmentAreUsed) {
         {std::nullopt, std::nullopt, daConta},
     };
     for (const Caso& c : casos) {
+#ifdef __EMSCRIPTEN__
+        // The system's tool cannot be asked from the web module: the rows without a usable HOME
+        // are checked on the host.
+        if (c.esperado == daConta) continue;
+#endif
         SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") + " HOME=" + c.home.value_or("(unset)"));
         Ambiente xdg("XDG_DATA_HOME", c.xdg);
         Ambiente home("HOME", c.home);
