@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTranslator>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/scene.h"
@@ -84,13 +84,16 @@ QString SavedFiles::exportar(const QString& folder) {
     QString file = dir + QStringLiteral("/promessas-") + stamp + QStringLiteral(".txt");
     for (int n = 2; QFile::exists(file); ++n)
         file = dir + QStringLiteral("/promessas-") + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".txt");
-    const std::string bytes = exportSaved(lista->saveLoad);
-    QSaveFile out(file);
-    const bool ok = out.open(QIODevice::WriteOnly) &&
-                    out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                    out.commit();
-    if (!ok) {
-        notify(QStringLiteral("Não foi possível exportar a lista."));
+    // Written as the save file is (whole or not at all), so that the failure has its reason.
+    const WriteResult w = writeFileAtomically(std::filesystem::path(QFile::encodeName(file).toStdString()),
+                                              exportSaved(lista->saveLoad));
+    if (!w) {
+        // The reasons that name the data folder, said of the folder chosen for exports.
+        std::string motivo = w.motivo();
+        if (w.error == EROFS) motivo = "a pasta só permite leitura";
+        if (w.error == ENOENT) motivo = "a pasta não existe";
+        if (w.error == ENOTDIR) motivo = "o caminho da pasta passa por um arquivo";
+        notify(QStringLiteral("Não foi possível exportar a lista: %1.").arg(QString::fromStdString(motivo)));
         return {};
     }
     notify(QStringLiteral("Lista exportada: %1").arg(QDir::toNativeSeparators(file)));

@@ -325,6 +325,13 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
         exportado = j.app->savedFiles().exportar(fora.path());
         ASSERT_FALSE(exportado.isEmpty());
         EXPECT_TRUE(v->notice().contains("Lista exportada")) << v->notice().toStdString();
+        // A folder that cannot be made says why.
+        QFile arquivo(fora.filePath(QStringLiteral("arquivo")));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.close();
+        EXPECT_TRUE(j.app->savedFiles().exportar(arquivo.fileName() + QStringLiteral("/Promessas")).isEmpty());
+        EXPECT_EQ(v->notice(), QStringLiteral("Não foi possível exportar a lista: o caminho da pasta passa por um arquivo."));
+        arquivo.remove();
         QFile a(exportado), b(j.dir.path() + "/Promessas.txt");
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll());  // the save file's own bytes
