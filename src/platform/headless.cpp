@@ -31,12 +31,19 @@ FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> 
                file_.string());
         return;
     }
-    // Two equal keys would silently lose one; a NUL would end the text early.
+    // Two equal keys would silently lose one; a NUL would end the text early. Nesting deeper
+    // than any setting has is not built at all: printing or freeing a tree millions of levels
+    // deep runs out of stack, and the app then could not start again while the file is there.
+    constexpr int kProfundidadeMaxima = 512;
     std::vector<std::string> chaves;
-    bool repetida = false;
+    bool repetida = false, funda = false;
     Json j;
     if (r.bytes.find('\0') == std::string::npos)
         j = Json::parse(r.bytes, [&](int depth, Json::parse_event_t ev, Json& v) {
+            if (depth > kProfundidadeMaxima) {
+                funda = true;
+                return false;
+            }
             if (ev == Json::parse_event_t::key && depth == 1) {
                 const std::string k = v.get<std::string>();
                 if (std::find(chaves.begin(), chaves.end(), k) != chaves.end()) repetida = true;
@@ -46,7 +53,7 @@ FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> 
         }, false);
     else
         j = Json(Json::value_t::discarded);
-    if (!j.is_object() || repetida) {
+    if (!j.is_object() || repetida || funda) {
         const std::string copia = keepAside((real.empty() ? file_ : real).string());
         if (copia.empty()) {
             writeRefusal_ = "o arquivo de configurações está danificado e não pôde ser guardado à parte";
@@ -84,7 +91,10 @@ FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> 
     const std::string copia = keepAside((real.empty() ? file_ : real).string(), true);
     std::string nomes, lista;
     for (const auto& k : recusados) {
-        nomes += (nomes.empty() ? "" : ", ") + ("\"" + k + "\" = " + j[k].dump());
+        // A long value (a list, a text) is cut short: the line only has to name it.
+        std::string valor = j[k].dump();
+        if (valor.size() > 60) valor = valor.substr(0, 57) + "...";
+        nomes += (nomes.empty() ? "" : ", ") + ("\"" + k + "\" = " + valor);
         lista += (lista.empty() ? "“" : ", “") + k + "”";
     }
     diagnostic("the settings file " + file_.string() + " holds values that are not 32-bit integers (" + nomes +

@@ -480,6 +480,8 @@ TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
         {"invalid UTF-8", "{\"Orden\xC3\x28\": 1}"},
         {"array at the top", "[1, 2]"},
         {"a key twice", "{\"Ordenar\": 1, \"Ordenar\": 0}"},
+        // Built as a tree, this one ran the reader out of stack at every start.
+        {"a value nested a million levels deep", "{\"Ordenar\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
