@@ -8,10 +8,23 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 #include <algorithm>
 
 namespace promessas {
+
+namespace {
+
+// At most 40 bytes of `nome`, not cutting a letter in two, with "…" when cut.
+std::string nomeCurto(const std::string& nome) {
+    if (nome.size() <= 40) return nome;
+    std::size_t n = 40;
+    while (n > 0 && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80) --n;
+    return nome.substr(0, n) + "…";
+}
+
+}  // namespace
 
 FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> notices)
     : file_(std::move(file)), notices_(std::move(notices)) {
@@ -34,25 +47,24 @@ FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> 
     // Two equal keys would silently lose one; a NUL would end the text early. Nesting deeper
     // than any setting has is not built at all: printing or freeing a tree millions of levels
     // deep runs out of stack, and the app then could not start again while the file is there.
+    // Read into a plain (sorted) document and keys checked in a set: the settings are a map by
+    // key anyway, and the ordered document's lookups made a file of many keys take minutes.
+    using Doc = nlohmann::json;
     constexpr int kProfundidadeMaxima = 512;
-    std::vector<std::string> chaves;
+    std::unordered_set<std::string> chaves;
     bool repetida = false, funda = false;
-    Json j;
+    Doc j;
     if (r.bytes.find('\0') == std::string::npos)
-        j = Json::parse(r.bytes, [&](int depth, Json::parse_event_t ev, Json& v) {
+        j = Doc::parse(r.bytes, [&](int depth, Doc::parse_event_t ev, Doc& v) {
             if (depth > kProfundidadeMaxima) {
                 funda = true;
                 return false;
             }
-            if (ev == Json::parse_event_t::key && depth == 1) {
-                const std::string k = v.get<std::string>();
-                if (std::find(chaves.begin(), chaves.end(), k) != chaves.end()) repetida = true;
-                chaves.push_back(k);
-            }
+            if (ev == Doc::parse_event_t::key && depth == 1 && !chaves.insert(v.get<std::string>()).second) repetida = true;
             return true;
         }, false);
     else
-        j = Json(Json::value_t::discarded);
+        j = Doc(Doc::value_t::discarded);
     if (!j.is_object() || repetida || funda) {
         const std::string copia = keepAside((real.empty() ? file_ : real).string());
         if (copia.empty()) {
@@ -91,11 +103,18 @@ FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> 
     const std::string copia = keepAside((real.empty() ? file_ : real).string(), true);
     std::string nomes, lista;
     for (const auto& k : recusados) {
-        // A long value (a list, a text) is cut short: the line only has to name it.
-        std::string valor = j[k].dump();
-        if (valor.size() > 60) valor = valor.substr(0, 57) + "...";
-        nomes += (nomes.empty() ? "" : ", ") + ("\"" + k + "\" = " + valor);
-        lista += (lista.empty() ? "“" : ", “") + k + "”";
+        const std::size_t ordem = static_cast<std::size_t>(&k - recusados.data());
+        if (ordem < 10) {
+            // A long value (a list, a text) is cut short: the line only has to name it.
+            std::string valor = j[k].dump();
+            if (valor.size() > 60) valor = valor.substr(0, 57) + "...";
+            nomes += (nomes.empty() ? "" : ", ") + ("\"" + nomeCurto(k) + "\" = " + valor);
+        }
+        if (ordem == 10) nomes += " and " + std::to_string(recusados.size() - 10) + " more";
+        // The notice names a few, each cut short: a file of someone else's may hold thousands
+        // of long names, and the window would lay out all of them.
+        if (ordem < 3) lista += (lista.empty() ? "“" : ", “") + nomeCurto(k) + "”";
+        if (ordem == 3) lista += " e mais " + std::to_string(recusados.size() - 3);
     }
     diagnostic("the settings file " + file_.string() + " holds values that are not 32-bit integers (" + nomes +
                "); not used" + (copia.empty() ? std::string() : ", the file was copied to " + copia));
@@ -126,8 +145,10 @@ std::map<std::string, int> FileSettings::All() const { return values_; }
 
 void FileSettings::save() {
     if (!writeRefusal_.empty()) return;
-    Json j = Json::object();
-    for (auto& [k, v] : values_) j[k] = v;
+    // A plain document: its members are sorted by key as values_ is, so the bytes are the same,
+    // and each one goes in without a search through those before it.
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : values_) j.emplace(k, v);
     WriteResult r = writeFileAtomically(file_, j.dump(4) + "\n");
     unsaved_ = !r;
     if (r) toldWriteFailed_ = false;  // a later failure is news again

@@ -557,6 +557,45 @@ TEST(Configuracoes, AFailedWriteIsCarriedByTheNextOne) {
     }
 }
 
+// A file of many refused values, with long names: the notice names the first three, cut short,
+// and counts the rest, rather than be a page of text.
+TEST(Configuracoes, ANoticeOfManyRefusedValuesStaysShort) {
+    HOST_ONLY();
+    Pasta p;
+    std::string muitas = "{";
+    for (int i = 0; i < 1000; ++i) muitas += (i ? ", \"" : "\"") + std::to_string(1000 + i) + std::string(500, 'x') + "ção\": \"?\"";
+    escrever(p.dir / "configuracoes.json", muitas + "}");
+    auto avisos = std::make_shared<Notices>();
+    CapturedDiagnostics reported;
+    FileSettings s(p.dir / "configuracoes.json", avisos);
+    EXPECT_LT(reported.take().size(), 2000u);
+    ASSERT_EQ(avisos->All().size(), 1u);
+    const std::string& texto = avisos->All()[0].text;
+    EXPECT_LT(texto.size(), 400u) << texto;
+    EXPECT_EQ(texto.rfind("Nas configurações, o valor de “1000" + std::string(36, 'x') + "…”, “1001", 0), 0u) << texto;
+    EXPECT_NE(texto.find(" e mais 997 não é um número inteiro aceito"), std::string::npos) << texto;
+}
+
+// The file is written sorted by key, four spaces in; a file of many keys (someone else's) keeps
+// every one of them through a rewrite.
+TEST(Configuracoes, EveryKeyIsWrittenBackSortedAsBefore) {
+    HOST_ONLY();
+    Pasta p;
+    const fs::path arquivo = p.dir / "configuracoes.json";
+    escrever(arquivo, "{\"b\": 2, \"Ordenar\": 1, \"a\": -3}");
+    FileSettings(arquivo).SetInt("TotalPromessas", 989);
+    EXPECT_EQ(ler(arquivo), "{\n    \"Ordenar\": 1,\n    \"TotalPromessas\": 989,\n    \"a\": -3,\n    \"b\": 2\n}\n");
+
+    std::string muitas = "{";
+    for (int i = 0; i < 50000; ++i) muitas += (i ? ", \"k" : "\"k") + std::to_string(49999 - i) + "\": " + std::to_string(i);
+    escrever(arquivo, muitas + "}");
+    FileSettings(arquivo).SetInt("TotalPromessas", 989);
+    FileSettings relida(arquivo);
+    EXPECT_EQ(relida.All().size(), 50001u);
+    EXPECT_EQ(relida.GetInt("k0"), 49999);
+    EXPECT_EQ(relida.GetInt("k49999"), 0);
+}
+
 TEST(Configuracoes, AnUnreadableFileIsLeftUntouchedAndNotWrittenOver) {
     HOST_ONLY();
     Pasta p;
