@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 
 #include "saved/leitura_em_partes.h"
 
@@ -206,6 +207,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool vistas[4] = {};
     std::vector<std::pair<std::string, std::string>>* outros = nullptr;
     std::vector<std::string> chaves;
+    std::unordered_set<std::string> muitas;  // the same, once there are many
     int profundidade = 0;
     Membro membro = Membro::Nenhum;
     std::size_t lista = 0;
@@ -289,8 +291,16 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         if (!escritaDireta(std::string_view(str, n))) return falha("has a member name that cannot be written back as it is");
         std::string chave(str, n);
         // The last of two equal members would silently win and the first be lost at the next save.
-        if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
-            return falha("has the member \"" + chave + "\" twice");
+        // A file has five members; one of someone else's may have thousands, and a search through
+        // all those before each one made reading it take seconds: a set once there are many.
+        bool repetida;
+        if (chaves.size() < 16) {
+            repetida = std::find(chaves.begin(), chaves.end(), chave) != chaves.end();
+        } else {
+            if (muitas.empty()) muitas.insert(chaves.begin(), chaves.end());
+            repetida = !muitas.insert(chave).second;
+        }
+        if (repetida) return falha("has the member \"" + chave + "\" twice");
         chaves.push_back(std::move(chave));
         fimDaChave = posicao ? posicao() : 0;
         membro = Membro::Outro;

@@ -366,6 +366,33 @@ TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
     EXPECT_EQ(carregar(p.dir).passagem, (std::vector<std::string>{"a", "a"}));
 }
 
+// Thousands of members of someone else's are all kept, in their order, and a name given twice
+// among them still makes the file damaged rather than lose one of the two.
+TEST(MembrosDesconhecidos, ManyAreAllKeptAndATwiceGivenOneStillFound) {
+    HOST_ONLY();
+    for (const bool repetida : {false, true}) {
+        SCOPED_TRACE(repetida ? "one name twice" : "all names different");
+        Pasta p;
+        std::string texto = R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"])j";
+        for (int i = 0; i < 50000; ++i) texto += ", \"m" + std::to_string(49999 - i) + "\": " + std::to_string(i);
+        if (repetida) texto += ", \"m123\": 0";
+        escrever(p.arquivo(), texto + "}");
+        LoadOutcome o;
+        SaveLoad s = carregar(p.dir, &o);
+        if (repetida) {
+            EXPECT_EQ(o.status, LoadOutcome::Status::KeptAside);
+            EXPECT_NE(o.detail.find("\"m123\" twice"), std::string::npos) << o.detail;
+            continue;
+        }
+        EXPECT_EQ(o.status, LoadOutcome::Status::Ok);
+        ASSERT_EQ(s.otherMembers.size(), 50000u);
+        EXPECT_EQ(s.otherMembers.front(), (std::pair<std::string, std::string>{"m49999", "0"}));
+        EXPECT_EQ(s.otherMembers.back(), (std::pair<std::string, std::string>{"m0", "49999"}));
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(carregar(p.dir).otherMembers, s.otherMembers);
+    }
+}
+
 TEST(ArquivoDanificado, TheWindowIsToldWhichCopyWasKept) {
     HOST_ONLY();
     Pasta p;
