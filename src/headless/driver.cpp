@@ -196,8 +196,9 @@ bool Driver::Execute(const std::string& rawLine, int n) {
         write(c->Fields().dump() + '\n');
     } else if (command == "settings") {
         if (!noArg() || !needScene()) return false;
-        Json j = Json::object();
-        for (auto& [k, v] : services_->settings->All()) j[k] = v;
+        // Sorted by key, as All() gives them; a plain document takes each without a search.
+        nlohmann::json j = nlohmann::json::object();
+        for (auto& [k, v] : services_->settings->All()) j.emplace(k, v);
         write(j.dump() + '\n');
     } else if (command == "events") {
         if (!noArg() || !needScene()) return false;

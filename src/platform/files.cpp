@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/services.h"
 
@@ -264,6 +265,25 @@ fs::path resolveLinks(const fs::path& path, fs::file_status* status) {
     return {};
 }
 
+namespace {
+std::mutex guardMutex;
+std::string (*writeGuard)(const fs::path&) = nullptr;
+}  // namespace
+
+void setWriteGuard(std::string (*guard)(const fs::path& folder)) {
+    std::lock_guard<std::mutex> hold(guardMutex);
+    writeGuard = guard;
+}
+
+std::string writeGuardRefusal(const fs::path& folder) {
+    std::string (*guard)(const fs::path&) = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(guardMutex);
+        guard = writeGuard;
+    }
+    return guard ? guard(folder) : std::string();
+}
+
 WriteResult writeFileAtomically(const fs::path& path, const std::function<void(FileSink&)>& produce) {
     auto failed = [&](int error, const char* step, const std::string& tmp) {
         if (!tmp.empty()) ::unlink(tmp.c_str());
@@ -286,8 +306,17 @@ WriteResult writeFileAtomically(const fs::path& path, const std::function<void(F
         fs::create_directories(target.parent_path(), ec);
         tmp = pattern;
         fd = ::mkstemp(tmp.data());
+        // Told by why the folder could not be made (permission, a file in its path), which
+        // says more than that it is not there.
+        if (fd < 0 && errno == ENOENT && ec) return failed(ec.value(), "make folder", {});
     }
     if (fd < 0) return failed(errno, "create", {});
+    if (std::string why = writeGuardRefusal(target.parent_path()); !why.empty()) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        diagnostic("cannot write " + path.string() + " (lock): the data folder's lock is held by another running copy");
+        return WriteResult{EBUSY, "lock", why};
+    }
     FileSink sink(fd);
     produce(sink);
     sink.Flush();
@@ -369,7 +398,7 @@ void clearStaleTemporaries(const fs::path& path) {
     for (const auto& r : restos) fs::remove(r, ec);
 }
 
-std::string keepAside(const std::string& file, bool copy) {
+std::string keepAside(const std::string& file, bool copy, const char* suffix) {
     std::optional<std::string> bytes;
     if (copy) {
         auto r = readRegularFile(file);
@@ -377,7 +406,7 @@ std::string keepAside(const std::string& file, bool copy) {
         bytes = std::move(r.bytes);
     }
     for (int n = 0; n < 100000; ++n) {
-        std::string destino = file + ".corrompido" + (n == 0 ? std::string() : "." + std::to_string(n));
+        std::string destino = file + suffix + (n == 0 ? std::string() : "." + std::to_string(n));
         if (copy) {
             int fd = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd < 0) {

@@ -1,14 +1,30 @@
 #include "platform/headless.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 #include <algorithm>
 
 namespace promessas {
+
+namespace {
+
+// At most 40 bytes of `nome`, not cutting a letter in two, with "…" when cut.
+std::string nomeCurto(const std::string& nome) {
+    if (nome.size() <= 40) return nome;
+    std::size_t n = 40;
+    while (n > 0 && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80) --n;
+    return nome.substr(0, n) + "…";
+}
+
+}  // namespace
 
 FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> notices)
     : file_(std::move(file)), notices_(std::move(notices)) {
@@ -28,22 +44,28 @@ FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> 
                file_.string());
         return;
     }
-    // Two equal keys would silently lose one; a NUL would end the text early.
-    std::vector<std::string> chaves;
-    bool repetida = false;
-    Json j;
+    // Two equal keys would silently lose one; a NUL would end the text early. Nesting deeper
+    // than any setting has is not built at all: printing or freeing a tree millions of levels
+    // deep runs out of stack, and the app then could not start again while the file is there.
+    // Read into a plain (sorted) document and keys checked in a set: the settings are a map by
+    // key anyway, and the ordered document's lookups made a file of many keys take minutes.
+    using Doc = nlohmann::json;
+    constexpr int kProfundidadeMaxima = 512;
+    std::unordered_set<std::string> chaves;
+    bool repetida = false, funda = false;
+    Doc j;
     if (r.bytes.find('\0') == std::string::npos)
-        j = Json::parse(r.bytes, [&](int depth, Json::parse_event_t ev, Json& v) {
-            if (ev == Json::parse_event_t::key && depth == 1) {
-                const std::string k = v.get<std::string>();
-                if (std::find(chaves.begin(), chaves.end(), k) != chaves.end()) repetida = true;
-                chaves.push_back(k);
+        j = Doc::parse(r.bytes, [&](int depth, Doc::parse_event_t ev, Doc& v) {
+            if (depth > kProfundidadeMaxima) {
+                funda = true;
+                return false;
             }
+            if (ev == Doc::parse_event_t::key && depth == 1 && !chaves.insert(v.get<std::string>()).second) repetida = true;
             return true;
         }, false);
     else
-        j = Json(Json::value_t::discarded);
-    if (!j.is_object() || repetida) {
+        j = Doc(Doc::value_t::discarded);
+    if (!j.is_object() || repetida || funda) {
         const std::string copia = keepAside((real.empty() ? file_ : real).string());
         if (copia.empty()) {
             writeRefusal_ = "o arquivo de configurações está danificado e não pôde ser guardado à parte";
@@ -81,8 +103,18 @@ FileSettings::FileSettings(std::filesystem::path file, std::shared_ptr<Notices> 
     const std::string copia = keepAside((real.empty() ? file_ : real).string(), true);
     std::string nomes, lista;
     for (const auto& k : recusados) {
-        nomes += (nomes.empty() ? "" : ", ") + ("\"" + k + "\" = " + j[k].dump());
-        lista += (lista.empty() ? "“" : ", “") + k + "”";
+        const std::size_t ordem = static_cast<std::size_t>(&k - recusados.data());
+        if (ordem < 10) {
+            // A long value (a list, a text) is cut short: the line only has to name it.
+            std::string valor = j[k].dump();
+            if (valor.size() > 60) valor = valor.substr(0, 57) + "...";
+            nomes += (nomes.empty() ? "" : ", ") + ("\"" + nomeCurto(k) + "\" = " + valor);
+        }
+        if (ordem == 10) nomes += " and " + std::to_string(recusados.size() - 10) + " more";
+        // The notice names a few, each cut short: a file of someone else's may hold thousands
+        // of long names, and the window would lay out all of them.
+        if (ordem < 3) lista += (lista.empty() ? "“" : ", “") + nomeCurto(k) + "”";
+        if (ordem == 3) lista += " e mais " + std::to_string(recusados.size() - 3);
     }
     diagnostic("the settings file " + file_.string() + " holds values that are not 32-bit integers (" + nomes +
                "); not used" + (copia.empty() ? std::string() : ", the file was copied to " + copia));
@@ -100,9 +132,10 @@ int FileSettings::GetInt(const std::string& key) const {
 }
 
 void FileSettings::SetInt(const std::string& key, int value) {
-    // Start-up rewrites the catalogue total every time; skip the disk when nothing changed.
+    // Start-up rewrites the catalogue total every time; skip the disk when nothing changed,
+    // unless an earlier write failed: this one carries what that one could not.
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;
+    if (it != values_.end() && it->second == value && !unsaved_) return;
     values_[key] = value;
     save();
 }
@@ -112,9 +145,13 @@ std::map<std::string, int> FileSettings::All() const { return values_; }
 
 void FileSettings::save() {
     if (!writeRefusal_.empty()) return;
-    Json j = Json::object();
-    for (auto& [k, v] : values_) j[k] = v;
+    // A plain document: its members are sorted by key as values_ is, so the bytes are the same,
+    // and each one goes in without a search through those before it.
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : values_) j.emplace(k, v);
     WriteResult r = writeFileAtomically(file_, j.dump(4) + "\n");
+    unsaved_ = !r;
+    if (r) toldWriteFailed_ = false;  // a later failure is news again
     if (!r && !toldWriteFailed_ && notices_) {
         toldWriteFailed_ = true;  // once a run: every start writes the catalogue total
         notices_->Post(NoticeKind::SaveFailed, "Não foi possível salvar as configurações: " + r.motivo() + ".", file_.string());
@@ -166,6 +203,33 @@ std::optional<LocalDateTime> parseDateTime(const std::string& text) {
     return t;
 }
 
+// Read from the list itself: the programs are linked statically, and the system's lookup would
+// load libraries of its own at run time.
+std::optional<std::filesystem::path> homeFromUserList() {
+    const ReadResult lista = readRegularFile("/etc/passwd", 16u << 20);
+    if (!lista) return std::nullopt;
+    const std::string uid = std::to_string(::getuid());
+    std::string_view resto = lista.bytes;
+    while (!resto.empty()) {
+        const std::size_t fim = std::min(resto.find('\n'), resto.size());
+        std::string_view linha = resto.substr(0, fim);
+        resto.remove_prefix(std::min(fim + 1, resto.size()));
+        // name:password:uid:gid:comment:home:shell
+        std::string_view campos[7];
+        std::size_t n = 0;
+        for (; n < 7; ++n) {
+            const std::size_t dois = linha.find(':');
+            campos[n] = linha.substr(0, dois);
+            if (dois == std::string_view::npos) break;
+            linha.remove_prefix(dois + 1);
+        }
+        if (n < 5 || campos[2] != uid) continue;
+        if (campos[5].empty() || campos[5][0] != '/') return std::nullopt;
+        return std::filesystem::path(std::string(campos[5]));
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path defaultDataDir() {
     // A relative folder would follow the folder the app is started from, and the list saved
     // from one would not be there from another: such a value is ignored, as the XDG rules say.
@@ -178,7 +242,11 @@ std::filesystem::path defaultDataDir() {
     };
     if (auto x = absoluta("XDG_DATA_HOME")) return *x / "promessas";
     if (auto h = absoluta("HOME")) return *h / ".local/share/promessas";
-    return std::filesystem::temp_directory_path() / "promessas";
+    // Without a usable HOME, the home folder the system has for this user: a folder in the
+    // shared temporary one would be emptied at the next boot, and any other user could make it
+    // first (or put a link there) and have this user's saves written where they chose.
+    if (auto h = homeFromUserList()) return *h / ".local/share/promessas";
+    return std::filesystem::temp_directory_path() / ("promessas-" + std::to_string(::getuid()));
 }
 
 Services makeHeadlessServices(const HeadlessOptions& options) {

@@ -1,5 +1,6 @@
 #pragma once
 // Deterministic services for the headless driver and the tests; each records what it was asked.
+#include <optional>
 #include <random>
 
 #include "platform/services.h"
@@ -25,6 +26,7 @@ private:
     std::map<std::string, int> values_;
     std::string writeRefusal_;  // set when the file could not be read: never write over it
     bool toldWriteFailed_ = false;
+    bool unsaved_ = false;  // the last write failed: the file lacks what values_ holds
 };
 
 class FolderStorage : public Storage {
@@ -95,7 +97,10 @@ struct HeadlessOptions {
 // Parses "YYYY-MM-DD HH:MM"; nullopt when malformed.
 std::optional<LocalDateTime> parseDateTime(const std::string& text);
 // $XDG_DATA_HOME/promessas, or ~/.local/share/promessas; a relative value of either is ignored.
+// Without a usable HOME, the home folder of the system's list of local users.
 std::filesystem::path defaultDataDir();
+// This user's home in the system's list of local users, when it gives an absolute one.
+std::optional<std::filesystem::path> homeFromUserList();
 
 // Builds the whole headless set. The services of later subsystems are added by their own
 // factories (see addHeadless* below) so this stays the one place that wires them.

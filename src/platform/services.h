@@ -257,6 +257,11 @@ private:
 // standard error. `produce` writes the content into the sink.
 WriteResult writeFileAtomically(const std::filesystem::path& path, const std::function<void(FileSink&)>& produce);
 WriteResult writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+// Asked by every atomic write, once its temporary file is made, with the folder written to: a
+// non-empty pt-BR reason refuses the write (step "lock"). The data folder's lock sets it.
+void setWriteGuard(std::string (*guard)(const std::filesystem::path& folder));
+// What the guard says of a write into `folder` now: empty when it may go ahead.
+std::string writeGuardRefusal(const std::filesystem::path& folder);
 
 // Removes the temporary files that writes of `path` left behind (a crash mid-write), except the
 // ones a live process is still writing.
@@ -298,8 +303,9 @@ ReadResult readRegularFileNoLink(const std::filesystem::path& path, const std::f
 
 // Moves a damaged file to `<file>.corrompido`, or `.corrompido.N` with the first N not yet used,
 // never replacing an earlier copy. With `copy`, the file stays in place and the copy is made
-// beside it. Returns the copy's path, or empty on failure.
-std::string keepAside(const std::string& file, bool copy = false);
+// beside it. Returns the copy's path, or empty on failure. `suffix` names the copies of another
+// kind ("<file><suffix>", "<file><suffix>.N").
+std::string keepAside(const std::string& file, bool copy = false, const char* suffix = ".corrompido");
 
 // Reports a fault of ours to the sink of the innermost live DiagnosticScope, else standard error.
 // Free so that helpers without services (file writes, asset loading) report the same way.

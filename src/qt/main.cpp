@@ -5,9 +5,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QQuickWindow>
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/data_folder_lock.h"
+#include "platform/headless.h"
 #include "platform/options.h"
 #include "platform/services.h"
 #include "qt/janela.h"
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Without a usable HOME, Qt takes "/" for the home folder (exports would go to /Documents)
+    // while the data folder comes from the user list: both take the user's home from there.
+    if (const char* home = std::getenv("HOME"); !home || home[0] != '/')
+        if (auto fromList = promessas::homeFromUserList()) ::setenv("HOME", fromList->c_str(), 1);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("promessas"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Promessas"));
@@ -58,7 +64,13 @@ int main(int argc, char** argv) {
     const QString channel = raiseChannelName(dir);
     long holder = 0;
     std::string why;
-    auto lock = promessas::DataFolderLock::Take(dir, &holder, &why);
+    bool inUse = false;
+    auto lock = promessas::DataFolderLock::Take(dir, &holder, &why, &inUse);
+    if (!lock && !inUse) {
+        // Not another copy: the lock could not be made at all (the system refused it).
+        std::cerr << "promessas: " << why << "\n";
+        return 3;
+    }
     if (!lock) {
         QLocalSocket first;
         first.connectToServer(channel);

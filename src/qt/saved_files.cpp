@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTranslator>
+#include <cerrno>
+#include <filesystem>
 
 #include "platform/scene.h"
+#include "platform/services.h"
 #include "presentation/view_model.h"
 #include "saved/export_import.h"
 #include "saved/lista_salva.h"
@@ -21,7 +23,7 @@ namespace promessas {
 
 namespace {
 // Larger than any list a person keeps; a bigger file is not read into memory at all.
-constexpr qint64 kMaxImportBytes = 32 * 1024 * 1024;
+constexpr std::size_t kMaxImportBytes = 32u << 20;
 
 // The few words of Qt Quick's own file dialog that Qt's translations leave in English (its
 // "Filter" beside the list of file types); every other word is left to those translations.
@@ -104,13 +106,16 @@ QString SavedFiles::exportar(const QString& folder) {
     QString file = dir + QStringLiteral("/promessas-") + stamp + QStringLiteral(".txt");
     for (int n = 2; QFile::exists(file); ++n)
         file = dir + QStringLiteral("/promessas-") + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".txt");
-    const std::string bytes = exportSaved(lista->saveLoad);
-    QSaveFile out(file);
-    const bool ok = out.open(QIODevice::WriteOnly) &&
-                    out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                    out.commit();
-    if (!ok) {
-        notify(QStringLiteral("Não foi possível exportar a lista."));
+    // Written as the save file is (whole or not at all), so that the failure has its reason.
+    const WriteResult w = writeFileAtomically(std::filesystem::path(QFile::encodeName(file).toStdString()),
+                                              exportSaved(lista->saveLoad));
+    if (!w) {
+        // The reasons that name the data folder, said of the folder chosen for exports.
+        std::string motivo = w.motivo();
+        if (w.error == EROFS) motivo = "a pasta só permite leitura";
+        if (w.error == ENOENT) motivo = "a pasta não existe";
+        if (w.error == ENOTDIR) motivo = "o caminho da pasta passa por um arquivo";
+        notify(QStringLiteral("Não foi possível exportar a lista: %1.").arg(QString::fromStdString(motivo)));
         return {};
     }
     notify(QStringLiteral("Lista exportada: %1").arg(QDir::toNativeSeparators(file)));
@@ -121,13 +126,22 @@ bool SavedFiles::importar(const QUrl& url) {
     Scene* s = scene_();
     ListaSalva* lista = s ? s->FindComponent<ListaSalva>() : nullptr;
     if (!lista) return false;
-    // Only a file of this machine, read whole up to a sane size.
-    QFile in(url.isLocalFile() ? url.toLocalFile() : QString());
-    if (!url.isLocalFile() || !in.open(QIODevice::ReadOnly) || in.size() > kMaxImportBytes) {
+    // Only a regular file of this machine, read whole up to a sane size. Not with QFile: its open
+    // of a FIFO waits for a writer, and its read of a device (/dev/zero) never ends.
+    if (!url.isLocalFile()) {
         notify(QStringLiteral("Não foi possível ler o arquivo escolhido."));
         return false;
     }
-    const QByteArray bytes = comoUtf8(in.readAll());
+    const ReadResult lido =
+        readRegularFile(std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString()), kMaxImportBytes);
+    if (!lido) {
+        const std::string motivo = lido.status == ReadResult::Status::TooLarge
+                                       ? "é grande demais para uma lista de promessas"
+                                       : lido.motivo();
+        notify(QStringLiteral("Não foi possível ler o arquivo escolhido: %1.").arg(QString::fromStdString(motivo)));
+        return false;
+    }
+    const QByteArray bytes = comoUtf8(QByteArray::fromRawData(lido.bytes.data(), static_cast<qsizetype>(lido.bytes.size())));
     const ImportResult r = importIntoList(*lista, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     emit listChanged();
     return r.status == ImportResult::Status::Imported;

@@ -88,6 +88,7 @@ ImportResult importIntoList(ListaSalva& lista, std::string_view bytes) {
     const NoticeKind kind = r.status == ImportResult::Status::Imported ? NoticeKind::Imported
                             : r.status == ImportResult::Status::Refused ? NoticeKind::ImportRefused
                                                                         : NoticeKind::SaveFailed;
+    lista.AvisarAlteracao();
     lista.services().notices->Post(kind, r.message, lista.saveLoad.path);
     // Rows on screen must follow the store, so that every row's position is its index.
     if (r.added > 0 && lista.localInstanciar && lista.localInstanciar->activeInHierarchy()) lista.CarregaLista();

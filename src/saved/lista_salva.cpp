@@ -86,8 +86,20 @@ void ListaSalva::OnFirstFrame() {
     }
 }
 
+void ListaSalva::AvisarAlteracao() {
+    if (saveLoad.copiaDaAlteracao.empty()) return;
+    services().notices->Post(NoticeKind::FileKeptAside,
+                             "O arquivo das promessas salvas foi alterado por outro programa enquanto o app estava "
+                             "aberto. Aquela versão foi guardada como “" +
+                                 std::filesystem::path(saveLoad.copiaDaAlteracao).filename().string() +
+                                 "”, na pasta de dados, antes de a lista ser salva.",
+                             saveLoad.copiaDaAlteracao);
+    saveLoad.copiaDaAlteracao.clear();  // told once
+}
+
 bool ListaSalva::Gravar(const std::string& oQue) {
     ultimaGravacao_ = saveLoad.Save();
+    AvisarAlteracao();
     if (!ultimaGravacao_)
         services().notices->Post(NoticeKind::SaveFailed, oQue + ": " + ultimaGravacao_.motivo() + ".", saveLoad.path);
     return static_cast<bool>(ultimaGravacao_);

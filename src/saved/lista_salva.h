@@ -41,6 +41,8 @@ public:
     // Writes the store, remembers the result and, on failure, posts a SaveFailed notice that
     // starts with `oQue` ("Não foi possível salvar a promessa").
     bool Gravar(const std::string& oQue);
+    // Tells of the copy the last write kept of a version another program had written, if any.
+    void AvisarAlteracao();
 
 private:
     // Makes the rows shown follow the store without making them again where they can (see

@@ -19,14 +19,18 @@
 #include <emmintrin.h>
 #endif
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 #if !defined(__EMSCRIPTEN__)
 #include <mutex>
@@ -396,6 +400,7 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
     bool vistas[4] = {};
     std::vector<std::pair<std::string, std::string>>* outros = nullptr;
     std::vector<std::string> chaves;
+    std::unordered_set<std::string> muitas;  // the same, once there are many
     int profundidade = 0;
     Membro membro = Membro::Nenhum;
     std::size_t lista = 0;
@@ -479,8 +484,16 @@ struct Leitor : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leitor> {
         if (!escritaDireta(std::string_view(str, n))) return falha("has a member name that cannot be written back as it is");
         std::string chave(str, n);
         // The last of two equal members would silently win and the first be lost at the next save.
-        if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
-            return falha("has the member \"" + chave + "\" twice");
+        // A file has five members; one of someone else's may have thousands, and a search through
+        // all those before each one made reading it take seconds: a set once there are many.
+        bool repetida;
+        if (chaves.size() < 16) {
+            repetida = std::find(chaves.begin(), chaves.end(), chave) != chaves.end();
+        } else {
+            if (muitas.empty()) muitas.insert(chaves.begin(), chaves.end());
+            repetida = !muitas.insert(chave).second;
+        }
+        if (repetida) return falha("has the member \"" + chave + "\" twice");
         chaves.push_back(std::move(chave));
         fimDaChave = posicao ? posicao() : 0;
         membro = Membro::Outro;
@@ -793,6 +806,22 @@ LeituraSalva SaveLoad::LerEmPartes(std::string_view texto, SaveLoad& destino, un
 
 std::string guardarCorrompido(const std::string& file) { return keepAside(file); }
 
+namespace {
+
+SaveLoad::Marca marcaDe(const std::string& path) {
+    SaveLoad::Marca m;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return m;
+    m.dispositivo = static_cast<std::uint64_t>(st.st_dev);
+    m.inode = static_cast<std::uint64_t>(st.st_ino);
+    m.tamanho = static_cast<std::uint64_t>(st.st_size);
+    m.modificado = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    m.valida = true;
+    return m;
+}
+
+}  // namespace
+
 LoadOutcome SaveLoad::Load(const Storage& storage) {
     path = storage.FolderPath() + kNomeArquivo;
     passagem.clear();
@@ -801,6 +830,8 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
     data.clear();
     otherMembers.clear();
     writeRefusal.clear();
+    marca = {};
+    copiaDaAlteracao.clear();
 
     LoadOutcome out;
     // Read straight into the pool the lists' texts will stay in.
@@ -851,7 +882,10 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
         // A crash in the middle of a write leaves its temporary file behind (the save file
         // itself is intact); clear those that no running writer owns.
         if (storage.FirstLook(path)) clearStaleTemporaries(real);
-        if (lerArquivo(real)) return out;
+        if (lerArquivo(real)) {
+            marca = marcaDe(path);
+            return out;
+        }
     } else {
         // Made if missing, for the first save.
         path = storage.DataPath() + kNomeArquivo;
@@ -882,6 +916,7 @@ LoadOutcome SaveLoad::Load(const Storage& storage) {
                     out.detail = bytes.why();
                     out.motivo = bytes.motivo();
                 } else if (lerArquivo(real)) {
+                    marca = marcaDe(path);
                     return out;
                 }
             }
@@ -918,9 +953,32 @@ WriteResult SaveLoad::Save() const {
         diagnostic("not saving to " + path + ": it could not be read at start, so it is left as it was");
         return WriteResult{EPERM, "refused", writeRefusal};
     }
-    return writeFileAtomically(path, [&](FileSink& out) {
+    copiaDaAlteracao.clear();
+    if (marca.valida) {
+        // Changed by someone else since: that version is kept before this one replaces it. An
+        // emptied file holds nothing to keep.
+        const Marca agora = marcaDe(path);
+        if (agora.valida && agora != marca && agora.tamanho > 0) {
+            // Not even a copy goes into a folder another running copy of the app now holds.
+            if (std::string why = writeGuardRefusal(fs::path(path).parent_path()); !why.empty()) {
+                diagnostic("cannot write " + path + " (lock): the data folder's lock is held by another running copy");
+                return WriteResult{EBUSY, "lock", why};
+            }
+            copiaDaAlteracao = keepAside(path, true, ".alterado");
+            if (copiaDaAlteracao.empty()) {
+                diagnostic("not saving to " + path + ": another program changed it since it was read, and no copy of that version could be made");
+                return WriteResult{EBUSY, "changed", "o arquivo de promessas salvas foi alterado por outro programa e não pôde ser guardado à parte"};
+            }
+            diagnostic("the save file " + path + " was changed by another program since it was read; kept that version as " +
+                       copiaDaAlteracao + " before saving");
+            marca = agora;  // kept once: a failed write below does not copy it again
+        }
+    }
+    WriteResult r = writeFileAtomically(path, [&](FileSink& out) {
         produzir(*this, 0, [&](const char* p, std::size_t n) { out.Write(p, n); });
     });
+    if (r) marca = marcaDe(path);
+    return r;
 }
 
 }  // namespace promessas

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -77,6 +78,16 @@ struct SaveLoad {
     // Set when the file exists but could not be read: writing would replace what could not be
     // read, so Save refuses with this pt-BR reason.
     std::string writeRefusal;
+    // The save file as this store last read or wrote it, to notice another program's change
+    // before writing over it: Save then first keeps a copy of that version, named here.
+    struct Marca {
+        std::uint64_t dispositivo = 0, inode = 0, tamanho = 0;
+        std::int64_t modificado = 0;  // nanoseconds
+        bool valida = false;
+        bool operator==(const Marca&) const = default;
+    };
+    mutable Marca marca;
+    mutable std::string copiaDaAlteracao;
 
     // Reads the save file "Promessas.txt" in the data folder, creating it when absent.
     // A damaged file is moved aside (Promessas.txt.corrompido, .corrompido.1, ...) and the store
@@ -84,6 +95,9 @@ struct SaveLoad {
     LoadOutcome Load(const Storage& storage);
     // Writes the whole store to `path` atomically, streaming from the lists. On failure (already
     // reported on standard error) the store in memory is unchanged and the next write carries it.
+    // A file another program changed since it was read or written here is first copied aside as
+    // Promessas.txt.alterado (.alterado.1, …; then `copiaDaAlteracao` names it); when no copy can
+    // be made, the write is refused rather than lose that version.
     WriteResult Save() const;
 
     // The file's text: pretty-printed, four spaces, keys in field order, no byte-order mark.

@@ -1,6 +1,7 @@
 // The real window in-process: the card fits every theme's longest passage with its reference,
 // and no screen is a dead end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -324,6 +325,13 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
         exportado = j.app->savedFiles().exportar(fora.path());
         ASSERT_FALSE(exportado.isEmpty());
         EXPECT_TRUE(v->notice().contains("Lista exportada")) << v->notice().toStdString();
+        // A folder that cannot be made says why.
+        QFile arquivo(fora.filePath(QStringLiteral("arquivo")));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.close();
+        EXPECT_TRUE(j.app->savedFiles().exportar(arquivo.fileName() + QStringLiteral("/Promessas")).isEmpty());
+        EXPECT_EQ(v->notice(), QStringLiteral("Não foi possível exportar a lista: o caminho da pasta passa por um arquivo."));
+        arquivo.remove();
         QFile a(exportado), b(j.dir.path() + "/Promessas.txt");
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll());  // the save file's own bytes
@@ -383,6 +391,37 @@ TEST(ArquivosDaLista, ExportWritesTheListAndImportMergesItIntoAnotherWithoutDupl
     // Only files of this machine are read.
     EXPECT_FALSE(outra.app->savedFiles().importar(QUrl(QStringLiteral("http://example.invalid/lista.txt"))));
     EXPECT_EQ(v->rows()->count(), 1);
+}
+
+// What the import's file dialog may hand over that is no saved list at all: each is refused at
+// once with its reason, and none can hold the window up (a FIFO waits for a writer, a device
+// never ends) or be read into memory whole.
+TEST(ArquivosDaLista, ImportOfSomethingOtherThanAFileIsRefusedAtOnceWithItsReason) {
+    QTemporaryDir fora;
+    const QString fifo = fora.filePath(QStringLiteral("fila")), grande = fora.filePath(QStringLiteral("grande.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        QFile g(grande);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly) && g.resize(40 << 20));  // sparse: takes no room
+    }
+    struct Caso {
+        QString arquivo;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {fifo, "não é um arquivo comum"},
+        {QStringLiteral("/dev/zero"), "não é um arquivo comum"},
+        {fora.path(), "não é um arquivo comum"},
+        {grande, "é grande demais para uma lista de promessas"},
+        {fora.filePath(QStringLiteral("nada.txt")), "o arquivo não existe"},
+    };
+    Janela j;
+    ASSERT_TRUE(j.w);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        EXPECT_FALSE(j.app->savedFiles().importar(QUrl::fromLocalFile(c.arquivo)));
+        EXPECT_EQ(j.vista()->notice(), QStringLiteral("Não foi possível ler o arquivo escolhido: %1.").arg(QString::fromUtf8(c.motivo)));
+    }
 }
 
 // A notice is read whole: a long one (a refused import, a failed save with its reason, the

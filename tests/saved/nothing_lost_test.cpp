@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../support/app.h"
@@ -126,6 +127,12 @@ TEST(DoisProcessos, AFolderThatCannotBeWrittenIsTakenAndRunsInsteadOfBeingCalled
     EXPECT_EQ(rodarDriver(semPasta, err, saida.dir / "driver.err"), 0) << err;
     EXPECT_EQ(err.find("in use"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    // Nor under a file standing in the folder's path, which made the run stop before.
+    escrever(saida.dir / "arquivo", "x");
+    const fs::path sobArquivo = saida.dir / "arquivo" / "dados";
+    EXPECT_TRUE(DataFolderLock::Take(sobArquivo));
+    EXPECT_EQ(rodarDriver(sobArquivo, err, saida.dir / "driver.err"), 0) << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
 
     if (::geteuid() == 0) return;  // permissions do not stop root: the rest needs another user
     Pasta p;
@@ -136,6 +143,94 @@ TEST(DoisProcessos, AFolderThatCannotBeWrittenIsTakenAndRunsInsteadOfBeingCalled
     EXPECT_FALSE(DataFolderLock::Take(p.dir)) << "a held lock in a read-only folder is still honoured";
     dono.reset();
     EXPECT_TRUE(DataFolderLock::Take(p.dir));
+}
+
+// Something other than a plain file in the lock file's name: the folder itself is locked, and
+// the process id is never written through a link into the file it leads to.
+TEST(DoisProcessos, ALinkOrFolderInTheLockFilesPlaceIsLockedWithoutWritingThroughIt) {
+    HOST_ONLY();
+    struct Caso {
+        const char* caso;
+        std::function<void(const fs::path&)> fazer;
+    };
+    const Caso casos[] = {
+        {"a link to the save file", [](const fs::path& trava) { fs::create_symlink("Promessas.txt", trava); }},
+        {"a link that leads nowhere", [](const fs::path& trava) { fs::create_symlink("nada", trava); }},
+        {"a folder", [](const fs::path& trava) { fs::create_directory(trava); }},
+        {"a FIFO", [](const fs::path& trava) { ASSERT_EQ(::mkfifo(trava.c_str(), 0600), 0); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Pasta p;
+        const std::string salvo = "{\"passagem\": [], \"versiculo\": [], \"cor\": [], \"data\": [], \"path\": \"\"}\n";
+        escrever(p.arquivo(), salvo);
+        c.fazer(p.dir / "promessas.lock");
+        CapturedDiagnostics reported;
+        auto trava = DataFolderLock::Take(p.dir);
+        ASSERT_TRUE(trava);
+        bool emUso = false;
+        EXPECT_FALSE(DataFolderLock::Take(p.dir, nullptr, nullptr, &emUso)) << "still one copy at a time";
+        EXPECT_TRUE(emUso);
+        reported.take();
+        EXPECT_EQ(ler(p.arquivo()), salvo);
+        EXPECT_FALSE(fs::exists(p.dir / "nada"));
+    }
+}
+
+// A folder deleted while the app runs takes the lock file with it. The next write makes the
+// folder again and takes the lock there, so a second copy started later is still turned away;
+// when a second copy got there first, the write is refused and said, not made over its files.
+TEST(DoisProcessos, AFolderDeletedWhileRunningIsLockedAgainBeforeItIsWrittenTo) {
+    HOST_ONLY();
+    Pasta p;
+    CapturedDiagnostics reported;
+    auto trava = DataFolderLock::Take(p.dir);
+    ASSERT_TRUE(trava);
+    testing::App app(1, p.dir);
+    auto salvar = [&] {
+        app.click("btnVoltar");
+        app.click("tema_amorDeus");
+        app.tap("caixinha");
+        app.wait(1.0);
+        app.click("btnSalvar");
+    };
+    app.click("tema_amorDeus");
+    app.tap("caixinha");
+    app.wait(1.0);
+    app.click("btnSalvar");
+    auto& lista = *app.scene->FindComponent<ListaSalva>();
+
+    fs::remove_all(p.dir);
+    salvar();
+    EXPECT_TRUE(lista.ultimaGravacao());
+    EXPECT_EQ(carregar(p.dir).passagem.size(), 2u) << "both saves are in the folder made again";
+    EXPECT_EQ(ler(p.dir / "promessas.lock"), std::to_string(::getpid()) + "\n");
+    bool emUso = false;
+    EXPECT_FALSE(DataFolderLock::Take(p.dir, nullptr, nullptr, &emUso));
+    EXPECT_TRUE(emUso);
+    std::string err;
+    EXPECT_EQ(rodarDriver(p.dir, err), 3) << err;
+
+    // Deleted again, and this time another copy starts on the new folder before the next save.
+    fs::remove_all(p.dir);
+    FILE* outra = ::popen(("bin/promessas-headless --data-dir '" + p.dir.string() + "' 2>/dev/null").c_str(), "w");
+    ASSERT_NE(outra, nullptr);
+    for (int i = 0; i < 1000 && ler(p.dir / "promessas.lock").empty(); ++i) ::usleep(10000);
+    ASSERT_FALSE(ler(p.dir / "promessas.lock").empty()) << "the other copy did not start";
+    fs::create_directories(p.dir);
+    escrever(p.arquivo(), "da outra cópia");
+    app.services.notices->Take();
+    salvar();
+    ::pclose(outra);
+    EXPECT_FALSE(lista.ultimaGravacao());
+    EXPECT_EQ(ler(p.arquivo()), "da outra cópia");
+    EXPECT_FALSE(fs::exists(p.dir / "Promessas.txt.alterado")) << "nothing at all is written into the other copy's folder";
+    const auto avisos = app.services.notices->Take();
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].kind, NoticeKind::SaveFailed);
+    EXPECT_NE(avisos[0].text.find("outra cópia do Promessas"), std::string::npos) << avisos[0].text;
+    EXPECT_EQ(lista.saveLoad.passagem.size(), 3u) << "kept in memory";
+    reported.take();
 }
 
 TEST(DoisProcessos, ALiveWritersTemporaryFileIsLeftAlone) {
@@ -186,6 +281,71 @@ TEST(EscritaFalha, TheUserIsToldAndTheNextWriteCarriesTheEntry) {
     EXPECT_EQ(carregar(p.dir).passagem, lista.saveLoad.passagem);
 }
 
+// The save file changed by another program while the app runs (a sync tool bringing back
+// another copy, an editor): the next save keeps that version aside before replacing it, once,
+// and says so. Nothing is kept of an emptied or deleted file; a version too large to copy is
+// not written over at all.
+TEST(AlteradoPorOutroPrograma, TheNextSaveKeepsThatVersionAsideFirst) {
+    HOST_ONLY();
+    const std::string outra = "{\"passagem\": [\"de outro aparelho\"], \"versiculo\": [\"(B 1:1)\"], \"cor\": [\"Roxo\"], "
+                              "\"data\": [\"d\"], \"path\": \"\"}\n";
+    struct Caso {
+        const char* caso;
+        std::function<void(const fs::path&)> mudar;
+        bool copia;   // a copy of the other version is kept
+        bool grava;   // the save goes ahead
+    };
+    const Caso casos[] = {
+        {"replaced by another file", [&](const fs::path& f) {
+             escrever(f.string() + ".novo", outra);
+             fs::rename(f.string() + ".novo", f);
+         }, true, true},
+        {"rewritten in place", [&](const fs::path& f) {
+             std::ofstream(f, std::ios::binary | std::ios::in | std::ios::out) << outra;
+         }, true, true},
+        {"emptied", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc); }, false, true},
+        {"deleted", [](const fs::path& f) { fs::remove(f); }, false, true},
+        {"grown past what can be read", [](const fs::path& f) { fs::resize_file(f, kReadLimit + 1); }, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Pasta p;
+        CapturedDiagnostics reported;
+        testing::App app(1, p.dir);
+        app.click("tema_amorDeus");
+        app.tap("caixinha");
+        app.wait(1.0);
+        app.click("btnSalvar");
+        auto& lista = *app.scene->FindComponent<ListaSalva>();
+        c.mudar(p.arquivo());
+        const std::uintmax_t tamanho = fs::exists(p.arquivo()) ? fs::file_size(p.arquivo()) : 0;
+        const std::string antes = tamanho <= 4096 && tamanho > 0 ? ler(p.arquivo()) : std::string();
+        app.services.notices->Take();
+        ASSERT_EQ(lista.Gravar("Não foi possível salvar a promessa"), c.grava);
+        const fs::path copia = p.dir / "Promessas.txt.alterado";
+        EXPECT_EQ(fs::exists(copia), c.copia);
+        const auto avisos = app.services.notices->Take();
+        ASSERT_EQ(avisos.size(), c.copia || !c.grava ? 1u : 0u);
+        if (c.copia) {
+            EXPECT_EQ(ler(copia), antes);
+            EXPECT_EQ(avisos[0].kind, NoticeKind::FileKeptAside);
+            EXPECT_NE(avisos[0].text.find("“Promessas.txt.alterado”"), std::string::npos) << avisos[0].text;
+        }
+        if (c.grava) {
+            EXPECT_EQ(carregar(p.dir).passagem, lista.saveLoad.passagem);
+            // Its own write is not taken for another program's.
+            ASSERT_TRUE(lista.Gravar("Não foi possível salvar a promessa"));
+            EXPECT_FALSE(fs::exists(p.dir / "Promessas.txt.alterado.1"));
+            EXPECT_TRUE(app.services.notices->Take().empty());
+        } else {
+            EXPECT_EQ(avisos[0].kind, NoticeKind::SaveFailed);
+            EXPECT_NE(avisos[0].text.find("alterado por outro programa"), std::string::npos) << avisos[0].text;
+            EXPECT_EQ(fs::file_size(p.arquivo()), tamanho) << "left as the other program made it";
+        }
+        reported.take();
+    }
+}
+
 TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
     HOST_ONLY();
     Pasta p;
@@ -204,6 +364,33 @@ TEST(MembrosDesconhecidos, AreWrittenBackAsTheyWere) {
     // The known members keep their order and layout ahead of the others.
     EXPECT_LT(depois.find("\"path\""), depois.find("\"versao\""));
     EXPECT_EQ(carregar(p.dir).passagem, (std::vector<std::string>{"a", "a"}));
+}
+
+// Thousands of members of someone else's are all kept, in their order, and a name given twice
+// among them still makes the file damaged rather than lose one of the two.
+TEST(MembrosDesconhecidos, ManyAreAllKeptAndATwiceGivenOneStillFound) {
+    HOST_ONLY();
+    for (const bool repetida : {false, true}) {
+        SCOPED_TRACE(repetida ? "one name twice" : "all names different");
+        Pasta p;
+        std::string texto = R"j({"passagem": ["a"], "versiculo": ["b"], "cor": ["Azul"], "data": ["d"])j";
+        for (int i = 0; i < 50000; ++i) texto += ", \"m" + std::to_string(49999 - i) + "\": " + std::to_string(i);
+        if (repetida) texto += ", \"m123\": 0";
+        escrever(p.arquivo(), texto + "}");
+        LoadOutcome o;
+        SaveLoad s = carregar(p.dir, &o);
+        if (repetida) {
+            EXPECT_EQ(o.status, LoadOutcome::Status::KeptAside);
+            EXPECT_NE(o.detail.find("\"m123\" twice"), std::string::npos) << o.detail;
+            continue;
+        }
+        EXPECT_EQ(o.status, LoadOutcome::Status::Ok);
+        ASSERT_EQ(s.otherMembers.size(), 50000u);
+        EXPECT_EQ(s.otherMembers.front(), (std::pair<std::string, std::string>{"m49999", "0"}));
+        EXPECT_EQ(s.otherMembers.back(), (std::pair<std::string, std::string>{"m0", "49999"}));
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(carregar(p.dir).otherMembers, s.otherMembers);
+    }
 }
 
 TEST(ArquivoDanificado, TheWindowIsToldWhichCopyWasKept) {
@@ -320,6 +507,8 @@ TEST(Configuracoes, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
         {"invalid UTF-8", "{\"Orden\xC3\x28\": 1}"},
         {"array at the top", "[1, 2]"},
         {"a key twice", "{\"Ordenar\": 1, \"Ordenar\": 0}"},
+        // Built as a tree, this one ran the reader out of stack at every start.
+        {"a value nested a million levels deep", "{\"Ordenar\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -356,6 +545,82 @@ TEST(Configuracoes, ValuesOutsideTheIntegerRangeAreRefusedAndTheFileCopied) {
     EXPECT_EQ(avisos->All()[0].kind, NoticeKind::SettingRefused);
     EXPECT_NE(avisos->All()[0].text.find("“Ordenar”"), std::string::npos) << avisos->All()[0].text;
     EXPECT_EQ(ler(p.dir / "configuracoes.json.corrompido"), original);
+}
+
+// A setting whose write failed is written by the next write, even one of a value that did not
+// change (start-up writes the catalogue total every time); a failure after a success is told again.
+TEST(Configuracoes, AFailedWriteIsCarriedByTheNextOne) {
+    HOST_ONLY();
+    Pasta p;
+    const fs::path arquivo = p.dir / "configuracoes.json";
+    auto avisos = std::make_shared<Notices>();
+    CapturedDiagnostics reported;
+    FileSettings s(arquivo, avisos);
+    s.SetInt("TotalPromessas", 989);
+    // The folder's place taken by a regular file: every write there fails, even for root.
+    auto quebrar = [&] {
+        fs::rename(p.dir, p.dir.string() + ".fora");
+        escrever(p.dir, "x");
+    };
+    auto consertar = [&] {
+        fs::remove(p.dir);
+        fs::rename(p.dir.string() + ".fora", p.dir);
+    };
+    quebrar();
+    s.SetInt("Ordenar", 1);
+    consertar();
+    EXPECT_FALSE(FileSettings(arquivo).HasKey("Ordenar"));
+    s.SetInt("TotalPromessas", 989);
+    EXPECT_EQ(FileSettings(arquivo).GetInt("Ordenar"), 1);
+    quebrar();
+    s.SetInt("Ordenar", 0);
+    consertar();
+    reported.take();
+    const auto todos = avisos->Take();
+    ASSERT_EQ(todos.size(), 2u);
+    for (const auto& a : todos) {
+        EXPECT_EQ(a.kind, NoticeKind::SaveFailed);
+        EXPECT_EQ(a.text.rfind("Não foi possível salvar as configurações: ", 0), 0u) << a.text;
+    }
+}
+
+// A file of many refused values, with long names: the notice names the first three, cut short,
+// and counts the rest, rather than be a page of text.
+TEST(Configuracoes, ANoticeOfManyRefusedValuesStaysShort) {
+    HOST_ONLY();
+    Pasta p;
+    std::string muitas = "{";
+    for (int i = 0; i < 1000; ++i) muitas += (i ? ", \"" : "\"") + std::to_string(1000 + i) + std::string(500, 'x') + "ção\": \"?\"";
+    escrever(p.dir / "configuracoes.json", muitas + "}");
+    auto avisos = std::make_shared<Notices>();
+    CapturedDiagnostics reported;
+    FileSettings s(p.dir / "configuracoes.json", avisos);
+    EXPECT_LT(reported.take().size(), 2000u);
+    ASSERT_EQ(avisos->All().size(), 1u);
+    const std::string& texto = avisos->All()[0].text;
+    EXPECT_LT(texto.size(), 400u) << texto;
+    EXPECT_EQ(texto.rfind("Nas configurações, o valor de “1000" + std::string(36, 'x') + "…”, “1001", 0), 0u) << texto;
+    EXPECT_NE(texto.find(" e mais 997 não é um número inteiro aceito"), std::string::npos) << texto;
+}
+
+// The file is written sorted by key, four spaces in; a file of many keys (someone else's) keeps
+// every one of them through a rewrite.
+TEST(Configuracoes, EveryKeyIsWrittenBackSortedAsBefore) {
+    HOST_ONLY();
+    Pasta p;
+    const fs::path arquivo = p.dir / "configuracoes.json";
+    escrever(arquivo, "{\"b\": 2, \"Ordenar\": 1, \"a\": -3}");
+    FileSettings(arquivo).SetInt("TotalPromessas", 989);
+    EXPECT_EQ(ler(arquivo), "{\n    \"Ordenar\": 1,\n    \"TotalPromessas\": 989,\n    \"a\": -3,\n    \"b\": 2\n}\n");
+
+    std::string muitas = "{";
+    for (int i = 0; i < 50000; ++i) muitas += (i ? ", \"k" : "\"k") + std::to_string(49999 - i) + "\": " + std::to_string(i);
+    escrever(arquivo, muitas + "}");
+    FileSettings(arquivo).SetInt("TotalPromessas", 989);
+    FileSettings relida(arquivo);
+    EXPECT_EQ(relida.All().size(), 50001u);
+    EXPECT_EQ(relida.GetInt("k0"), 49999);
+    EXPECT_EQ(relida.GetInt("k49999"), 0);
 }
 
 TEST(Configuracoes, AnUnreadableFileIsLeftUntouchedAndNotWrittenOver) {

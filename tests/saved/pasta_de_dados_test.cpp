@@ -1,7 +1,9 @@
 // Where the saved list lives when no folder is given: the same place whatever folder the app
 // is started from.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -36,7 +38,21 @@ private:
 };
 
 TEST(PastaDeDados, OnlyAbsoluteFoldersFromTheEnvironmentAreUsed) {
-    const std::string temp = (std::filesystem::temp_directory_path() / "promessas").string();
+    // Without a usable HOME: this user's home in the system's user list, never a folder in the
+    // shared temporary one (emptied at boot, and open to any user to make first).
+    // The home the system's user list gives, asked of the system's own tool; only a user with
+    // none gets a folder named after them in the temporary one.
+    std::string casa;
+    if (FILE* getent = ::popen(("getent passwd " + std::to_string(::getuid()) + " 2>/dev/null | cut -d: -f6").c_str(), "r")) {
+        char buf[4096];
+        while (std::fgets(buf, sizeof buf, getent)) casa += buf;
+        ::pclose(getent);
+    }
+    while (!casa.empty() && casa.back() == '\n') casa.pop_back();
+    const std::string daConta =
+        !casa.empty() && casa[0] == '/'
+            ? (std::filesystem::path(casa) / ".local/share/promessas").string()
+            : (std::filesystem::temp_directory_path() / ("promessas-" + std::to_string(::getuid()))).string();
     struct Caso {
         std::optional<std::string> xdg, home;
         std::string esperado;
@@ -48,11 +64,16 @@ TEST(PastaDeDados, OnlyAbsoluteFoldersFromTheEnvironmentAreUsed) {
         // A relative folder would move with the folder the app is started from, and the list
         // saved from one would not be found from another.
         {"dados/xdg", "/home/ana", "/home/ana/.local/share/promessas"},
-        {"./xdg", std::nullopt, temp},
-        {std::nullopt, "ana", temp},
-        {std::nullopt, std::nullopt, temp},
+        {"./xdg", std::nullopt, daConta},
+        {std::nullopt, "ana", daConta},
+        {std::nullopt, std::nullopt, daConta},
     };
     for (const Caso& c : casos) {
+#ifdef __EMSCRIPTEN__
+        // The system's tool cannot be asked from the web module: the rows without a usable HOME
+        // are checked on the host.
+        if (c.esperado == daConta) continue;
+#endif
         SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") + " HOME=" + c.home.value_or("(unset)"));
         Ambiente xdg("XDG_DATA_HOME", c.xdg);
         Ambiente home("HOME", c.home);
