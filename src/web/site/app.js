@@ -44,6 +44,16 @@
   // one store in the order they started).
   let banco = null;
   window.promessasBanco.then((b) => { banco = b; }, () => {});
+  // A file's bytes for a write. Handed straight to a put that runs now, the file system's own array
+  // when it is the file's bytes exactly (a file written in one go, as the core writes its files):
+  // the put copies them as it is called, and a long list's file is not copied once more first.
+  function bytesDe(caminho, agora) {
+    const no = agora ? modulo.FS.lookupPath(caminho).node : null, c = no && no.contents;
+    // The file system keeps a file written in one go as the writer's bytes (signed ones).
+    if (ArrayBuffer.isView(c) && c.BYTES_PER_ELEMENT === 1 && c.byteOffset === 0 && c.byteLength === c.buffer.byteLength &&
+        no.usedBytes === c.length) return new Uint8Array(c.buffer);
+    return modulo.FS.readFile(caminho);
+  }
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
   // transaction, so a write lands whole or not at all.
   function sincronizar() {
@@ -63,7 +73,7 @@
       if ([...mudar.map(([n]) => n), ...remover].includes('Promessas.txt')) avisar(semArmazenamento);
       return;
     }
-    const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
+    const dados = mudar.map(([n]) => [n, bytesDe(DADOS + '/' + n, !!banco)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
     // The start does not wait for the database to be open when it is new (see index.html). A write
@@ -791,10 +801,8 @@
   // ---- export and import of the saved list ----
   function exportar() {
     if (!lista.n) { avisar('Nenhuma promessa salva para exportar.'); return; }
-    let bytes;
-    try { bytes = modulo.FS.readFile(DADOS + '/Promessas.txt'); } catch { bytes = new Uint8Array(); }
-    if (app.exportar) bytes = new TextEncoder().encode(app.exportar());
-    const u = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    // The file's bytes where the module holds them: the Blob takes its own copy at once.
+    const u = URL.createObjectURL(new Blob([app.exportar()], { type: 'text/plain' }));
     const a = document.createElement('a'); a.href = u; a.download = 'Promessas.txt';
     document.body.appendChild(a); a.click(); a.remove();
     setTimeout(() => URL.revokeObjectURL(u), 10000);
@@ -893,7 +901,8 @@
   }
   class App {
     constructor(m) { this.m = m; this.a = m._promessas_nova(); }
-    ler(p) { return decodificar.decode(this.m.HEAPU8.subarray(p, p + this.m._promessas_tamanho())); }
+    bytes(p) { return this.m.HEAPU8.subarray(p, p + this.m._promessas_tamanho()); }
+    ler(p) { return decodificar.decode(this.bytes(p)); }
     com(texto, f) { return comTexto(this.m, texto, f); }
     iniciar(semente) { this.m._promessas_iniciar(this.a, semente); }
     avancar(n) { this.m._promessas_avancar(this.a, n); }
@@ -912,7 +921,8 @@
     avisar(texto) { this.com(texto, (p, n) => this.m._promessas_avisar(this.a, p, n)); }
     capturaDesenhada(ok) { this.m._promessas_captura_desenhada(this.a, ok ? 1 : 0); }
     comando(linha) { return this.com(linha, (p, n) => this.ler(this.m._promessas_comando(this.a, p, n))); }
-    exportar() { return this.ler(this.m._promessas_exportar(this.a)); }
+    // The bytes stay valid until the module's next call.
+    exportar() { return this.bytes(this.m._promessas_exportar(this.a)); }
     importar(texto) { return this.com(texto, (p, n) => this.ler(this.m._promessas_importar(this.a, p, n))); }
   }
 
