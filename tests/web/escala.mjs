@@ -193,7 +193,9 @@ async function rodada(n) {
     const antes = await qtd();
     await p.evaluate(() => { window.__importar = performance.now(); window.__antes = window.__longas.length; });
     await p.locator('#arquivo-importar').setInputFiles(arquivo);
-    await p.waitForFunction(() => document.getElementById('aviso').classList.contains('visivel'), null, { timeout: 120000, polling: 5 });
+    // The import's own notice, not the one a long file shows while it is imported.
+    await p.waitForFunction(() => document.getElementById('aviso').classList.contains('visivel') &&
+      document.getElementById('aviso').textContent !== 'Importando as promessas…', null, { timeout: 120000, polling: 5 });
     const m = await p.evaluate(async () => {
       await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
       return { tempo: performance.now() - window.__importar, longas: window.__longas.slice(window.__antes).map((l) => l[1]) };

@@ -168,3 +168,23 @@ test('with 100,000 saved, a save and a removal are stored as the list\'s own fil
     assert.deepEqual(p.erros, [], 'no console errors');
   });
 });
+
+test('a long file to import is said to be on its way before the import, then its result', async () => {
+  await comContexto(async (ctx) => {
+    const p = await comSalvas(ctx, 10);
+    await tocar(p, 'btnLista');
+    await p.waitForFunction(() => !document.getElementById('tela-lista').hidden);
+    await p.evaluate(() => {
+      window.__avisos = [];
+      new MutationObserver(() => window.__avisos.push(document.getElementById('aviso').textContent))
+        .observe(document.getElementById('aviso'), { childList: true, characterData: true, subtree: true });
+    });
+    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain',
+      buffer: Buffer.from(arquivoSalvo(10000, 1000000)) });
+    await p.waitForFunction(() => window.__avisos.includes('10000 promessas importadas.'), null, { timeout: 60000 });
+    const avisos = await p.evaluate(() => window.__avisos);
+    assert.deepEqual(avisos.filter((a) => /^Importando|importadas/.test(a)), ['Importando as promessas…', '10000 promessas importadas.']);
+    assert.match(await p.locator('#qtd').textContent(), /^10010\//);
+    assert.deepEqual(p.erros, [], 'no console errors');
+  });
+});

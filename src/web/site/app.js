@@ -814,6 +814,7 @@
     const codigo = b[0] === 0xff && b[1] === 0xfe ? 'utf-16le' : b[0] === 0xfe && b[1] === 0xff ? 'utf-16be' : 'utf-8';
     return new TextDecoder(codigo).decode(b);
   }
+  const IMPORTACAO_LONGA = 1024 * 1024, AVISO_IMPORTANDO = 'Importando as promessas…';
   async function importar(arquivo) {
     if (!arquivo) return;
     if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
@@ -826,6 +827,12 @@
       return;
     }
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
+    // A long file takes the core a moment (about a second for 10,000 beside 100,000 on a slow
+    // phone): the page says so, and paints it, before the work holds the page.
+    if (arquivo.size >= IMPORTACAO_LONGA) {
+      avisar(AVISO_IMPORTANDO);
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    }
     // The core's notice (imported, refused) comes with the view.
     JSON.parse(app.importar(texto));
     aplicar(app.mudancas() | CH.linhas | CH.contador);
