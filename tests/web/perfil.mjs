@@ -10,7 +10,7 @@ import { chromium } from 'playwright-core';
 import { writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SITE, CHROMIUM, TELEFONE, arquivoSalvo, faixa } from './apoio.mjs';
+import { SITE, CHROMIUM, TELEFONE, arquivoSalvo, faixa, abrirSemeadoLento } from './apoio.mjs';
 import { servir } from '../../src/web/servidor.mjs';
 
 const argumentos = process.argv.slice(2);
@@ -57,22 +57,7 @@ async function rodada() {
   const ctx = await navegador.newContext({ ...TELEFONE, acceptDownloads: true });
   const p = await ctx.newPage();
   const texto = arquivoSalvo(N);
-  await p.goto(base + 'manifest.webmanifest');
-  await p.evaluate((texto) => new Promise((res, rej) => {
-    const r = indexedDB.open('promessas', 1);
-    r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
-    r.onsuccess = () => {
-      const t = r.result.transaction('arquivos', 'readwrite');
-      t.objectStore('arquivos').put(new TextEncoder().encode(texto), 'Promessas.txt');
-      t.oncomplete = () => { r.result.close(); res(); };
-      t.onerror = () => rej(t.error);
-    };
-    r.onerror = () => rej(r.error);
-  }), texto);
-  await p.goto(base);
-  await p.evaluate(() => window.promessas.pronto);
-  const cdp = await ctx.newCDPSession(p);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const cdp = await abrirSemeadoLento(ctx, p, base, texto);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   const qtd = () => p.evaluate(() => document.getElementById('qtd').textContent);
