@@ -136,54 +136,7 @@ void poe(rapidjson::StringBuffer& buf, std::string_view s) {
     std::memcpy(buf.Push(s.size()), s.data(), s.size());
 }
 
-#if !defined(__SSE2__)
-// True when `s` is valid UTF-8 whose only byte the writer escapes is the line break (a passage's
-// verses are joined by one): the writer then gives the text as it is between quotes, each line
-// break as \n. Where the library's writer has no vector scan (WebAssembly) it goes a byte at a
-// time through every text; such texts, nearly all of them, are put down a line at a time instead.
-// Eight bytes at a time through plain ASCII.
-bool soQuebras(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* fim = p + s.size();
-    constexpr std::uint64_t kUm = 0x0101010101010101ull, kAlto = 0x8080808080808080ull;
-    auto temByte = [](std::uint64_t w, unsigned char c) { const std::uint64_t x = w ^ (kUm * c); return (x - kUm) & ~x & kAlto; };
-    while (p < fim) {
-        if (fim - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            // High bytes, bytes below 0x20 (the subtraction is exact where no byte is high), quotes, backslashes.
-            if (((w & kAlto) | ((w - kUm * 0x20) & ~w & kAlto) | temByte(w, '"') | temByte(w, '\\')) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned c = *p;
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\n') || c == '"' || c == '\\') return false;
-            ++p;
-        } else if (!stepUtf8Char(p, fim)) {
-            return false;
-        }
-    }
-    return true;
-}
-#endif
-
 void escreverTexto(Escritor& w, rapidjson::StringBuffer& buf, std::string_view s) {
-#if !defined(__SSE2__)
-    if (soQuebras(s)) {
-        buf.Put('"');
-        for (std::size_t de = 0;;) {
-            const std::size_t ate = s.find('\n', de);
-            poe(buf, s.substr(de, ate - de));
-            if (ate == std::string_view::npos) break;
-            poe(buf, "\\n");
-            de = ate + 1;
-        }
-        buf.Put('"');
-        return;
-    }
-#endif
     if (escritaDireta(s)) {
         w.Reset(buf);
         w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));

@@ -1,9 +1,11 @@
 // Where a tap's time goes with a long saved list: a CPU profile (DevTools protocol) of a removal,
 // a save, an export and an import of 10,000 new ones, on the emulated phone with the CPU slowed 4x,
-// the time of each split by who spent it: the module's functions (by name when the module was
-// linked with its names, else as one), the page's functions, the browser's own work (garbage
-// collection, the program) — the sampled time of the tap's task and what it started (storage
-// writes), until the page shows its result. It explains the figures of escala.mjs; it asserts
+// the time of each split by the part of the work (the save file's text, the module's in-memory
+// file, the IndexedDB put, copies for the page, the import's merge, the list's objects in the
+// scene, the view, the page, the browser's own) and the heaviest functions: the sampled time of
+// the tap's task and of what it started (storage writes), until the page shows its result and a
+// moment after. The module's functions are told apart by name only when it was linked with them
+// (--profiling-funcs); else they count as `modulo`. It explains the figures of escala.mjs; it asserts
 // nothing.
 //   node tests/web/perfil.mjs [RUNS] [SIZE]
 import { chromium } from 'playwright-core';
@@ -35,12 +37,26 @@ function porFuncao(perfil) {
   return tempo;
 }
 
+// The parts of a tap's work, by the functions that do it (the module's need its names, see the top).
+const PARTES = [
+  ['textoDoArquivo', /^wasm .*(rapidjson::Writer|escreverTexto|escrever<|poe\(|SaveLoad::Save|espacoDoTexto|soQuebras|utf8\()/],
+  ['arquivoNaMemoria', /^promessas-web\.js (expandFileStorage|write|read|readFile|doWritev|_fd_write)$/],
+  ['putIndexedDB', /^navegador put$/],
+  ['copiasParaAPagina', /^navegador (encode|decode)$|^wasm __memcpy$|^app\.js exportar$/],
+  ['juntarImportacao', /^wasm .*(std::__2::less<std::__2::tuple|__map_value_compare|HashDaChave|equal_to<std::__2::tuple|promessas_importar|GenericReader|Leitor|lerTexto)/],
+  ['listaNaCena', /^wasm .*(prefetchLevel|Get<|CarregaLista|rebindRow|componenteEm|SceneObject::child|Scene::detach|DestroyAll|scene_memory|novaLinha|SharedText::drop|findDepthFirst|childLabel)/],
+  ['vista', /^wasm .*(ViewModel|rowOf|RowView)/],
+  ['pagina', /^app\.js /],
+  ['navegador', /^navegador /],
+];
+const parteDe = (k) => (PARTES.find(([, re]) => re.test(k)) || [k.startsWith('wasm ') ? 'modulo' : 'outros'])[0];
+
 function resumir(tempo) {
   const grupos = {};
   for (const [k, ms] of tempo) {
-    const onde = k.split(' ')[0];
     if (k.endsWith('(idle)')) continue;
-    grupos[onde] = (grupos[onde] || 0) + ms;
+    const parte = parteDe(k);
+    grupos[parte] = (grupos[parte] || 0) + ms;
   }
   const pesadas = [...tempo].filter(([k]) => !k.endsWith('(idle)')).sort((a, b) => b[1] - a[1]).slice(0, MAIS)
     .map(([k, ms]) => [k, +ms.toFixed(1)]);
