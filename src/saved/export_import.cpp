@@ -1,7 +1,8 @@
 #include "saved/export_import.h"
 
-#include <map>
+#include <functional>
 #include <tuple>
+#include <unordered_map>
 
 #include "saved/lista_salva.h"
 
@@ -12,6 +13,17 @@ namespace {
 using Chave = std::tuple<std::string_view, std::string_view, std::string_view, std::string_view>;
 
 Chave chaveDe(const SaveLoad& s, std::size_t i) { return {s.passagem[i], s.versiculo[i], s.cor[i], s.data[i]}; }
+
+// An entry's four texts hashed together: a long list's entries are looked up by hash rather
+// than through a tree's comparisons of whole texts, each over the characters two texts share.
+struct HashDaChave {
+    std::size_t operator()(const Chave& k) const {
+        const std::hash<std::string_view> h;
+        std::size_t r = h(std::get<0>(k));
+        for (std::size_t x : {h(std::get<1>(k)), h(std::get<2>(k)), h(std::get<3>(k))}) r ^= x + 0x9e3779b9u + (r << 6) + (r >> 2);
+        return r;
+    }
+};
 
 std::string promessas(std::size_t n) { return n == 1 ? "1 promessa" : std::to_string(n) + " promessas"; }
 
@@ -40,7 +52,8 @@ ImportResult importSaved(SaveLoad& store, std::string_view bytes) {
         return r;
     }
     // How often each entry is in the list already; each copy in the file first uses one of those.
-    std::map<Chave, std::size_t> naLista;
+    std::unordered_map<Chave, std::size_t, HashDaChave> naLista;
+    naLista.reserve(store.passagem.size());
     for (std::size_t i = 0; i < store.passagem.size(); ++i)
         if (i < store.versiculo.size() && i < store.cor.size() && i < store.data.size()) ++naLista[chaveDe(store, i)];
     SaveLoad novos;

@@ -131,10 +131,17 @@ struct ListaSalva::DoModelo {
 
 namespace {
 
+// WebAssembly has no prefetch: there the walks ahead of the rows would only read them twice.
+#if defined(__wasm__)
+constexpr bool kAdiantar = false;
+#else
+constexpr bool kAdiantar = true;
+#endif
+
 // Asks for what a walk of o's subtree reads `steps` levels below o: o itself, then its arrays,
 // then its components and children, then their arrays, and so on. Each level is read from
 // lines the level above asked for.
-void prefetchLevel(const SceneObject& o, int steps) {
+[[maybe_unused]] void prefetchLevel(const SceneObject& o, int steps) {
     if (steps == 0) {
         __builtin_prefetch(&o);
         return;
@@ -205,9 +212,10 @@ bool ListaSalva::rebindRows() {
     constexpr int kLevels = 7;
     constexpr std::size_t kAhead = 2;
     for (std::size_t i = 0; i < k; ++i) {
-        for (int nivel = 0; nivel < kLevels; ++nivel)
-            if (const std::size_t j = i + static_cast<std::size_t>(kLevels - nivel) * kAhead; j < k)
-                prefetchLevel(*instanciados[j], nivel);
+        if constexpr (kAdiantar)
+            for (int nivel = 0; nivel < kLevels; ++nivel)
+                if (const std::size_t j = i + static_cast<std::size_t>(kLevels - nivel) * kAhead; j < k)
+                    prefetchLevel(*instanciados[j], nivel);
         const int r = rebindRow(*instanciados[i], i, m);
         if (r < 0) return false;  // the rows made before it already show their entries
         mudou = mudou || r > 0;
@@ -275,15 +283,17 @@ void ListaSalva::CarregaLista() {
             if (SceneObject* o = r->child(c)) each(*o);
     };
     for (std::size_t k = 0; k < n; ++k) {
-        if (SceneObject* r = rowAt(k + 5 * kAhead)) __builtin_prefetch(r);
-        if (SceneObject* r = rowAt(k + 4 * kAhead)) __builtin_prefetch(r->children().begin());
-        if (SceneObject* r = rowAt(k + 3 * kAhead)) labels(r, [](SceneObject& o) { __builtin_prefetch(&o); });
-        if (SceneObject* r = rowAt(k + 2 * kAhead))
-            labels(r, [](SceneObject& o) { __builtin_prefetch(o.components().begin()); });
-        if (SceneObject* r = rowAt(k + kAhead))
-            labels(r, [](SceneObject& o) {
-                for (auto& c : o.components()) __builtin_prefetch(c.get());
-            });
+        if constexpr (kAdiantar) {
+            if (SceneObject* r = rowAt(k + 5 * kAhead)) __builtin_prefetch(r);
+            if (SceneObject* r = rowAt(k + 4 * kAhead)) __builtin_prefetch(r->children().begin());
+            if (SceneObject* r = rowAt(k + 3 * kAhead)) labels(r, [](SceneObject& o) { __builtin_prefetch(&o); });
+            if (SceneObject* r = rowAt(k + 2 * kAhead))
+                labels(r, [](SceneObject& o) { __builtin_prefetch(o.components().begin()); });
+            if (SceneObject* r = rowAt(k + kAhead))
+                labels(r, [](SceneObject& o) {
+                    for (auto& c : o.components()) __builtin_prefetch(c.get());
+                });
+        }
         SceneObject* row = instanciados[k];
         TextosDaLinha t;
         if (auto* l = childLabel(row, 1)) t.passagem = l->text;

@@ -605,13 +605,21 @@ Json SaveLoad::ToJson() const {
     return j;
 }
 
-std::string SaveLoad::Texto() const {
-    // Room for the usual text at once (the texts, their quotes, commas and indents), rather than
-    // growing through every size up to it.
-    std::size_t tamanho = 256 + path.size();
-    for (const auto* l : {&passagem, &versiculo, &cor, &data})
+namespace {
+
+// Room for the usual text at once (the texts, their quotes, commas and indents), rather than
+// growing through every size up to it.
+std::size_t espacoDoTexto(const SaveLoad& s) {
+    std::size_t tamanho = 256 + s.path.size();
+    for (const auto* l : {&s.passagem, &s.versiculo, &s.cor, &s.data})
         for (const SharedText& e : *l) tamanho += e.size() + 16;
-    rapidjson::StringBuffer buf(nullptr, tamanho + tamanho / 16);
+    return tamanho + tamanho / 16;
+}
+
+}  // namespace
+
+std::string SaveLoad::Texto() const {
+    rapidjson::StringBuffer buf(nullptr, espacoDoTexto(*this));
     escreverNumaThread(*this, buf, [] {});
     return std::string(buf.GetString(), buf.GetSize());
 }
@@ -975,7 +983,16 @@ WriteResult SaveLoad::Save() const {
         }
     }
     WriteResult r = writeFileAtomically(path, [&](FileSink& out) {
+#if defined(__EMSCRIPTEN__)
+        // The toolchain's files live in memory and grow by an eighth at each write past 1 MB,
+        // copying the whole file every time (a long list's file some 30 times over): there the
+        // text is made whole and written in one go, which the file system keeps as it is.
+        rapidjson::StringBuffer buf(nullptr, espacoDoTexto(*this));
+        escreverNumaThread(*this, buf, [] {});
+        out.Write(buf.GetString(), buf.GetSize());
+#else
         produzir(*this, 0, [&](const char* p, std::size_t n) { out.Write(p, n); });
+#endif
     });
     if (r) marca = marcaDe(path);
     return r;

@@ -85,8 +85,11 @@ TEST(SaveLoadFormato, WritesTheSameBytesAsADocumentDump) {
     std::vector<std::string> textos = {"", "plain", "O <b>SENHOR</b> \"é\" meu\\pastor/\n", "\x7F del", "😀 (Êxodo 6:7)",
                                        "\xC3\x28 invalid", "\xED\xA0\x80 surrogate", "cut \xE2\x82", "\xF4\x90\x80\x80 too high",
                                        "\xC0\xAF overlong"};
-    for (int c = 0; c < 0x20; ++c)
-        for (std::size_t pos : {0, 3, 8, 13})
+    // Every character the writer escapes, at each place in and across an eight-byte block.
+    std::vector<int> escapados = {'"', '\\'};
+    for (int c = 0; c < 0x20; ++c) escapados.push_back(c);
+    for (int c : escapados)
+        for (std::size_t pos : {0, 3, 7, 8, 13})
             textos.push_back(std::string(pos, 'a') + static_cast<char>(c) + "bbbbbbbbbbbbbbbbbbbb");
     SaveLoad s;
     for (const auto& t : textos) s.passagem.push_back(t), s.versiculo.push_back(t), s.cor.push_back("Azul"), s.data.push_back(t);

@@ -128,6 +128,34 @@ export function guardarArquivo(p, nome, texto) {
   }), [nome, texto]);
 }
 
+// Seeds the store with the save file `texto` before the app first runs, from another page of the
+// site (at `base`), into the database as the app lays it out: the app's own first writes cannot
+// land over it.
+function semearAntesDoApp(p, base, texto) {
+  return p.goto(base + 'manifest.webmanifest').then(() => p.evaluate((texto) => new Promise((res, rej) => {
+    const r = indexedDB.open('promessas', 1);
+    r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
+    r.onsuccess = () => {
+      const t = r.result.transaction('arquivos', 'readwrite');
+      t.objectStore('arquivos').put(new TextEncoder().encode(texto), 'Promessas.txt');
+      t.oncomplete = () => { r.result.close(); res(); };
+      t.onerror = () => rej(t.error);
+    };
+    r.onerror = () => rej(r.error);
+  }), texto));
+}
+
+// The app opened in `p` on a store seeded with `texto`, once interactive, then the phone's CPU
+// slowed 4x (as the figures measure it); the DevTools session.
+export async function abrirSemeadoLento(ctx, p, base, texto) {
+  await semearAntesDoApp(p, base, texto);
+  await p.goto(base);
+  await p.evaluate(() => window.promessas.pronto);
+  const cdp = await ctx.newCDPSession(p);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  return cdp;
+}
+
 // A save file shaped like real ones, in the desktop writer's layout (four spaces, one element a
 // line); `de` starts the numbering, so two files can hold different promises.
 export function arquivoSalvo(n, de = 0) {

@@ -9,7 +9,7 @@ import { chromium } from 'playwright-core';
 import { writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir, loadavg } from 'node:os';
 import { join } from 'node:path';
-import { SITE, CHROMIUM, TELEFONE, arquivoSalvo, faixa } from './apoio.mjs';
+import { SITE, CHROMIUM, TELEFONE, arquivoSalvo, faixa, abrirSemeadoLento } from './apoio.mjs';
 import { servir } from '../../src/web/servidor.mjs';
 
 const argumentos = process.argv.slice(2);
@@ -86,25 +86,9 @@ async function rodada(n) {
   const erros = [];
   p.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
   p.on('pageerror', (e) => erros.push(e.message));
-  // Seeded before the app first runs, from another page of the site, into the database as the
-  // app lays it out: the app's own first writes cannot land over it.
+  // Seeded before the app first runs.
   const texto = arquivoSalvo(n);
-  await p.goto(base + 'manifest.webmanifest');
-  await p.evaluate((texto) => new Promise((res, rej) => {
-    const r = indexedDB.open('promessas', 1);
-    r.onupgradeneeded = () => r.result.createObjectStore('arquivos');
-    r.onsuccess = () => {
-      const t = r.result.transaction('arquivos', 'readwrite');
-      t.objectStore('arquivos').put(new TextEncoder().encode(texto), 'Promessas.txt');
-      t.oncomplete = () => { r.result.close(); res(); };
-      t.onerror = () => rej(t.error);
-    };
-    r.onerror = () => rej(r.error);
-  }), texto);
-  await p.goto(base);
-  await p.evaluate(() => window.promessas.pronto);
-  const cdp = await ctx.newCDPSession(p);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const cdp = await abrirSemeadoLento(ctx, p, base, texto);
   const ex = (extras[n] ??= { heapListaAberta: [], linhasNaPagina: [], inicio: [] });
   const inicio = async () => {
     await p.reload();
@@ -193,7 +177,9 @@ async function rodada(n) {
     const antes = await qtd();
     await p.evaluate(() => { window.__importar = performance.now(); window.__antes = window.__longas.length; });
     await p.locator('#arquivo-importar').setInputFiles(arquivo);
-    await p.waitForFunction(() => document.getElementById('aviso').classList.contains('visivel'), null, { timeout: 120000, polling: 5 });
+    // The import's own notice, not the one a long file shows while it is imported.
+    await p.waitForFunction(() => document.getElementById('aviso').classList.contains('visivel') &&
+      document.getElementById('aviso').textContent !== 'Importando as promessas…', null, { timeout: 120000, polling: 5 });
     const m = await p.evaluate(async () => {
       await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
       return { tempo: performance.now() - window.__importar, longas: window.__longas.slice(window.__antes).map((l) => l[1]) };

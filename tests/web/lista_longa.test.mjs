@@ -141,3 +141,50 @@ test('with 100,000 saved, a promise saved just before the page is closed is ther
     assert.deepEqual([...p.erros, ...q.erros], [], 'no console errors');
   });
 });
+
+// What the page stores after a change is the core's file, byte for byte: the file the export gives.
+test('with 100,000 saved, a save and a removal are stored as the list\'s own file, with the row removed the one gone', async () => {
+  await comContexto(async (ctx) => {
+    const N = 100000;
+    const p = await comSalvas(ctx, N);
+    const contar = (texto, ref) => JSON.parse(texto).versiculo.filter((r) => r === ref).length;
+    await tocar(p, 'btnSalvar');
+    await esperarGuardado(p, (a) => JSON.parse(a['Promessas.txt']).versiculo.length === N + 1, 30000);
+    await tocar(p, 'btnLista');
+    await p.waitForFunction(() => !document.getElementById('tela-lista').hidden &&
+      document.querySelectorAll('[data-objeto="linha"]').length > 2, null, { timeout: 30000 });
+    const alvo = await p.evaluate(() => document.querySelectorAll('[data-objeto="linha_referencia"]')[1].textContent);
+    const antes = contar((await arquivosGuardados(p))['Promessas.txt'], alvo);
+    await p.locator('[data-objeto="removerLinha"]').nth(1).click();
+    await p.waitForFunction(() => !document.getElementById('painel-remover').hidden);
+    await tocar(p, 'btnRemoverConfirma');
+    const guardado = (await esperarGuardado(p, (a) => JSON.parse(a['Promessas.txt']).versiculo.length === N, 30000))['Promessas.txt'];
+    assert.equal(contar(guardado, alvo), antes - 1, 'the row removed is the entry gone from the stored file');
+    await p.waitForFunction((a) => ![...document.querySelectorAll('[data-objeto="linha_referencia"]')].some((e) => e.textContent === a),
+      alvo, { timeout: 30000 });
+    const [download] = await Promise.all([p.waitForEvent('download', { timeout: 60000 }), tocar(p, 'btnExportar')]);
+    const { readFileSync } = await import('node:fs');
+    assert.ok(readFileSync(await download.path(), 'utf8') === guardado, 'the stored file is the exported one, byte for byte');
+    assert.deepEqual(p.erros, [], 'no console errors');
+  });
+});
+
+test('a long file to import is said to be on its way before the import, then its result', async () => {
+  await comContexto(async (ctx) => {
+    const p = await comSalvas(ctx, 10);
+    await tocar(p, 'btnLista');
+    await p.waitForFunction(() => !document.getElementById('tela-lista').hidden);
+    await p.evaluate(() => {
+      window.__avisos = [];
+      new MutationObserver(() => window.__avisos.push(document.getElementById('aviso').textContent))
+        .observe(document.getElementById('aviso'), { childList: true, characterData: true, subtree: true });
+    });
+    await p.locator('#arquivo-importar').setInputFiles({ name: 'Promessas.txt', mimeType: 'text/plain',
+      buffer: Buffer.from(arquivoSalvo(10000, 1000000)) });
+    await p.waitForFunction(() => window.__avisos.includes('10000 promessas importadas.'), null, { timeout: 60000 });
+    const avisos = await p.evaluate(() => window.__avisos);
+    assert.deepEqual(avisos.filter((a) => /^Importando|importadas/.test(a)), ['Importando as promessas…', '10000 promessas importadas.']);
+    assert.match(await p.locator('#qtd').textContent(), /^10010\//);
+    assert.deepEqual(p.erros, [], 'no console errors');
+  });
+});

@@ -44,6 +44,16 @@
   // one store in the order they started).
   let banco = null;
   window.promessasBanco.then((b) => { banco = b; }, () => {});
+  // A file's bytes for a write. Handed straight to a put that runs now, the file system's own array
+  // when it is the file's bytes exactly (a file written in one go, as the core writes its files):
+  // the put copies them as it is called, and a long list's file is not copied once more first.
+  function bytesDe(caminho, agora) {
+    const no = agora ? modulo.FS.lookupPath(caminho).node : null, c = no && no.contents;
+    // The file system keeps a file written in one go as the writer's bytes (signed ones).
+    if (ArrayBuffer.isView(c) && c.BYTES_PER_ELEMENT === 1 && c.byteOffset === 0 && c.byteLength === c.buffer.byteLength &&
+        no.usedBytes === c.length) return new Uint8Array(c.buffer);
+    return modulo.FS.readFile(caminho);
+  }
   // Mirrors the data folder's files into IndexedDB: every changed file and every removal in one
   // transaction, so a write lands whole or not at all.
   function sincronizar() {
@@ -63,7 +73,7 @@
       if ([...mudar.map(([n]) => n), ...remover].includes('Promessas.txt')) avisar(semArmazenamento);
       return;
     }
-    const dados = mudar.map(([n]) => [n, FS.readFile(DADOS + '/' + n)]);
+    const dados = mudar.map(([n]) => [n, bytesDe(DADOS + '/' + n, !!banco)]);
     for (const [n, m] of mudar) gravados.set(n, m);
     for (const n of remover) gravados.delete(n);
     // The start does not wait for the database to be open when it is new (see index.html). A write
@@ -812,10 +822,8 @@
   // ---- export and import of the saved list ----
   function exportar() {
     if (!lista.n) { avisar('Nenhuma promessa salva para exportar.'); return; }
-    let bytes;
-    try { bytes = modulo.FS.readFile(DADOS + '/Promessas.txt'); } catch { bytes = new Uint8Array(); }
-    if (app.exportar) bytes = new TextEncoder().encode(app.exportar());
-    const u = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    // The file's bytes where the module holds them: the Blob takes its own copy at once.
+    const u = URL.createObjectURL(new Blob([app.exportar()], { type: 'text/plain' }));
     const a = document.createElement('a'); a.href = u; a.download = 'Promessas.txt';
     document.body.appendChild(a); a.click(); a.remove();
     setTimeout(() => URL.revokeObjectURL(u), 10000);
@@ -827,6 +835,7 @@
     const codigo = b[0] === 0xff && b[1] === 0xfe ? 'utf-16le' : b[0] === 0xfe && b[1] === 0xff ? 'utf-16be' : 'utf-8';
     return new TextDecoder(codigo).decode(b);
   }
+  const IMPORTACAO_LONGA = 1024 * 1024, AVISO_IMPORTANDO = 'Importando as promessas…';
   async function importar(arquivo) {
     if (!arquivo) return;
     if (arquivo.size > 16 * 1024 * 1024) { avisar('Arquivo grande demais para importar.'); return; }
@@ -839,6 +848,12 @@
       return;
     }
     if (!app.importar) { avisar('Importação indisponível nesta versão.'); return; }
+    // A long file takes the core a moment (about a second for 10,000 beside 100,000 on a slow
+    // phone): the page says so, and paints it, before the work holds the page.
+    if (arquivo.size >= IMPORTACAO_LONGA) {
+      avisar(AVISO_IMPORTANDO);
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    }
     // The core's notice (imported, refused) comes with the view.
     JSON.parse(app.importar(texto));
     aplicar(app.mudancas() | CH.linhas | CH.contador);
@@ -914,7 +929,8 @@
   }
   class App {
     constructor(m) { this.m = m; this.a = m._promessas_nova(); }
-    ler(p) { return decodificar.decode(this.m.HEAPU8.subarray(p, p + this.m._promessas_tamanho())); }
+    bytes(p) { return this.m.HEAPU8.subarray(p, p + this.m._promessas_tamanho()); }
+    ler(p) { return decodificar.decode(this.bytes(p)); }
     com(texto, f) { return comTexto(this.m, texto, f); }
     iniciar(semente) { this.m._promessas_iniciar(this.a, semente); }
     avancar(n) { this.m._promessas_avancar(this.a, n); }
@@ -933,7 +949,8 @@
     avisar(texto) { this.com(texto, (p, n) => this.m._promessas_avisar(this.a, p, n)); }
     capturaDesenhada(ok) { this.m._promessas_captura_desenhada(this.a, ok ? 1 : 0); }
     comando(linha) { return this.com(linha, (p, n) => this.ler(this.m._promessas_comando(this.a, p, n))); }
-    exportar() { return this.ler(this.m._promessas_exportar(this.a)); }
+    // The bytes stay valid until the module's next call.
+    exportar() { return this.bytes(this.m._promessas_exportar(this.a)); }
     importar(texto) { return this.com(texto, (p, n) => this.ler(this.m._promessas_importar(this.a, p, n))); }
   }
 
