@@ -153,14 +153,14 @@ test('with 100,000 saved, a save and a removal are stored as the list\'s own fil
     await tocar(p, 'btnLista');
     await p.waitForFunction(() => !document.getElementById('tela-lista').hidden &&
       document.querySelectorAll('[data-objeto="linha"]').length > 2, null, { timeout: 30000 });
-    const alvo = await p.evaluate(() => document.querySelectorAll('[data-objeto="linha_referencia"]')[1].textContent);
+    const alvo = await p.evaluate(() => document.querySelectorAll('[data-objeto="linha_versiculo"]')[1].textContent);
     const antes = contar((await arquivosGuardados(p))['Promessas.txt'], alvo);
     await p.locator('[data-objeto="removerLinha"]').nth(1).click();
     await p.waitForFunction(() => !document.getElementById('painel-remover').hidden);
     await tocar(p, 'btnRemoverConfirma');
     const guardado = (await esperarGuardado(p, (a) => JSON.parse(a['Promessas.txt']).versiculo.length === N, 30000))['Promessas.txt'];
     assert.equal(contar(guardado, alvo), antes - 1, 'the row removed is the entry gone from the stored file');
-    await p.waitForFunction((a) => ![...document.querySelectorAll('[data-objeto="linha_referencia"]')].some((e) => e.textContent === a),
+    await p.waitForFunction((a) => ![...document.querySelectorAll('[data-objeto="linha_versiculo"]')].some((e) => e.textContent === a),
       alvo, { timeout: 30000 });
     const [download] = await Promise.all([p.waitForEvent('download', { timeout: 60000 }), tocar(p, 'btnExportar')]);
     const { readFileSync } = await import('node:fs');
