@@ -395,12 +395,9 @@ TEST(SaveLoadEmPartes, ALongFileReadsAsThePlainReaderReadsIt) {
 // read whole, by the threads there are. The address-space limit is set in a child process; the
 // sanitizers' reserved memory would not fit under it.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(__EMSCRIPTEN__)
-TEST(SaveLoadEmPartes, ALongFileIsReadWhenNoMoreThreadsCanBeMade) {
-    DataFolder p;
-    const std::string texto = longo();
-    writeFile(p.saveFile(), texto);
-    SaveLoad esperado;
-    ASSERT_EQ(SaveLoad::Ler(texto, esperado).estado, LeituraSalva::Estado::Ok);
+// Runs `passo` in a child process with room for its own buffers but not for two threads' stacks,
+// and checks that it ended well.
+void semLugarParaThreads(const std::function<bool()>& passo) {
     const pid_t filho = ::fork();
     ASSERT_GE(filho, 0);
     if (filho == 0) {
@@ -408,19 +405,28 @@ TEST(SaveLoadEmPartes, ALongFileIsReadWhenNoMoreThreadsCanBeMade) {
         std::ifstream status("/proc/self/status");
         for (std::string linha; std::getline(status, linha);)
             if (linha.rfind("VmSize:", 0) == 0) kb = std::stoul(linha.substr(7));
-        // Room for the load's own buffers, not for two threads' stacks.
         const rlimit limite{(kb << 10) + (12u << 20), RLIM_INFINITY};
         if (kb == 0 || ::setrlimit(RLIMIT_AS, &limite) != 0) ::_exit(3);
-        FolderStorage storage(p.dir);
-        SaveLoad s;
-        const LoadOutcome out = s.Load(storage);
-        const bool igual = out.status == LoadOutcome::Status::Ok && s.passagem == esperado.passagem && s.data == esperado.data;
-        ::_exit(igual ? 0 : 1);
+        ::_exit(passo() ? 0 : 1);
     }
     int st = 0;
     ASSERT_EQ(::waitpid(filho, &st, 0), filho);
-    ASSERT_TRUE(WIFEXITED(st)) << "the load ended by signal " << WTERMSIG(st);
+    ASSERT_TRUE(WIFEXITED(st)) << "the child ended by signal " << WTERMSIG(st);
     EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+TEST(SaveLoadEmPartes, ALongFileIsReadWhenNoMoreThreadsCanBeMade) {
+    DataFolder p;
+    const std::string texto = longo();
+    writeFile(p.saveFile(), texto);
+    SaveLoad esperado;
+    ASSERT_EQ(SaveLoad::Ler(texto, esperado).estado, LeituraSalva::Estado::Ok);
+    semLugarParaThreads([&] {
+        FolderStorage storage(p.dir);
+        SaveLoad s;
+        const LoadOutcome out = s.Load(storage);
+        return out.status == LoadOutcome::Status::Ok && s.passagem == esperado.passagem && s.data == esperado.data;
+    });
 }
 #endif
 
@@ -515,21 +521,7 @@ TEST(SaveLoadEscritaEmPartes, ALongStoreIsSavedWhenNoMoreThreadsCanBeMade) {
     SaveLoad s = lojaLonga();
     s.path = p.saveFile().string();
     const std::string esperado = s.Texto();
-    const pid_t filho = ::fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-        std::size_t kb = 0;
-        std::ifstream status("/proc/self/status");
-        for (std::string linha; std::getline(status, linha);)
-            if (linha.rfind("VmSize:", 0) == 0) kb = std::stoul(linha.substr(7));
-        const rlimit limite{(kb << 10) + (12u << 20), RLIM_INFINITY};
-        if (kb == 0 || ::setrlimit(RLIMIT_AS, &limite) != 0) ::_exit(3);
-        ::_exit(s.Save() ? 0 : 1);
-    }
-    int st = 0;
-    ASSERT_EQ(::waitpid(filho, &st, 0), filho);
-    ASSERT_TRUE(WIFEXITED(st)) << "the save ended by signal " << WTERMSIG(st);
-    EXPECT_EQ(WEXITSTATUS(st), 0);
+    semLugarParaThreads([&] { return static_cast<bool>(s.Save()); });
     EXPECT_TRUE(readFile(p.saveFile()) == esperado);
 }
 #endif
