@@ -189,30 +189,25 @@ void escrever(const SaveLoad& s, rapidjson::StringBuffer& buf, Elementos&& eleme
     poe(buf, "\n}\n");
 }
 
-// One thread's way: the elements a chunk at a time, the buffer emptied by `escoar` whenever it
-// has grown past a chunk.
+// Elements [de, ate) of a list, each after its separator, at the end of `buf`; `escoar` takes
+// what the buffer holds whenever it has grown past a chunk.
 template <class Escoar>
-void escreverNumaThread(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
-    escrever(s, buf, [&](std::size_t, const Textos& lista) {
-        Escritor w(buf);
-        for (std::size_t i = 0; i < lista.size(); ++i) {
-            poe(buf, i == 0 ? "\n        " : ",\n        ");
-            escreverTexto(w, buf, lista[i]);
-            if (buf.GetSize() >= kPedaco) escoar();
-        }
-    });
-}
-
-#if !defined(__EMSCRIPTEN__)
-// Elements [de, ate) of a list, each after its separator, at the end of `buf`.
-void escreverElementos(const Textos& lista, std::size_t de, std::size_t ate, rapidjson::StringBuffer& buf) {
+void escreverElementos(const Textos& lista, std::size_t de, std::size_t ate, rapidjson::StringBuffer& buf, Escoar&& escoar) {
     Escritor w(buf);
     for (std::size_t i = de; i < ate; ++i) {
         poe(buf, i == 0 ? "\n        " : ",\n        ");
         escreverTexto(w, buf, lista[i]);
+        if (buf.GetSize() >= kPedaco) escoar();
     }
 }
 
+// One thread's way: the whole store, the buffer emptied by `escoar` a chunk at a time.
+template <class Escoar>
+void escreverNumaThread(const SaveLoad& s, rapidjson::StringBuffer& buf, Escoar&& escoar) {
+    escrever(s, buf, [&](std::size_t, const Textos& lista) { escreverElementos(lista, 0, lista.size(), buf, escoar); });
+}
+
+#if !defined(__EMSCRIPTEN__)
 // A long store's elements are escaped on several threads, a run of them each, while the calling
 // thread writes the runs out in order. A run's bytes wait in one of a few places until they are
 // written, and a thread takes a run only once its place is free, so only those places are ever
@@ -318,7 +313,7 @@ private:
         Vaga& v = vagas_[t % vagas_.size()];
         if (!falhou_.load(std::memory_order_relaxed)) {
             try {
-                escreverElementos(*corridas_[t].lista, corridas_[t].de, corridas_[t].ate, v.buf);
+                escreverElementos(*corridas_[t].lista, corridas_[t].de, corridas_[t].ate, v.buf, [] {});
             } catch (...) {
                 std::lock_guard<std::mutex> trava(trava_);
                 if (!falha_) falha_ = std::current_exception();
